@@ -1,0 +1,428 @@
+#include "table.h"
+#include "storeerror.h"
+#include "textcodec.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cstring>
+#include <sys/mman.h>
+
+namespace tv {
+
+// ---- RecordView -------------------------------------------------------------------------
+
+QByteArrayView RecordView::raw(int field) const
+{
+    const FieldDef& f = t_->header_.fields[field];
+    return QByteArrayView(p_ + f.offset, f.width);
+}
+
+QString RecordView::text(int field) const
+{
+    const FieldDef& f = t_->header_.fields[field];
+    if (f.kind == FieldKind::Memo) {
+        const QByteArrayView r = raw(field);
+        std::uint32_t block = 0;
+        if (f.width == 4)
+            std::memcpy(&block, r.data(), 4);
+        else
+            block = std::uint32_t(dbf::numericUnits(r, 0));
+        return t_->memoText(block);
+    }
+    return gbk::decode(key(field));
+}
+
+Decimal RecordView::number(int field) const
+{
+    const Value v = dbf::decodeField(t_->header_.fields[field], raw(field));
+    if (const auto* d = std::get_if<Decimal>(&v))
+        return *d;
+    return Decimal();
+}
+
+Money RecordView::money(int field) const
+{
+    return Money::fromFen(dbf::numericUnits(raw(field), 2));
+}
+
+QDate RecordView::date(int field) const
+{
+    const Value v = dbf::decodeField(t_->header_.fields[field], raw(field));
+    if (const auto* d = std::get_if<QDate>(&v))
+        return *d;
+    return QDate();
+}
+
+Value RecordView::value(int field) const
+{
+    const FieldDef& f = t_->header_.fields[field];
+    if (f.kind == FieldKind::Memo)
+        return text(field);
+    return dbf::decodeField(f, raw(field));
+}
+
+Row RecordView::row() const
+{
+    Row r;
+    r.reserve(t_->header_.fields.size());
+    for (int i = 0; i < int(t_->header_.fields.size()); ++i)
+        r.push_back(value(i));
+    return r;
+}
+
+// ---- Index --------------------------------------------------------------------------------
+
+namespace {
+constexpr std::uint64_t kFnvOffset = 1469598103934665603ULL;
+constexpr std::uint64_t kFnvPrime = 1099511628211ULL;
+
+inline std::uint64_t fnv(std::uint64_t h, QByteArrayView b)
+{
+    for (char c : b)
+        h = (h ^ static_cast<unsigned char>(c)) * kFnvPrime;
+    return (h ^ 0xFFu) * kFnvPrime;   // field separator
+}
+
+inline std::uint64_t mix(std::uint64_t h)
+{
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    return h;
+}
+} // namespace
+
+Index::Index(const Table& t, std::vector<int> fields) : t_(&t), fields_(std::move(fields)) {}
+
+std::uint64_t Index::hashOf(const char* rec) const
+{
+    std::uint64_t h = kFnvOffset;
+    for (int f : fields_) {
+        const FieldDef& d = t_->header_.fields[f];
+        h = fnv(h, dbf::trimmed(QByteArrayView(rec + d.offset, d.width)));
+    }
+    return mix(h);
+}
+
+std::uint64_t Index::hashKey(const std::vector<QByteArrayView>& key)
+{
+    std::uint64_t h = kFnvOffset;
+    for (const auto& k : key)
+        h = fnv(h, k);
+    return mix(h);
+}
+
+bool Index::matches(const char* rec, const std::vector<QByteArrayView>& key) const
+{
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        const FieldDef& d = t_->header_.fields[fields_[i]];
+        if (dbf::trimmed(QByteArrayView(rec + d.offset, d.width)) != key[i])
+            return false;
+    }
+    return true;
+}
+
+void Index::build()
+{
+    const std::uint32_t n = t_->header_.recordCount;
+    std::size_t cap = 16;
+    while (cap < std::size_t(n) * 2)
+        cap <<= 1;
+    slots_.assign(cap, 0);
+    used_ = 0;
+    for (std::uint32_t i = 0; i < n; ++i)
+        insert(i);
+}
+
+void Index::grow()
+{
+    std::vector<std::uint64_t> old;
+    old.swap(slots_);
+    slots_.assign(old.size() * 2, 0);
+    used_ = 0;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::uint64_t s : old) {
+        if (!s)
+            continue;
+        std::size_t i = std::size_t(s >> 32) & mask;
+        while (slots_[i])
+            i = (i + 1) & mask;
+        slots_[i] = s;
+        ++used_;
+    }
+}
+
+void Index::insert(std::uint32_t recno)
+{
+    const char* rec = t_->base_ + t_->header_.headerLength + std::size_t(recno) * t_->header_.recordLength;
+    if (*rec == '*')
+        return;
+    if ((used_ + 1) * 2 > slots_.size())
+        grow();
+    const std::uint64_t h = hashOf(rec) >> 32;
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = std::size_t(h) & mask;
+    while (slots_[i])
+        i = (i + 1) & mask;
+    slots_[i] = (h << 32) | (std::uint64_t(recno) + 1);
+    ++used_;
+}
+
+void Index::erase(std::uint32_t recno)
+{
+    const std::size_t mask = slots_.size() - 1;
+    const char* rec = t_->base_ + t_->header_.headerLength + std::size_t(recno) * t_->header_.recordLength;
+    const std::uint64_t h = hashOf(rec) >> 32;
+    std::size_t i = std::size_t(h) & mask;
+    while (slots_[i] && (slots_[i] & 0xFFFFFFFFu) != std::uint64_t(recno) + 1)
+        i = (i + 1) & mask;
+    if (!slots_[i])
+        return;   // deleted rows are not indexed
+    // Backward-shift deletion keeps every probe chain unbroken.
+    std::size_t hole = i;
+    std::size_t j = i;
+    for (;;) {
+        j = (j + 1) & mask;
+        if (!slots_[j])
+            break;
+        const std::size_t home = std::size_t(slots_[j] >> 32) & mask;
+        const bool between = hole <= j ? (home > hole && home <= j) : (home > hole || home <= j);
+        if (!between) {
+            slots_[hole] = slots_[j];
+            hole = j;
+        }
+    }
+    slots_[hole] = 0;
+    --used_;
+}
+
+std::vector<std::uint32_t> Index::findBytes(const std::vector<QByteArrayView>& key) const
+{
+    std::vector<std::uint32_t> out;
+    if (slots_.empty())
+        return out;
+    const std::uint64_t h = hashKey(key) >> 32;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = std::size_t(h) & mask; slots_[i]; i = (i + 1) & mask) {
+        if ((slots_[i] >> 32) != h)
+            continue;
+        const std::uint32_t recno = std::uint32_t(slots_[i] & 0xFFFFFFFFu) - 1;
+        const char* rec = t_->base_ + t_->header_.headerLength + std::size_t(recno) * t_->header_.recordLength;
+        if (matches(rec, key))
+            out.push_back(recno);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::vector<std::uint32_t> Index::find(const QStringList& values) const
+{
+    std::vector<QByteArray> encoded;
+    std::vector<QByteArrayView> key;
+    encoded.reserve(values.size());
+    for (const QString& v : values) {
+        auto b = gbk::encode(v.trimmed());
+        if (!b)
+            return {};   // a value GBK cannot hold is in no table
+        encoded.push_back(*b);
+    }
+    for (const auto& e : encoded)
+        key.emplace_back(e);
+    return findBytes(key);
+}
+
+std::optional<std::uint32_t> Index::first(const QStringList& values) const
+{
+    const auto all = find(values);
+    if (all.empty())
+        return std::nullopt;
+    return all.front();
+}
+
+// ---- Table ----------------------------------------------------------------------------------
+
+Table::Table(const QString& path, const QString& name, bool writable)
+    : path_(path), name_(name),
+      file_(path, writable ? io::File::Mode::ReadWrite : io::File::Mode::ReadOnly)
+{
+    reload();
+}
+
+Table::~Table()
+{
+    unmap();
+}
+
+void Table::reload()
+{
+    unmap();
+    memo_.reset();
+    for (auto& ix : indexes_)
+        ix->slots_.clear(), ix->used_ = 0;
+    const std::int64_t size = file_.size();
+    const QByteArray first = file_.readAt(0, 32);
+    const int hl = dbf::headerLengthOf(first);
+    const QByteArray head = hl > 32 ? file_.readAt(0, hl) : first;
+    header_ = dbf::parseHeader(head, size, path_);
+}
+
+QString Table::memoPath() const
+{
+    const QFileInfo fi(path_);
+    const QString base = fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName();
+    for (const char* ext : {".fpt", ".FPT", ".Fpt"}) {
+        const QString p = base + QLatin1String(ext);
+        if (io::exists(p))
+            return p;
+    }
+    return base + QStringLiteral(".fpt");
+}
+
+MemoFile* Table::memo() const
+{
+    if (!memo_) {
+        const QString p = memoPath();
+        if (!io::exists(p))
+            throw StoreError(QStringLiteral("找不到表 %1 的备注文件 %2。").arg(name_, QDir::toNativeSeparators(p)));
+        memo_ = std::make_unique<MemoFile>(p, file_.writable());
+    }
+    return memo_.get();
+}
+
+QString Table::memoText(std::uint32_t block) const
+{
+    if (block == 0)
+        return {};
+    return memo()->read(block);
+}
+
+int Table::fieldOrMinus1(QStringView name) const
+{
+    for (int i = 0; i < int(header_.fields.size()); ++i)
+        if (header_.fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int Table::field(QStringView name) const
+{
+    const int i = fieldOrMinus1(name);
+    if (i < 0)
+        throw StoreError(QStringLiteral("表 %1 中没有字段 %2。").arg(name_, name.toString()));
+    return i;
+}
+
+std::uint32_t Table::liveCount() const
+{
+    std::uint32_t n = 0;
+    scan([&](const RecordView&) { ++n; });
+    return n;
+}
+
+RecordView Table::at(std::uint32_t recno) const
+{
+    if (recno >= header_.recordCount)
+        throw StoreError(QStringLiteral("表 %1 中没有第 %2 行。").arg(name_).arg(recno + 1));
+    ensureMapped();
+    return RecordView(*this, base_ + header_.headerLength + std::size_t(recno) * header_.recordLength, recno);
+}
+
+std::vector<Row> Table::rows() const
+{
+    std::vector<Row> out;
+    scan([&](const RecordView& r) { out.push_back(r.row()); });
+    return out;
+}
+
+void Table::ensureMapped() const
+{
+    const std::size_t need = std::size_t(header_.headerLength) + std::size_t(header_.recordCount) * header_.recordLength;
+    if (base_ && need <= mappedLen_)
+        return;
+    unmap();
+    // Room to grow: appends within the reserve need no new mapping.
+    const std::size_t len = need + need / 4 + (1u << 20);
+    void* p = ::mmap(nullptr, len, PROT_READ, MAP_SHARED, file_.fd(), 0);
+    if (p == MAP_FAILED)
+        io::fail(QStringLiteral("读取"), path_, errno);
+    ::madvise(p, len, MADV_WILLNEED);
+    base_ = static_cast<const char*>(p);
+    mappedLen_ = len;
+}
+
+void Table::unmap() const
+{
+    if (base_)
+        ::munmap(const_cast<char*>(base_), mappedLen_);
+    base_ = nullptr;
+    mappedLen_ = 0;
+}
+
+const Index& Table::index(std::initializer_list<QStringView> fieldNames) const
+{
+    std::vector<int> f;
+    for (QStringView n : fieldNames)
+        f.push_back(field(n));
+    return index(f);
+}
+
+const Index& Table::index(const std::vector<int>& fields) const
+{
+    for (auto& ix : indexes_) {
+        if (ix->fields_ == fields) {
+            if (ix->slots_.empty()) {
+                ensureMapped();
+                ix->build();
+            }
+            return *ix;
+        }
+    }
+    ensureMapped();
+    indexes_.push_back(std::make_unique<Index>(*this, fields));
+    indexes_.back()->build();
+    return *indexes_.back();
+}
+
+std::size_t Table::indexMemoryBytes() const
+{
+    std::size_t n = 0;
+    for (const auto& ix : indexes_)
+        n += ix->memoryBytes();
+    return n;
+}
+
+void Table::beforeChange(const std::vector<std::uint32_t>& recnos)
+{
+    if (recnos.empty())
+        return;
+    bool any = false;
+    for (auto& ix : indexes_)
+        any = any || !ix->slots_.empty();
+    if (!any)
+        return;
+    ensureMapped();
+    for (auto& ix : indexes_)
+        if (!ix->slots_.empty())
+            for (std::uint32_t r : recnos)
+                if (r < header_.recordCount)
+                    ix->erase(r);
+}
+
+void Table::afterChange(const std::vector<std::uint32_t>& recnos, std::uint32_t newCount)
+{
+    header_.recordCount = newCount;
+    if (memo_)
+        memo_->reload();
+    bool any = false;
+    for (auto& ix : indexes_)
+        any = any || !ix->slots_.empty();
+    if (!any)
+        return;
+    ensureMapped();
+    for (auto& ix : indexes_)
+        if (!ix->slots_.empty())
+            for (std::uint32_t r : recnos)
+                ix->insert(r);
+}
+
+} // namespace tv

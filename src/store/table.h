@@ -1,0 +1,152 @@
+#pragma once
+#include "dbfformat.h"
+#include "io.h"
+#include "memofile.h"
+#include "value.h"
+
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tv {
+
+class Table;
+class Index;
+using Row = std::vector<Value>;
+
+// A read-only look at one record inside the mapped table file. Nothing is decoded or
+// allocated until a field is asked for.
+class RecordView {
+public:
+    RecordView(const Table& t, const char* p, std::uint32_t recno) : t_(&t), p_(p), recno_(recno) {}
+
+    std::uint32_t recno() const { return recno_; }
+    bool deleted() const { return p_[0] == '*'; }
+    QByteArrayView raw(int field) const;
+    // Stored bytes without surrounding blanks.
+    QByteArrayView key(int field) const { return dbf::trimmed(raw(field)); }
+    // Trimmed, exact comparison with already-encoded bytes.
+    bool is(int field, QByteArrayView trimmedBytes) const { return key(field) == trimmedBytes; }
+
+    QString text(int field) const;      // character or memo field, trimmed
+    bool logical(int field) const { return dbf::logicalValue(raw(field)[0]); }
+    Decimal number(int field) const;
+    Money money(int field) const;
+    QDate date(int field) const;
+    Value value(int field) const;
+    Row row() const;
+    const char* data() const { return p_; }
+
+private:
+    const Table* t_;
+    const char* p_;
+    std::uint32_t recno_;
+};
+
+// A hash index over one or more fields' trimmed stored bytes, pointing at record numbers.
+// Built on the first keyed lookup and kept current by every write of this run.
+class Index {
+public:
+    Index(const Table& t, std::vector<int> fields);
+
+    const std::vector<int>& fields() const { return fields_; }
+    // Record numbers of the live rows whose key equals `values` (one per field), in table order.
+    std::vector<std::uint32_t> find(const QStringList& values) const;
+    std::vector<std::uint32_t> findBytes(const std::vector<QByteArrayView>& key) const;
+    std::optional<std::uint32_t> first(const QStringList& values) const;
+    bool contains(const QStringList& values) const { return first(values).has_value(); }
+    std::size_t memoryBytes() const { return slots_.capacity() * sizeof(std::uint64_t); }
+
+private:
+    friend class Table;
+    std::uint64_t hashOf(const char* rec) const;
+    static std::uint64_t hashKey(const std::vector<QByteArrayView>& key);
+    bool matches(const char* rec, const std::vector<QByteArrayView>& key) const;
+    void build();
+    void insert(std::uint32_t recno);
+    void erase(std::uint32_t recno);
+    void grow();
+
+    const Table* t_;
+    std::vector<int> fields_;
+    std::vector<std::uint64_t> slots_;   // (hash high 32 bits << 32) | (recno + 1); 0 = empty
+    std::size_t used_ = 0;
+};
+
+// One open table file: the header read at opening, the records mapped on first use.
+class Table {
+public:
+    Table(const QString& path, const QString& name, bool writable);
+    ~Table();
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+
+    const QString& name() const { return name_; }
+    const QString& path() const { return path_; }
+    QString memoPath() const;
+    bool writable() const { return file_.writable(); }
+    const dbf::Header& header() const { return header_; }
+    const FieldList& fields() const { return header_.fields; }
+    // Field position by name; throws StoreError when the table has no such field.
+    int field(QStringView name) const;
+    int fieldOrMinus1(QStringView name) const;
+
+    std::uint32_t rowCount() const { return header_.recordCount; }   // deleted rows included
+    std::uint32_t liveCount() const;
+    RecordView at(std::uint32_t recno) const;
+    Row read(std::uint32_t recno) const { return at(recno).row(); }
+    Row blankRow() const { return Row(fields().size()); }
+
+    // Calls f(RecordView) for every live row, in table order.
+    template <class F> void scan(F&& f) const
+    {
+        if (header_.recordCount == 0)
+            return;
+        ensureMapped();
+        const char* p = base_ + header_.headerLength;
+        const std::uint32_t n = header_.recordCount;
+        const std::size_t len = header_.recordLength;
+        for (std::uint32_t i = 0; i < n; ++i, p += len)
+            if (*p != '*')
+                f(RecordView(*this, p, i));
+    }
+    std::vector<Row> rows() const;
+
+    // The index over these fields, built now if this run has not built it yet.
+    const Index& index(std::initializer_list<QStringView> fieldNames) const;
+    const Index& index(const std::vector<int>& fields) const;
+
+    QString memoText(std::uint32_t block) const;
+    MemoFile* memo() const;
+    std::size_t indexMemoryBytes() const;
+
+    // Rereads the file after it was replaced on disk; indexes are rebuilt on their next use.
+    void reload();
+
+private:
+    friend class RecordView;
+    friend class Index;
+    friend class UnitOfWork;
+    friend class Database;
+
+    void ensureMapped() const;
+    void unmap() const;
+    // After committed writes: fix the cached header and the indexes.
+    void beforeChange(const std::vector<std::uint32_t>& recnos);
+    void afterChange(const std::vector<std::uint32_t>& recnos, std::uint32_t newCount);
+
+    QString path_;
+    QString name_;
+    io::File file_;
+    dbf::Header header_;
+    mutable const char* base_ = nullptr;
+    mutable std::size_t mappedLen_ = 0;
+    mutable std::unique_ptr<MemoFile> memo_;
+    mutable std::vector<std::unique_ptr<Index>> indexes_;
+};
+
+} // namespace tv
