@@ -51,6 +51,13 @@ int Database::recover()
         for (const QString& f : staging.entryList(QDir::Files | QDir::Hidden))
             io::removeFile(staging.filePath(f));
     }
+    // Half-written files of a rename-into-place that did not happen.
+    QStringList dirs{dataDir()};
+    for (const QString& y : QDir(dataDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        dirs << dataDir() + QLatin1Char('/') + y;
+    for (const QString& d : dirs)
+        for (const QString& f : QDir(d).entryList({QStringLiteral("*.tvtmp")}, QDir::Files | QDir::Hidden))
+            io::removeFile(d + QLatin1Char('/') + f);
     return units;
 }
 
