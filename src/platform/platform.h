@@ -16,11 +16,13 @@ struct MessageBox {
     enum class Icon { None, Information, Warning /* exclamation */, Critical, Question };
     enum Button { Ok = 0x1, Cancel = 0x2, Yes = 0x4, No = 0x8 };
 
-    QString text;
-    QString title;
+    QString text{};
+    QString title{};
     Icon icon = Icon::None;
     int buttons = Ok;
     Button defaultButton = Ok;
+
+    bool operator==(const MessageBox&) const = default;
 };
 
 // The result of a watched external program.

@@ -1,0 +1,115 @@
+#include "startup.h"
+
+#include "displaysettings.h"
+#include "mainwindow.h"
+#include "splash.h"
+
+#include "platform/platform.h"
+#include "store/database.h"
+#include "store/io.h"
+#include "store/rollover.h"
+#include "store/scramble.h"
+#include "store/storeerror.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace tv {
+
+Startup::Startup(Platform& platform, const QString& programDir)
+    : platform_(platform), dir_(programDir), lock_(programDir)
+{
+}
+
+Startup::~Startup() = default;
+
+QString Startup::resolutionWarning(int width, int height)
+{
+    return QStringLiteral("您目前屏幕画面的分辨率为： %1 x %2!\n").arg(width).arg(height)
+         + QStringLiteral("为使本系统显示达到最好的操作效果\n")
+         + QStringLiteral("请将分辨率更改为：1024 x 768 后再执行本程序。\n")
+         + QStringLiteral("若不想再看到该提示,请在系统中的\"基本设置\"中取消\"分辩率检查\"项!\n")
+         + QStringLiteral("\"确定\"进入进入系统!\"取消\"终止程序并退出!\n");
+}
+
+bool Startup::fail(const QString& message)
+{
+    platform_.message(nullptr, MessageBox{message, QStringLiteral("出错了"), MessageBox::Icon::Critical});
+    return false;
+}
+
+bool Startup::resolutionAccepted()
+{
+    const QSize s = platform_.screenSize();
+    if (s.width() == 1024)
+        return true;
+    const MessageBox box{resolutionWarning(s.width(), s.height()), resolutionTitle(),
+                         MessageBox::Icon::Information, MessageBox::Ok | MessageBox::Cancel, MessageBox::Ok};
+    return platform_.message(nullptr, box) == MessageBox::Ok;
+}
+
+std::optional<int> Startup::run()
+{
+    if (!lock_.acquire()) {
+        platform_.message(nullptr, MessageBox{QStringLiteral("程序已在运行!")});
+        return 1;
+    }
+    const QString dataDir = dir_ + QStringLiteral("/data");
+    if (!io::isDir(dataDir)) {
+        fail(QStringLiteral("找不到数据目录 %1,程序无法运行。").arg(QDir::toNativeSeparators(dataDir)));
+        return 1;
+    }
+    if (!QFileInfo(dataDir).isWritable()) {
+        fail(QStringLiteral("数据目录 %1 是只读的,程序无法保存数据。\n请检查该目录的权限后再启动。").arg(QDir::toNativeSeparators(dataDir)));
+        return 1;
+    }
+
+    db_ = std::make_unique<Database>(dir_);
+    QString year1;
+    try {
+        db_->recover();
+
+        const DisplaySettings display = applyDisplaySettings(*db_);
+        main_ = std::make_unique<MainWindow>();
+        if (display.backgroundMissing)
+            platform_.message(nullptr, MessageBox{QStringLiteral("背景文件有误,系统将不使用背景!"), QStringLiteral("出错了")});
+        main_->setBackground(display.background);
+        if (display.checkResolution && !resolutionAccepted()) {
+            db_->closeAll();
+            return 0;
+        }
+
+        splash_ = std::make_unique<Fm>(dir_ + QStringLiteral("/img/fm.jpg"));
+        splash_->show();
+
+        const auto rolled = yearly::rollover(*db_, platform_.today());
+        year1 = rolled.year;
+        if (!rolled.remade.isEmpty())
+            platform_.message(nullptr, MessageBox{
+                QStringLiteral("%1 年度数据目录中缺少表 %2,已重新建立为空表。\n如果该年度已有数据,请从备份中恢复。")
+                    .arg(year1, rolled.remade.join(QStringLiteral(".dbf、")) + QStringLiteral(".dbf")),
+                QStringLiteral("提示"), MessageBox::Icon::Warning});
+
+        scramble::bringTo(*db_, scramble::Form::Plain);
+        db_->table(QStringLiteral("gly"));   // readable before anyone may log in
+        db_->closeAll();
+    } catch (const StoreError& e) {
+        splash_.reset();
+        fail(e.message());
+        return 1;
+    }
+
+    context_ = std::make_unique<AppContext>(AppContext{platform_, *db_, year1, {}});
+    // The login (or, without administrators, the first-run setup) takes over here.
+
+    main_->setWindowTitle(MainWindow::titleFor(platform_.today()));
+    splash_.reset();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        main_->setGeometry(screen->availableGeometry());   // also where no window manager maximises
+    main_->showMaximized();
+    return std::nullopt;
+}
+
+} // namespace tv
