@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstring>
 
 namespace tv {
@@ -202,11 +203,19 @@ void Database::createTableFile(const QString& absPath, FieldList fields, const s
 
 UnitOfWork::UnitOfWork(Database& db) : db_(db) {}
 
-UnitOfWork::~UnitOfWork()
+UnitOfWork::~UnitOfWork() = default;
+
+template <class F> auto UnitOfWork::undoingMemosOnThrow(F&& f)
 {
-    if (!committed_)
-        for (const QString& s : staged_)
-            ::unlink(QFile::encodeName(s).constData());
+    const std::size_t patches = memoPatches_.size();
+    const auto next = memoNext_;
+    try {
+        return f();
+    } catch (...) {
+        memoPatches_.erase(memoPatches_.begin() + std::ptrdiff_t(patches), memoPatches_.end());
+        memoNext_ = next;
+        throw;
+    }
 }
 
 UnitOfWork::TableOps& UnitOfWork::ops(Table& t)
@@ -271,7 +280,7 @@ std::uint32_t UnitOfWork::append(Table& t, const Row& row)
     TableOps& o = ops(t);
     if (o.purge || o.replace)
         throw std::logic_error("append after a purge of the same table in one unit");
-    const QByteArray rec = encodeRecord(o, row);
+    const QByteArray rec = undoingMemosOnThrow([&] { return encodeRecord(o, row); });
     const std::uint32_t recno = o.count++;
     o.patches.push_back({t.path(), std::int64_t(t.header().headerLength) + std::int64_t(recno) * t.header().recordLength, rec});
     o.touched.push_back(recno);
@@ -301,6 +310,8 @@ void UnitOfWork::update(Table& t, std::uint32_t recno, const Row& row)
 void UnitOfWork::markDeleted(Table& t, std::uint32_t recno)
 {
     TableOps& o = ops(t);
+    if (o.purge || o.replace)
+        throw std::logic_error("change after a purge of the same table in one unit");
     if (recno >= o.count)
         throw StoreError(QStringLiteral("表 %1 中没有第 %2 行。").arg(t.name()).arg(recno + 1));
     o.patches.push_back({t.path(), std::int64_t(t.header().headerLength) + std::int64_t(recno) * t.header().recordLength, QByteArray(1, '*')});
@@ -323,10 +334,15 @@ void UnitOfWork::replaceRows(Table& t, const std::vector<Row>& rows)
     TableOps& o = ops(t);
     if (!o.patches.empty() || o.purge)
         throw std::logic_error("replacement mixed with other changes of the same table in one unit");
+    // Every row is checked before the unit takes the replacement on.
+    std::vector<QByteArray> records = undoingMemosOnThrow([&] {
+        std::vector<QByteArray> out;
+        for (const Row& r : rows)
+            out.push_back(encodeRecord(o, r));
+        return out;
+    });
     o.replace = true;
-    o.records.clear();
-    for (const Row& r : rows)
-        o.records.push_back(encodeRecord(o, r));
+    o.records = std::move(records);
 }
 
 QByteArray UnitOfWork::stageReplacement(TableOps& o, int n)
@@ -371,12 +387,17 @@ void UnitOfWork::commit()
         return;
     }
     bool replacing = false;
-    for (const auto& o : ops_)
+    for (const auto& o : ops_) {
         replacing = replacing || o->purge || o->replace;
+        std::sort(o->touched.begin(), o->touched.end());
+        o->touched.erase(std::unique(o->touched.begin(), o->touched.end()), o->touched.end());
+    }
     if (replacing)
         db_.checkpoint();   // no earlier patch of a replaced file may be replayed over it
 
-    // Stage the replacement files: whole and synced before the commit point.
+    // Stage the replacement files: whole and synced before the commit point. When the commit
+    // fails they stay: the journal may still hold the unit that names them, and recover()
+    // removes those no unit names at the next start.
     std::vector<FileRename> renames;
     if (replacing) {
         if (!io::isDir(db_.stagingDir()))
@@ -386,7 +407,6 @@ void UnitOfWork::commit()
             if (!o->purge && !o->replace)
                 continue;
             const QString staged = db_.stagingDir() + QStringLiteral("/%1-%2.dbf").arg(++n).arg(o->table->name());
-            staged_.push_back(staged);
             io::File f(staged, io::File::Mode::Create);
             f.writeAt(0, stageReplacement(*o, n));
             f.sync();
@@ -453,12 +473,13 @@ void UnitOfWork::commit()
             else
                 t.afterChange(o->touched, o->count);
         }
+        // Still past the commit point: a failure here must not be reported as a failed unit.
+        if (replacing || db_.journal().size() > kCheckpointJournalSize)
+            db_.checkpoint();
     } catch (const StoreError& e) {
         db_.markBroken();
         throw StoreError(e.message() + QStringLiteral("\n操作已记入日志,请退出并重新启动程序,启动时将完成这次操作。"));
     }
-    if (replacing || db_.journal().size() > kCheckpointJournalSize)
-        db_.checkpoint();
 }
 
 } // namespace tv

@@ -107,12 +107,14 @@ private:
     QByteArray encodeRecord(TableOps& o, const Row& row);
     QByteArray encodeValue(TableOps& o, int field, const Value& v);
     QByteArray stageReplacement(TableOps& o, int n);
+    // Runs f(); when it throws, the memo blocks it placed are taken back, so a value refused
+    // part-way through a row or a replacement leaves the unit as it was.
+    template <class F> auto undoingMemosOnThrow(F&& f);
 
     Database& db_;
     std::vector<std::unique_ptr<TableOps>> ops_;
     std::map<QString, std::uint32_t> memoNext_;
     std::vector<FilePatch> memoPatches_;
-    std::vector<QString> staged_;
     bool committed_ = false;
 };
 

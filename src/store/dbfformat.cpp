@@ -3,7 +3,9 @@
 #include "textcodec.h"
 
 #include <QDir>
+#include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace tv::dbf {
 
@@ -108,6 +110,8 @@ Header parseHeader(QByteArrayView bytes, std::int64_t fileSize, const QString& f
             f.width |= f.decimals << 8, f.decimals = 0;   // Clipper-style long character fields
         if (f.width <= 0)
             damaged(fileName, QStringLiteral("字段 %1 的宽度不正确").arg(f.name));
+        if ((kind == 'N' || kind == 'F') && (f.decimals > 18 || f.decimals >= f.width))
+            damaged(fileName, QStringLiteral("字段 %1 的小数位数不正确").arg(f.name));
         const int stated = static_cast<int>(le32(d + 12));
         f.offset = (stated > 0 && (h.version == 0x30 || h.version == 0x31 || h.version == 0x32)) ? stated : offset;
         if (f.offset + f.width > h.recordLength)
@@ -148,8 +152,13 @@ QByteArray buildHeader(FieldList& fields, std::uint32_t recordCount, const QDate
     p[29] = char(kCodePageGbk);
     for (size_t i = 0; i < fields.size(); ++i) {
         char* d = p + 32 + 32 * i;
-        const QByteArray name = gbk::encode(fields[i].name).value_or(QByteArray());
-        std::memcpy(d, name.constData(), std::min<qsizetype>(name.size(), 10));
+        // A name or width cut to fit would make another table than the one asked for.
+        const auto name = gbk::encode(fields[i].name);
+        if (!name || name->isEmpty() || name->size() > 10)
+            throw StoreError(QStringLiteral("字段名“%1”不能使用:字段名最多 10 个字节(5 个汉字)。").arg(fields[i].name));
+        if (fields[i].width < 1 || fields[i].width > 254)
+            throw StoreError(QStringLiteral("字段 %1 的宽度 %2 不正确(1 到 254)。").arg(fields[i].name).arg(fields[i].width));
+        std::memcpy(d, name->constData(), name->size());
         d[11] = static_cast<char>(fields[i].kind);
         putLe32(d + 12, std::uint32_t(fields[i].offset));
         d[16] = char(fields[i].width & 0xFF);
@@ -185,12 +194,46 @@ bool logicalValue(char c)
     return c == 'T' || c == 't' || c == 'Y' || c == 'y';
 }
 
+namespace {
+
+// Units at `scale` of a trimmed field in the form a writer of this format stores: optional
+// '-', digits, optional '.' with at most `scale` decimals, 18 digits at most after scaling
+// (so nothing can overflow). Nothing for any other text.
+std::optional<std::int64_t> plainUnits(QByteArrayView t, int scale)
+{
+    const bool neg = t[0] == '-';
+    std::int64_t units = 0;
+    int digits = 0, decimals = -1;
+    for (qsizetype i = neg; i < t.size(); ++i) {
+        const char c = t[i];
+        if (c >= '0' && c <= '9') {
+            if (++digits > 18)
+                return std::nullopt;
+            units = units * 10 + (c - '0');
+            if (decimals >= 0)
+                ++decimals;
+        } else if (c == '.' && decimals < 0) {
+            decimals = 0;
+        } else {
+            return std::nullopt;
+        }
+    }
+    decimals = std::max(decimals, 0);
+    if (digits == 0 || decimals > scale || digits + scale - decimals > 18)
+        return std::nullopt;
+    units *= pow10i(scale - decimals);
+    return neg ? -units : units;
+}
+
+} // namespace
+
 std::int64_t numericUnits(QByteArrayView raw, int scale)
 {
-    // Fast path for the common well-formed field: optional '-', digits, optional '.', digits.
     const QByteArrayView t = trimmed(raw);
     if (t.isEmpty())
         return 0;
+    if (auto units = plainUnits(t, scale))   // the common case, without a Decimal
+        return *units;
     if (auto d = Decimal::parse(t))
         return d->unitsAt(scale);
     return 0;

@@ -114,15 +114,16 @@ void Journal::commit(const std::vector<FilePatch>& patches, const std::vector<Fi
 
     const std::int64_t before = size_;
     try {
+        if (file_.size() != before)
+            file_.truncate(before);   // the remains of a unit that failed to be written
         file_.writeAt(before, unit);
         file_.sync();
     } catch (const StoreError&) {
         try {
             file_.truncate(before);
         } catch (const StoreError&) {
-            // A torn unit at the end is ignored by the replay, and the next unit cannot be
-            // written after it: the store refuses further writes (Database marks itself broken).
-            throw;
+            // The torn unit stays behind the last whole one: the replay ignores it, and the next
+            // commit cuts it off before writing.
         }
         throw;
     }
@@ -131,11 +132,14 @@ void Journal::commit(const std::vector<FilePatch>& patches, const std::vector<Fi
 
 void Journal::clear()
 {
-    open();
-    if (size_ == 0)
+    if (!file_.isOpen() && !io::exists(path_))
         return;
-    file_.truncate(0);
-    file_.sync();
+    open();
+    // A unit whose commit failed may still lie behind size_: it must not be replayed later.
+    if (file_.size() != 0) {
+        file_.truncate(0);
+        file_.sync();
+    }
     size_ = 0;
 }
 

@@ -1,21 +1,23 @@
 #include "keys.h"
 
+#include <algorithm>
+
 namespace tv::keys {
 
 std::optional<QString> nextNumber(const QStringList& existing, int width)
 {
-    QString greatest;
+    // Compared as numbers, so "9" typed without its zero and text that is no number can never
+    // make the next number one that already exists.
+    qlonglong greatest = 0;
     for (const QString& e : existing) {
         const QString t = e.trimmed();
-        if (t > greatest)
-            greatest = t;
+        bool digits = !t.isEmpty();
+        for (QChar c : t)
+            digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        if (digits)
+            greatest = std::max(greatest, t.toLongLong());
     }
-    qlonglong next = 1;
-    if (!greatest.isEmpty()) {
-        bool ok = false;
-        const qlonglong v = greatest.toLongLong(&ok);
-        next = (ok ? v : 0) + 1;
-    }
+    const qlonglong next = greatest + 1;
     const QString text = QString::number(next).rightJustified(width, QLatin1Char('0'));
     if (text.size() > width)
         return std::nullopt;

@@ -5,7 +5,7 @@
 
 namespace tv::keys {
 
-// New numbers of 小区号, 项目编号 and 管理员编号: the greatest existing number (in text order)
+// New numbers of 小区号, 项目编号 and 管理员编号: the greatest existing number
 // plus one, zero-padded to `width`; "0…01" when there is none. Nothing when the next number no
 // longer fits the width: it is never cut.
 std::optional<QString> nextNumber(const QStringList& existing, int width);

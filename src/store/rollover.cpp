@@ -52,11 +52,26 @@ std::vector<std::uint32_t> rowsWhere(const Table& t, int logicalField, bool want
     return out;
 }
 
+// Stable: bills of one day keep their table order. The dates are copied out first, so that the
+// sort works on a compact array instead of reaching into the mapped records at random.
 void sortByDate(const Table& t, std::vector<std::uint32_t>& recnos, int dateField)
 {
-    std::stable_sort(recnos.begin(), recnos.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return t.at(a).raw(dateField) < t.at(b).raw(dateField);
-    });
+    struct Dated {
+        std::uint64_t date;   // the stored yyyymmdd bytes, big-endian: compares as the bytes do
+        std::uint32_t recno;
+    };
+    std::vector<Dated> dated;
+    dated.reserve(recnos.size());
+    for (std::uint32_t r : recnos) {
+        const QByteArrayView raw = t.at(r).raw(dateField);
+        std::uint64_t key = 0;
+        for (qsizetype i = 0; i < 8; ++i)
+            key = key << 8 | (i < raw.size() ? static_cast<unsigned char>(raw[i]) : 0);
+        dated.push_back({key, r});
+    }
+    std::stable_sort(dated.begin(), dated.end(), [](const Dated& a, const Dated& b) { return a.date < b.date; });
+    for (std::size_t i = 0; i < dated.size(); ++i)
+        recnos[i] = dated[i].recno;
 }
 
 // The template of a yearly table: kongbiao for new and old, gdlkong for gdl, sfdkongbiao for sfd.

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cstring>
+#include <stdexcept>
 #include <sys/mman.h>
 
 namespace tv {
@@ -122,96 +123,150 @@ bool Index::matches(const char* rec, const std::vector<QByteArrayView>& key) con
     return true;
 }
 
+const char* Index::record(std::uint32_t recno) const
+{
+    return t_->base_ + t_->header_.headerLength + std::size_t(recno) * t_->header_.recordLength;
+}
+
+bool Index::sameKey(const char* a, const char* b) const
+{
+    for (int f : fields_) {
+        const FieldDef& d = t_->header_.fields[f];
+        if (dbf::trimmed(QByteArrayView(a + d.offset, d.width)) != dbf::trimmed(QByteArrayView(b + d.offset, d.width)))
+            return false;
+    }
+    return true;
+}
+
 void Index::build()
 {
     const std::uint32_t n = t_->header_.recordCount;
-    std::size_t cap = 16;
-    while (cap < std::size_t(n) * 2)
-        cap <<= 1;
-    slots_.assign(cap, 0);
+    slots_.assign(16, Slot{});
     used_ = 0;
+    next_.assign(n, 0);
     for (std::uint32_t i = 0; i < n; ++i)
         insert(i);
 }
 
 void Index::grow()
 {
-    std::vector<std::uint64_t> old;
+    std::vector<Slot> old;
     old.swap(slots_);
-    slots_.assign(old.size() * 2, 0);
-    used_ = 0;
+    slots_.assign(old.size() * 2, Slot{});
     const std::size_t mask = slots_.size() - 1;
-    for (std::uint64_t s : old) {
-        if (!s)
+    for (const Slot& s : old) {
+        if (!s.head)
             continue;
-        std::size_t i = std::size_t(s >> 32) & mask;
-        while (slots_[i])
+        std::size_t i = s.hash & mask;
+        while (slots_[i].head)
             i = (i + 1) & mask;
         slots_[i] = s;
-        ++used_;
     }
+}
+
+std::size_t Index::slotOf(const char* rec, std::uint32_t hash) const
+{
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = hash & mask;
+    while (slots_[i].head && !(slots_[i].hash == hash && sameKey(record(slots_[i].head - 1), rec)))
+        i = (i + 1) & mask;
+    return i;
 }
 
 void Index::insert(std::uint32_t recno)
 {
-    const char* rec = t_->base_ + t_->header_.headerLength + std::size_t(recno) * t_->header_.recordLength;
+    if (next_.size() <= recno)
+        next_.resize(std::size_t(recno) + 1, 0);
+    next_[recno] = 0;
+    const char* rec = record(recno);
     if (*rec == '*')
         return;
     if ((used_ + 1) * 2 > slots_.size())
         grow();
-    const std::uint64_t h = hashOf(rec) >> 32;
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t i = std::size_t(h) & mask;
-    while (slots_[i])
-        i = (i + 1) & mask;
-    slots_[i] = (h << 32) | (std::uint64_t(recno) + 1);
-    ++used_;
+    const std::uint32_t hash = std::uint32_t(hashOf(rec) >> 32);
+    Slot& s = slots_[slotOf(rec, hash)];
+    if (!s.head) {
+        s = Slot{hash, recno + 1, recno + 1};
+        ++used_;
+        return;
+    }
+    // Chains keep table order; appends arrive at the end.
+    if (recno + 1 > s.tail) {
+        next_[s.tail - 1] = recno + 1;
+        s.tail = recno + 1;
+        return;
+    }
+    if (recno + 1 < s.head) {
+        next_[recno] = s.head;
+        s.head = recno + 1;
+        return;
+    }
+    std::uint32_t at = s.head;
+    while (next_[at - 1] && next_[at - 1] < recno + 1)
+        at = next_[at - 1];
+    next_[recno] = next_[at - 1];
+    next_[at - 1] = recno + 1;
 }
 
 void Index::erase(std::uint32_t recno)
 {
-    const std::size_t mask = slots_.size() - 1;
-    const char* rec = t_->base_ + t_->header_.headerLength + std::size_t(recno) * t_->header_.recordLength;
-    const std::uint64_t h = hashOf(rec) >> 32;
-    std::size_t i = std::size_t(h) & mask;
-    while (slots_[i] && (slots_[i] & 0xFFFFFFFFu) != std::uint64_t(recno) + 1)
-        i = (i + 1) & mask;
-    if (!slots_[i])
+    const char* rec = record(recno);
+    if (*rec == '*')
         return;   // deleted rows are not indexed
-    // Backward-shift deletion keeps every probe chain unbroken.
+    const std::uint32_t hash = std::uint32_t(hashOf(rec) >> 32);
+    const std::size_t i = slotOf(rec, hash);
+    Slot& s = slots_[i];
+    if (!s.head)
+        return;
+    std::uint32_t prev = 0;
+    std::uint32_t at = s.head;
+    while (at && at != recno + 1) {
+        prev = at;
+        at = next_[at - 1];
+    }
+    if (!at)
+        return;
+    const std::uint32_t after = next_[recno];
+    next_[recno] = 0;
+    if (prev)
+        next_[prev - 1] = after;
+    else
+        s.head = after;
+    if (s.tail == recno + 1)
+        s.tail = prev;
+    if (s.head)
+        return;
+    // The key is gone: backward-shift deletion keeps every probe sequence unbroken.
+    const std::size_t mask = slots_.size() - 1;
     std::size_t hole = i;
-    std::size_t j = i;
-    for (;;) {
-        j = (j + 1) & mask;
-        if (!slots_[j])
-            break;
-        const std::size_t home = std::size_t(slots_[j] >> 32) & mask;
+    for (std::size_t j = (i + 1) & mask; slots_[j].head; j = (j + 1) & mask) {
+        const std::size_t home = slots_[j].hash & mask;
         const bool between = hole <= j ? (home > hole && home <= j) : (home > hole || home <= j);
         if (!between) {
             slots_[hole] = slots_[j];
             hole = j;
         }
     }
-    slots_[hole] = 0;
+    slots_[hole] = Slot{};
     --used_;
 }
 
 std::vector<std::uint32_t> Index::findBytes(const std::vector<QByteArrayView>& key) const
 {
+    if (key.size() != fields_.size())
+        throw std::logic_error("index lookup with a key of another number of fields");
     std::vector<std::uint32_t> out;
     if (slots_.empty())
         return out;
-    const std::uint64_t h = hashKey(key) >> 32;
+    const std::uint32_t hash = std::uint32_t(hashKey(key) >> 32);
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = std::size_t(h) & mask; slots_[i]; i = (i + 1) & mask) {
-        if ((slots_[i] >> 32) != h)
+    for (std::size_t i = hash & mask; slots_[i].head; i = (i + 1) & mask) {
+        if (slots_[i].hash != hash || !matches(record(slots_[i].head - 1), key))
             continue;
-        const std::uint32_t recno = std::uint32_t(slots_[i] & 0xFFFFFFFFu) - 1;
-        const char* rec = t_->base_ + t_->header_.headerLength + std::size_t(recno) * t_->header_.recordLength;
-        if (matches(rec, key))
-            out.push_back(recno);
+        for (std::uint32_t at = slots_[i].head; at; at = next_[at - 1])
+            out.push_back(at - 1);
+        break;
     }
-    std::sort(out.begin(), out.end());
     return out;
 }
 
@@ -245,7 +300,7 @@ Table::Table(const QString& path, const QString& name, bool writable)
     : path_(path), name_(name),
       file_(path, writable ? io::File::Mode::ReadWrite : io::File::Mode::ReadOnly)
 {
-    reload();
+    readHeader();
 }
 
 Table::~Table()
@@ -255,15 +310,26 @@ Table::~Table()
 
 void Table::reload()
 {
+    // The file may have been replaced by a rename: open the path anew.
+    file_ = io::File(path_, file_.writable() ? io::File::Mode::ReadWrite : io::File::Mode::ReadOnly);
+    readHeader();
+}
+
+void Table::readHeader()
+{
     unmap();
     memo_.reset();
-    for (auto& ix : indexes_)
-        ix->slots_.clear(), ix->used_ = 0;
     const std::int64_t size = file_.size();
     const QByteArray first = file_.readAt(0, 32);
     const int hl = dbf::headerLengthOf(first);
     const QByteArray head = hl > 32 ? file_.readAt(0, hl) : first;
     header_ = dbf::parseHeader(head, size, path_);
+    // Indexes handed out earlier are still in use: make them current for the new contents.
+    if (!indexes_.empty()) {
+        ensureMapped();
+        for (auto& ix : indexes_)
+            ix->build();
+    }
 }
 
 QString Table::memoPath() const
@@ -368,15 +434,9 @@ const Index& Table::index(std::initializer_list<QStringView> fieldNames) const
 
 const Index& Table::index(const std::vector<int>& fields) const
 {
-    for (auto& ix : indexes_) {
-        if (ix->fields_ == fields) {
-            if (ix->slots_.empty()) {
-                ensureMapped();
-                ix->build();
-            }
+    for (auto& ix : indexes_)
+        if (ix->fields_ == fields)
             return *ix;
-        }
-    }
     ensureMapped();
     indexes_.push_back(std::make_unique<Index>(*this, fields));
     indexes_.back()->build();
@@ -395,17 +455,13 @@ void Table::beforeChange(const std::vector<std::uint32_t>& recnos)
 {
     if (recnos.empty())
         return;
-    bool any = false;
-    for (auto& ix : indexes_)
-        any = any || !ix->slots_.empty();
-    if (!any)
+    if (indexes_.empty())
         return;
     ensureMapped();
     for (auto& ix : indexes_)
-        if (!ix->slots_.empty())
-            for (std::uint32_t r : recnos)
-                if (r < header_.recordCount)
-                    ix->erase(r);
+        for (std::uint32_t r : recnos)
+            if (r < header_.recordCount)
+                ix->erase(r);
 }
 
 void Table::afterChange(const std::vector<std::uint32_t>& recnos, std::uint32_t newCount)
@@ -413,16 +469,12 @@ void Table::afterChange(const std::vector<std::uint32_t>& recnos, std::uint32_t 
     header_.recordCount = newCount;
     if (memo_)
         memo_->reload();
-    bool any = false;
-    for (auto& ix : indexes_)
-        any = any || !ix->slots_.empty();
-    if (!any)
+    if (indexes_.empty())
         return;
     ensureMapped();
     for (auto& ix : indexes_)
-        if (!ix->slots_.empty())
-            for (std::uint32_t r : recnos)
-                ix->insert(r);
+        for (std::uint32_t r : recnos)
+            ix->insert(r);
 }
 
 } // namespace tv

@@ -59,13 +59,25 @@ public:
     std::vector<std::uint32_t> findBytes(const std::vector<QByteArrayView>& key) const;
     std::optional<std::uint32_t> first(const QStringList& values) const;
     bool contains(const QStringList& values) const { return first(values).has_value(); }
-    std::size_t memoryBytes() const { return slots_.capacity() * sizeof(std::uint64_t); }
+    std::size_t memoryBytes() const
+    {
+        return slots_.capacity() * sizeof(Slot) + next_.capacity() * sizeof(std::uint32_t);
+    }
 
 private:
     friend class Table;
+    // One slot per distinct key, chaining its records in table order through next_.
+    struct Slot {
+        std::uint32_t hash = 0;
+        std::uint32_t head = 0;   // recno + 1; 0 = empty slot
+        std::uint32_t tail = 0;
+    };
     std::uint64_t hashOf(const char* rec) const;
     static std::uint64_t hashKey(const std::vector<QByteArrayView>& key);
     bool matches(const char* rec, const std::vector<QByteArrayView>& key) const;
+    bool sameKey(const char* a, const char* b) const;
+    const char* record(std::uint32_t recno) const;
+    std::size_t slotOf(const char* rec, std::uint32_t hash) const;
     void build();
     void insert(std::uint32_t recno);
     void erase(std::uint32_t recno);
@@ -73,7 +85,8 @@ private:
 
     const Table* t_;
     std::vector<int> fields_;
-    std::vector<std::uint64_t> slots_;   // (hash high 32 bits << 32) | (recno + 1); 0 = empty
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> next_;   // per record: the next record of its key, recno + 1
     std::size_t used_ = 0;
 };
 
@@ -124,7 +137,7 @@ public:
     MemoFile* memo() const;
     std::size_t indexMemoryBytes() const;
 
-    // Rereads the file after it was replaced on disk; indexes are rebuilt on their next use.
+    // Rereads the file after it was replaced on disk; indexes handed out are rebuilt at once.
     void reload();
 
 private:
@@ -133,6 +146,7 @@ private:
     friend class UnitOfWork;
     friend class Database;
 
+    void readHeader();
     void ensureMapped() const;
     void unmap() const;
     // After committed writes: fix the cached header and the indexes.

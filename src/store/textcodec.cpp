@@ -29,10 +29,14 @@ std::optional<QByteArray> encode(const QString& text)
 {
     if (asciiOnly(QStringView(text)))
         return text.toLatin1();
-    QStringEncoder enc("GBK");
+    // Opening an ICU converter costs more than converting a field: keep one per thread, and a
+    // fresh one after an error (the error stays flagged on a converter).
+    thread_local QStringEncoder enc("GBK");
     QByteArray out = enc.encode(text);
-    if (enc.hasError())
+    if (enc.hasError()) {
+        enc = QStringEncoder("GBK");
         return std::nullopt;
+    }
     // ICU substitutes unmappable characters with 0x1A or '?' without always flagging it:
     // decode what we made and compare, so nothing is ever stored as a stand-in.
     if (decode(out) != text)
@@ -44,26 +48,30 @@ QString decode(QByteArrayView bytes)
 {
     if (asciiOnly(bytes))
         return QString::fromLatin1(bytes.data(), bytes.size());
-    // A GBK lead byte (0x81..0xFE) alone at the end would be buffered by the decoder and lost.
-    qsizetype n = bytes.size();
+    // A character cut short at the very end (a lone lead byte, or the first bytes of a
+    // four-byte sequence) would be buffered by the decoder and lost.
+    const qsizetype n = bytes.size();
     qsizetype i = 0;
-    bool danglingLead = false;
+    qsizetype cut = n;
     while (i < n) {
         const auto c = static_cast<unsigned char>(bytes[i]);
-        if (c < 0x80) {
+        if (c < 0x81 || c == 0xFF) {
             ++i;
-        } else if (i + 1 < n) {
-            const auto c2 = static_cast<unsigned char>(bytes[i + 1]);
-            // GB18030 four-byte sequences have a digit as their second byte.
-            i += (c2 >= 0x30 && c2 <= 0x39) ? 4 : 2;
-        } else {
-            danglingLead = true;
+            continue;
+        }
+        // GB18030 four-byte sequences have a digit as their second byte.
+        const bool four = i + 1 < n && bytes[i + 1] >= '0' && bytes[i + 1] <= '9';
+        const qsizetype len = four ? 4 : 2;
+        if (i + len > n) {
+            cut = i;
             break;
         }
+        i += len;
     }
-    QStringDecoder dec("GB18030");
-    QString s = dec.decode(danglingLead ? bytes.first(n - 1) : bytes);
-    if (danglingLead)
+    // Only whole characters reach the decoder, so it never carries state from one call over.
+    thread_local QStringDecoder dec("GB18030");
+    QString s = dec.decode(bytes.first(cut));
+    if (cut < n)
         s.append(QChar(0xFFFD));
     return s;
 }

@@ -12,7 +12,7 @@ namespace gbk {
 
 // The stored bytes of `text`, or nothing when it holds a character GBK cannot store.
 std::optional<QByteArray> encode(const QString& text);
-// Decodes stored bytes. A lone lead byte at the very end (a value cut by an older program)
+// Decodes stored bytes. A character cut short at the very end (a value cut by an older program)
 // decodes as U+FFFD rather than vanishing.
 QString decode(QByteArrayView bytes);
 // The first character of `text` that GBK cannot store, or an empty string.

@@ -1,3 +1,4 @@
+#include "printers.h"
 #include "store/decimal.h"
 #include "store/money.h"
 
