@@ -1,5 +1,9 @@
 #include "password.h"
 
+#include "store/database.h"
+#include "store/schema.h"
+#include "store/widen.h"
+
 #include <QByteArray>
 #include <QStringList>
 #include <sodium.h>
@@ -89,6 +93,12 @@ bool matches(const QString& typed, const QString& stored)
     const QByteArray pw = typed.trimmed().toUtf8();
     const QByteArray str = s.toLatin1();
     return crypto_pwhash_str_verify(str.constData(), pw.constData(), pw.size()) == 0;
+}
+
+void fitField(Database& db, Table& t, const QString& value)
+{
+    if (t.fields()[t.field(u"密码")].width < value.size())
+        widenField(db, t, u"密码", std::max<int>(schema::width::password, int(value.size())));
 }
 
 } // namespace tv::password

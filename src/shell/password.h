@@ -2,6 +2,11 @@
 #include <QString>
 #include <optional>
 
+namespace tv {
+class Database;
+class Table;
+}
+
 namespace tv::password {
 
 // Passwords are stored in protected form: an argon2id hash with its salt and parameters in
@@ -17,5 +22,10 @@ std::optional<QString> protectLike(const QString& typed, const QString& stored);
 // Whether the trimmed typed password matches the stored value: by the hash for a protected
 // value, by exact comparison for a plain one.
 bool matches(const QString& typed, const QString& stored);
+
+// Makes room for the protected value `value` in the 密码 field of `t` (gly or config): a table
+// kept from an installation that stored passwords as typed may have a field too narrow for it,
+// and is then rewritten with the same rows and a field of the schema's width.
+void fitField(Database& db, Table& t, const QString& value);
 
 } // namespace tv::password

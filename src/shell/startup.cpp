@@ -1,7 +1,9 @@
 #include "startup.h"
 
 #include "displaysettings.h"
+#include "mainactions.h"
 #include "mainwindow.h"
+#include "session.h"
 #include "splash.h"
 
 #include "platform/platform.h"
@@ -103,8 +105,11 @@ std::optional<int> Startup::run()
 
     context_ = std::make_unique<AppContext>(AppContext{platform_, *db_, year1, {}});
     // The login (or, without administrators, the first-run setup) takes over here.
+    if (!logIn(*context_, [this] { splash_.reset(); }))
+        return 0;   // left without a login (cancelled, closed, "非法用户"): the program ends as asked
 
     main_->setWindowTitle(MainWindow::titleFor(platform_.today()));
+    buildMainWindow(*main_, *context_);
     splash_.reset();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         main_->setGeometry(screen->availableGeometry());   // also where no window manager maximises

@@ -6,6 +6,7 @@
 #include "store/database.h"
 #include "store/instancelock.h"
 #include "store/scramble.h"
+#include "support/loginflow.h"
 #include "support/programdir.h"
 
 #include <QImage>
@@ -66,6 +67,7 @@ private Q_SLOTS:
         FakePlatform fake;
         fake.setToday(QDate(2026, 12, 22));
         Startup s(fake, p.path());
+        test::passFirstRunAndLogin();
         QVERIFY(!s.run().has_value());
 
         int rows = 0;
@@ -107,6 +109,7 @@ private Q_SLOTS:
         setConfig(p, false, true, stored);
         FakePlatform fake;
         Startup s(fake, p.path());
+        test::passFirstRunAndLogin();
         QVERIFY(!s.run().has_value());
         QCOMPARE(readConfig(p).background, next);
         QCOMPARE(s.mainWindow()->backgroundPath(), p.file("img/bg/bg" + next + ".jpg"));
@@ -119,6 +122,7 @@ private Q_SLOTS:
         for (int run = 0; run < 2; ++run) {
             FakePlatform fake;
             Startup s(fake, p.path());
+            test::passFirstRunAndLogin();
             QVERIFY(!s.run().has_value());
             if (run == 0) {
                 QCOMPARE(int(fake.messages().size()), 1);
@@ -154,6 +158,7 @@ private Q_SLOTS:
         FakePlatform fake;
         fake.setScreenSize(screen);
         Startup s(fake, p.path());
+        test::passFirstRunAndLogin();
         QVERIFY(!s.run().has_value());
         QCOMPARE(fake.messages().size(), size_t(warned ? 1 : 0));
         if (!warned)
@@ -197,6 +202,7 @@ private Q_SLOTS:
     void scrambledAdministratorsAreMadePlain()
     {
         test::ProgramDir p;
+        test::seedFirstRun(p.path());   // the login that follows leaves the table as it is
         const QByteArray plain = p.bytes("data/gly.dbf");
         {
             Database db(p.path());
@@ -204,6 +210,7 @@ private Q_SLOTS:
         }
         FakePlatform fake;
         Startup s(fake, p.path());
+        test::passFirstRunAndLogin();
         QVERIFY(!s.run().has_value());
         QCOMPARE(p.bytes("data/gly.dbf"), plain);
     }
@@ -266,11 +273,13 @@ private Q_SLOTS:
         {
             FakePlatform fake;
             Startup s(fake, p.path());
+            test::passFirstRunAndLogin();
             QVERIFY(!s.run().has_value());
         }
         QFile::remove(p.data("2026/new.dbf"));
         FakePlatform fake;
         Startup s(fake, p.path());
+        test::passFirstRunAndLogin();
         QVERIFY(!s.run().has_value());
         QVERIFY(fake.lastMessage().text.contains("new.dbf"));
         QVERIFY(QFileInfo::exists(p.data("2026/new.dbf")));

@@ -1,0 +1,32 @@
+#include "inputpatterns.h"
+
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
+namespace tv {
+
+namespace {
+
+void accept(QLineEdit* box, const QString& pattern)
+{
+    box->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), box));
+}
+
+} // namespace
+
+void acceptDigits(QLineEdit* box, int digits)
+{
+    accept(box, QStringLiteral("[0-9]{0,%1}").arg(digits));
+}
+
+void acceptArea(QLineEdit* box)
+{
+    accept(box, QStringLiteral("[0-9]{0,4}(\\.[0-9]{0,2})?"));
+}
+
+void acceptTelephone(QLineEdit* box)
+{
+    accept(box, QStringLiteral("[0-9]{0,4}-?[0-9]{0,7}"));
+}
+
+} // namespace tv

@@ -1,0 +1,40 @@
+#include "recordlistview.h"
+
+#include "colours.h"
+#include "recordlistmodel.h"
+
+#include <QHeaderView>
+#include <QTableView>
+#include <algorithm>
+
+namespace tv {
+
+QTableView* makeRecordList(RecordListModel* model, QWidget* parent)
+{
+    auto* list = new QTableView(parent);
+    list->setObjectName(QStringLiteral("list"));
+    list->setModel(model);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setTabKeyNavigation(false);
+    list->verticalHeader()->hide();
+    list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 6);
+    QPalette p = list->palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setColor(group, QPalette::Highlight, colours::kHighlight);
+        p.setColor(group, QPalette::HighlightedText, Qt::black);
+        p.setColor(group, QPalette::Base, colours::kPaleRow);
+    }
+    list->setPalette(p);
+    const QFontMetrics fm = list->fontMetrics();
+    for (int c = 0; c < model->columnCount(); ++c) {
+        const int text = std::min(model->fieldWidth(c), 24) * fm.averageCharWidth() + 12;
+        const int header = fm.horizontalAdvance(model->headerData(c, Qt::Horizontal).toString()) + 16;
+        list->setColumnWidth(c, std::max(header, text));
+    }
+    return list;
+}
+
+} // namespace tv

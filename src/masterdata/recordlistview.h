@@ -1,0 +1,14 @@
+#pragma once
+class QTableView;
+class QWidget;
+
+namespace tv {
+
+class RecordListModel;
+
+// A read-only list over `model`: whole rows selected one at a time, the current row in the
+// light red highlight and the other rows pale (also while the list is disabled), columns as
+// wide as their values, fixed row heights so a hundred thousand rows cost nothing to lay out.
+QTableView* makeRecordList(RecordListModel* model, QWidget* parent);
+
+} // namespace tv

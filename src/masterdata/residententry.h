@@ -1,0 +1,44 @@
+#pragma once
+#include <QString>
+#include <optional>
+
+namespace tv {
+
+class Database;
+
+// The boxes of the resident entry screen as typed.
+struct ResidentEntryForm {
+    QString community, code, name, area, telephone, mobile, building, unit, room, employer;
+    bool operator==(const ResidentEntryForm&) const = default;
+};
+
+// The box a refusal puts the focus on.
+enum class EntryBox { Community, Code, Name, Area, Telephone, Building, Unit, Room };
+
+struct EntryRefusal {
+    QString message;
+    EntryBox box;
+    bool operator==(const EntryRefusal&) const = default;
+};
+
+// The checks of "录入", in their order; the first failure, or nothing when the form passes.
+// A resident number is always nine characters: an empty community and a room of fewer than three
+// characters are refused.
+std::optional<EntryRefusal> checkEntry(const ResidentEntryForm& form);
+
+// The outcome of "录入".
+struct EntrySave {
+    enum Outcome {
+        Saved,
+        Refused,     // `refusal` says why; nothing written
+        Mismatch,    // the code is not building + unit + room: the click ends silently
+    };
+    Outcome outcome = Refused;
+    std::optional<EntryRefusal> refusal;
+};
+
+// Checks the form and appends the resident to zhzl, on disk before it returns Saved. A value
+// the table cannot hold throws StoreError and writes nothing.
+EntrySave saveResident(Database& db, const ResidentEntryForm& form);
+
+} // namespace tv

@@ -1,0 +1,37 @@
+#pragma once
+#include "communities.h"
+#include "pickercontract.h"
+
+#include <QDialog>
+
+class QLineEdit;
+class QTableView;
+
+namespace tv {
+
+struct AppContext;
+class RecordListModel;
+
+// The community picker "小区选择器": the communities by number; "确定" leaves the highlighted
+// row's 小区号 in result.xqxz_xqh (the first row when the operator moved nowhere), "取消" —
+// and Esc, the only other way out, since it has no close box — gives back xqxz_xqh_b. The
+// caller has called result.beginPick() before opening it.
+class Xqxz : public QDialog {
+    Q_OBJECT
+public:
+    Xqxz(AppContext& ctx, PickerResult& result, QWidget* parent = nullptr);
+
+    void reject() override;
+
+private:
+    void choose();
+    void preview();
+
+    PickerResult& result_;
+    Communities communities_;
+    RecordListModel* model_;
+    QTableView* list_;
+    QLineEdit* preview_;
+};
+
+} // namespace tv

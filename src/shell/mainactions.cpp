@@ -1,0 +1,35 @@
+#include "mainactions.h"
+
+#include "appcontext.h"
+#include "exitsystem.h"
+#include "mainmenu.h"
+#include "mainwindow.h"
+#include "systemhelp.h"
+#include "toolbar.h"
+
+#include "store/database.h"
+
+#include <QMenuBar>
+#include <QStatusBar>
+
+namespace tv {
+
+void buildMainWindow(MainWindow& window, AppContext& ctx)
+{
+    // No context menu anywhere on the main window: Qt's own one would let the toolbar be hidden.
+    window.setContextMenuPolicy(Qt::PreventContextMenu);
+    window.statusBar()->setObjectName(QStringLiteral("statusBar"));
+
+    auto* toolbar = new Toolbar1(&window);
+    window.addToolBar(Qt::TopToolBarArea, toolbar);
+    auto* screens = new ScreenOpener(ctx, window, *toolbar);
+    const MainActions actions{
+        [screens](Screen s) { screens->open(s); },
+        [&ctx, &window] { openSystemHelp(ctx, &window); },
+        [&ctx, &window] { exitSystem(ctx, &window); },
+    };
+    toolbar->addButtons(ctx.db.path(QStringLiteral("img")), actions);
+    buildMainMenu(*window.menuBar(), actions);
+}
+
+} // namespace tv

@@ -1,0 +1,117 @@
+#include "screens.h"
+
+#include "about.h"
+#include "appcontext.h"
+#include "permission.h"
+#include "placeholder.h"
+#include "toolbarguard.h"
+#include "xqqh.h"
+
+#include "masterdata/listscreen.h"
+#include "masterdata/xqgl.h"
+#include "masterdata/zhzlgl.h"
+#include "masterdata/zhzllr.h"
+
+#include "platform/platform.h"
+#include "store/storeerror.h"
+
+#include <QDialog>
+
+namespace tv {
+
+namespace {
+
+using Make = QDialog* (*)(AppContext&, QWidget* parent);
+
+template <class S>
+QDialog* make(AppContext& ctx, QWidget* parent)
+{
+    return new S(ctx, parent);
+}
+
+enum Opening { Modal, Modeless };
+enum Toolbar { LocksToolbar, LeavesToolbar };
+
+struct ScreenInfo {
+    Screen screen;
+    const char* name;
+    const char16_t* caption;
+    Opening opening;
+    Toolbar toolbar;
+    bool LoginState::*permission; // tested before the screen opens; null: none
+    Make make;                    // null: a placeholder until the screen is built
+};
+
+constexpr ScreenInfo kScreens[] = {
+    {Screen::Zhzllr, "zhzllr", u"住户资料录入", Modal, LocksToolbar, nullptr, make<Zhzllr>},
+    {Screen::Zhzlgl, "zhzlgl", u"住户资料管理", Modal, LocksToolbar, nullptr, make<Zhzlgl>},
+    {Screen::Xqgl, "xqgl", u"小 区 管 理", Modal, LocksToolbar, nullptr, make<Xqgl>},
+    {Screen::Chaobiao, "chaobiao", u"抄表", Modal, LocksToolbar, nullptr, nullptr},
+    {Screen::Gdlsf, "gdlsf", u"固定类收费生成", Modal, LocksToolbar, nullptr, nullptr},
+    {Screen::Sfck, "sfck", u"物业收费窗口", Modal, LocksToolbar, nullptr, nullptr},
+    {Screen::Sfxmgl, "sfxmgl", u"物业收费项目管理", Modal, LocksToolbar, nullptr, nullptr},
+    {Screen::Chax, "chax", u"收费情况浏览查询", Modal, LocksToolbar, &LoginState::tjhz, nullptr},
+    {Screen::Gdlyl, "gdlyl", u"固定类收费预览收取", Modal, LocksToolbar, &LoginState::tjhz, nullptr},
+    {Screen::DySfdLs, "dy_sfd_ls", u"历史收费单打印窗口", Modal, LocksToolbar, nullptr, nullptr},
+    {Screen::Xqqh, "xqqh", u"当前小区切换", Modal, LeavesToolbar, nullptr, make<Xqqh>},
+    {Screen::Glysz, "glysz", u"管理员设置管理", Modal, LocksToolbar, nullptr, nullptr},
+    {Screen::Jbsz, "jbsz", u"系统基本设置", Modeless, LocksToolbar, nullptr, nullptr},
+    {Screen::Sjwf, "sjwf", u"数据维护", Modeless, LocksToolbar, nullptr, nullptr},
+    {Screen::Gybrj, "gybrj", u"关于本软件", Modal, LocksToolbar, nullptr, make<Gybrj>},
+};
+
+const ScreenInfo& info(Screen screen)
+{
+    for (const ScreenInfo& s : kScreens)
+        if (s.screen == screen)
+            return s;
+    Q_UNREACHABLE();
+}
+
+} // namespace
+
+ScreenOpener::ScreenOpener(AppContext& ctx, QWidget& mainWindow, Toolbar1& toolbar)
+    : QObject(&mainWindow), ctx_(ctx), main_(mainWindow), toolbar_(toolbar)
+{
+}
+
+QString ScreenOpener::name(Screen screen)
+{
+    return QString::fromLatin1(info(screen).name);
+}
+
+void ScreenOpener::open(Screen screen)
+{
+    const ScreenInfo& s = info(screen);
+    if (s.permission && !permitted(ctx_, ctx_.login.*s.permission, &main_))
+        return;
+    if (const auto open = modeless_.find(screen); open != modeless_.end() && open->second) {
+        // A modeless screen is open once; asking again brings it to the front.
+        open->second->raise();
+        open->second->activateWindow();
+        return;
+    }
+
+    // A list screen closed by "取消" asks to be opened afresh, dropping everything typed.
+    for (;;) {
+        QDialog* dialog = nullptr;
+        try {
+            dialog = s.make ? s.make(ctx_, &main_) : new Placeholder(name(screen), QString::fromUtf16(s.caption), &main_);
+        } catch (const StoreError& e) {   // a table the screen needs cannot be read
+            ctx_.platform.message(&main_, MessageBox{e.message(), QStringLiteral("出错了"), MessageBox::Icon::Critical});
+            return;
+        }
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        if (s.toolbar == LocksToolbar)
+            ToolbarGuard::attach(*dialog, toolbar_);
+        if (s.opening == Modeless) {
+            modeless_[screen] = dialog;
+            dialog->show();
+            return;
+        }
+        if (dialog->exec() != ListScreen::kReopen)
+            return;
+    }
+}
+
+} // namespace tv

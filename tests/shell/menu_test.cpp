@@ -1,0 +1,239 @@
+#include "mainwindowfixture.h"
+
+#include "shell/screens.h"
+
+#include "store/scramble.h"
+#include "support/modal.h"
+
+#include <QDialog>
+#include <QMenu>
+#include <QtTest>
+
+using namespace tv;
+
+namespace {
+
+// What the next modal window looked like when it came up; it is closed right away.
+struct SeenModal {
+    QString name;
+    bool toolbarEnabled = true;
+};
+
+std::shared_ptr<SeenModal> closeNextModal(const test::MainWindowFixture& f)
+{
+    auto seen = std::make_shared<SeenModal>();
+    test::onNextModal([seen, &f](QWidget* modal) {
+        seen->name = modal->objectName();
+        seen->toolbarEnabled = f.toolbar()->isEnabled();
+        static_cast<QDialog*>(modal)->reject();
+    });
+    return seen;
+}
+
+QWidget* openWindow(const QString& name)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == name && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+int openWindows(const QString& name)
+{
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        n += w->objectName() == name && w->isVisible();
+    return n;
+}
+
+// "pad/entry", "pad/-" for a separator, "pad/sub>entry" inside a sub-menu.
+QStringList menuLines(const QMenuBar& bar)
+{
+    QStringList lines;
+    for (QAction* pad : bar.actions())
+        for (QAction* entry : pad->menu()->actions()) {
+            if (entry->isSeparator())
+                lines << pad->text() + QStringLiteral("/-");
+            else if (entry->menu())
+                for (QAction* sub : entry->menu()->actions())
+                    lines << pad->text() + QLatin1Char('/') + entry->text() + QLatin1Char('>') + sub->text();
+            else
+                lines << pad->text() + QLatin1Char('/') + entry->text();
+        }
+    return lines;
+}
+
+} // namespace
+
+class MenuTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void menuHasEveryPadAndEntryInOrder()
+    {
+        test::MainWindowFixture f;
+        QCOMPARE(f.window.menuBar()->objectName(), QStringLiteral("maincd"));
+        const QStringList expected{
+            "基本数据管理/住户资料录入", "基本数据管理/住户资料修改", "基本数据管理/-", "基本数据管理/小区管理",
+            "收费单据生成/计量仪表类单据", "收费单据生成/固定类单据生成",
+            "用户缴费/用户缴费",
+            "收费项目管理/收费项目管理",
+            "统计查询/交费情况", "统计查询/固定类交费预览",
+            "其它功能/历史单据打印>历史收费单打印",
+            "系统设置/当前小区切换", "系统设置/管理员设置", "系统设置/基本设置", "系统设置/数据维护", "系统设置/退出系统",
+            "帮助/系统帮助", "帮助/关于本软件",
+        };
+        QCOMPARE(menuLines(*f.window.menuBar()), expected);
+    }
+
+    // Every entry and button that opens a screen opens that one; the toolbar is disabled while
+    // it is up (the current-community switch leaves it alone) and enabled once it has closed.
+    void eachEntryOpensItsScreen_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<bool>("locksToolbar");
+        const struct { const char* entry; const char* screen; bool locks; } rows[] = {
+            {"maincd_zhzllr", "zhzllr", true},     {"maincd_zhzlgl", "zhzlgl", true},
+            {"maincd_xqgl", "xqgl", true},         {"maincd_chaobiao", "chaobiao", true},
+            {"maincd_gdlsf", "gdlsf", true},       {"maincd_sfck", "sfck", true},
+            {"maincd_sfxmgl", "sfxmgl", true},     {"maincd_chax", "chax", true},
+            {"maincd_gdlyl", "gdlyl", true},       {"maincd_dy_sfd_ls", "dy_sfd_ls", true},
+            {"maincd_xqqh", "xqqh", false},        {"maincd_glysz", "glysz", true},
+            {"maincd_gybrj", "gybrj", true},
+            {"toolbar1_zhzllr", "zhzllr", true},   {"toolbar1_chaobiao", "chaobiao", true},
+            {"toolbar1_gdlsf", "gdlsf", true},     {"toolbar1_sfck", "sfck", true},
+            {"toolbar1_zhzlgl", "zhzlgl", true},   {"toolbar1_xqgl", "xqgl", true},
+            {"toolbar1_sfxmgl", "sfxmgl", true},   {"toolbar1_chax", "chax", true},
+            {"toolbar1_gdlyl", "gdlyl", true},     {"toolbar1_glysz", "glysz", true},
+        };
+        for (const auto& r : rows)
+            QTest::newRow(r.entry) << QString::fromLatin1(r.entry) << QString::fromLatin1(r.screen) << r.locks;
+    }
+    void eachEntryOpensItsScreen()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, screen);
+        QFETCH(bool, locksToolbar);
+        test::MainWindowFixture f;
+        f.ctx.login.tjhz = true;
+        f.window.show();
+        const auto seen = closeNextModal(f);
+        f.action(action)->trigger();
+        QCOMPARE(seen->name, screen);
+        QCOMPARE(seen->toolbarEnabled, !locksToolbar);
+        QTRY_VERIFY(f.toolbar()->isEnabled());
+        QVERIFY(f.fake.messages().empty());
+    }
+
+    void queriesNeedTheQueryPermission_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("menu 交费情况") << "maincd_chax";
+        QTest::newRow("menu 固定类交费预览") << "maincd_gdlyl";
+        QTest::newRow("button 8") << "toolbar1_chax";
+        QTest::newRow("button 9") << "toolbar1_gdlyl";
+    }
+    void queriesNeedTheQueryPermission()
+    {
+        QFETCH(QString, action);
+        test::MainWindowFixture f;
+        f.window.show();
+        f.action(action)->trigger();
+        QCOMPARE(f.fake.messages().size(), size_t(1));
+        QCOMPARE(f.fake.lastMessage(), (MessageBox{QStringLiteral("权限不足,请与管理员联系!")}));
+        QCoreApplication::processEvents();
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(!openWindow(QStringLiteral("chax")) && !openWindow(QStringLiteral("gdlyl")));
+        QVERIFY(f.toolbar()->isEnabled());
+    }
+
+    // Basic settings and data maintenance stay open beside the main window: the toolbar is
+    // disabled, the menu still opens screens, and the toolbar comes back only when the last
+    // open screen has closed.
+    void overlappingScreensKeepTheToolbarDisabledUntilTheLastCloses()
+    {
+        test::MainWindowFixture f;
+        f.window.show();
+        f.action(QStringLiteral("maincd_jbsz"))->trigger();
+        QWidget* jbsz = openWindow(QStringLiteral("jbsz"));
+        QVERIFY(jbsz);
+        QVERIFY(!jbsz->isModal());
+        QVERIFY(!f.toolbar()->isEnabled());
+
+        f.action(QStringLiteral("maincd_sjwf"))->trigger();
+        QWidget* sjwf = openWindow(QStringLiteral("sjwf"));
+        QVERIFY(sjwf);
+
+        const auto seen = closeNextModal(f);
+        f.action(QStringLiteral("maincd_zhzllr"))->trigger();
+        QCOMPARE(seen->name, QStringLiteral("zhzllr"));
+        QVERIFY(!seen->toolbarEnabled);
+        QCoreApplication::processEvents();
+        QVERIFY(!f.toolbar()->isEnabled());   // two screens are still open
+
+        // Asking again for an open modeless screen brings it forward instead of a second one.
+        f.action(QStringLiteral("maincd_jbsz"))->trigger();
+        QCOMPARE(openWindows(QStringLiteral("jbsz")), 1);
+
+        sjwf->close();
+        QTest::qWait(20);
+        QVERIFY(!f.toolbar()->isEnabled());
+        jbsz->close();
+        QTRY_VERIFY(f.toolbar()->isEnabled());
+    }
+
+    void exitScramblesTheAdministratorsAndEndsAskingNothing_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("menu 退出系统") << "maincd_exit";
+        QTest::newRow("button 11") << "toolbar1_exit";
+    }
+    void exitScramblesTheAdministratorsAndEndsAskingNothing()
+    {
+        QFETCH(QString, action);
+        test::MainWindowFixture f;
+        f.db.table(QStringLiteral("gly"));   // open, as after the login
+        QCOMPARE(quint8(f.dir.bytes("data/gly.dbf").at(0)), quint8(48));
+        f.action(action)->trigger();
+        QCOMPARE(quint8(f.dir.bytes("data/gly.dbf").at(0)), scramble::mapByte(48));
+        QCOMPARE(f.fake.exitCode(), std::optional<int>(0));
+        QVERIFY(f.fake.messages().empty());
+    }
+
+    void exitThatCannotScrambleSaysSoAndStillEnds()
+    {
+        test::MainWindowFixture f;
+        QByteArray broken = f.dir.bytes("data/gly.dbf");
+        broken[0] = 0x7f;   // neither form's first byte
+        f.dir.write("data/gly.dbf", broken);
+        f.action(QStringLiteral("maincd_exit"))->trigger();
+        QCOMPARE(f.fake.messages().size(), size_t(1));
+        QCOMPARE(f.fake.lastMessage().icon, MessageBox::Icon::Critical);
+        QVERIFY(!f.fake.lastMessage().text.isEmpty());
+        QCOMPARE(f.fake.exitCode(), std::optional<int>(1));
+        QCOMPARE(f.dir.bytes("data/gly.dbf"), broken);
+    }
+
+    void helpStartsTheViewerOnTheHelpFile()
+    {
+        test::MainWindowFixture f;
+        f.action(QStringLiteral("maincd_help"))->trigger();
+        const std::vector<FakePlatform::StartedProgram> expected{
+            {f.dir.path() + QStringLiteral("/sysfile/hh"), {f.dir.path() + QStringLiteral("/sysfile/help.chm")}, f.dir.path(), true}};
+        QCOMPARE(f.fake.startedPrograms(), expected);
+        QVERIFY(f.fake.messages().empty());
+    }
+
+    void helpViewerThatCannotStartIsReported()
+    {
+        test::MainWindowFixture f;
+        f.fake.setDetachedStarts(false);
+        f.action(QStringLiteral("maincd_help"))->trigger();
+        QCOMPARE(f.fake.messages().size(), size_t(1));
+        QCOMPARE(f.fake.lastMessage(), (MessageBox{QStringLiteral("无法启动帮助程序!")}));
+    }
+};
+
+QTEST_MAIN(MenuTest)
+#include "menu_test.moc"
