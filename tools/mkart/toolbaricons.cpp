@@ -287,6 +287,14 @@ void exitSystem(QPainter& p) // 关闭: the power symbol
     p.drawLine(QPointF(16, 5.5), QPointF(16, 15));
 }
 
+void expand(QPainter& p) // 展开: the picker buttons' "open the list" chevron
+{
+    tile(p, QColor(0x4a, 0x7f, 0xb8));
+    p.setPen(ink(3.0));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(QPolygonF({QPointF(9, 12.5), QPointF(16, 19.5), QPointF(23, 12.5)}));
+}
+
 QImage draw(void (*painter)(QPainter&))
 {
     QImage image(kSize, kSize, QImage::Format_ARGB32_Premultiplied);
@@ -313,6 +321,7 @@ std::vector<ToolbarIcon> toolbarIcons()
         {QStringLiteral("查找固定"), draw(fixedQuery)},
         {QStringLiteral("管理员设置"), draw(administrators)},
         {QStringLiteral("关闭"), draw(exitSystem)},
+        {QStringLiteral("展开"), draw(expand)},
     };
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The eleven toolbar pictures, 32×32: a coloured rounded tile with a white symbol, transparent
+// The eleven toolbar pictures and the picker buttons' 展开, 32×32: a coloured rounded tile with a white symbol, transparent
 // around the tile. Written as PNG; the build turns them into img/<name>.gif.
 #include <QImage>
 #include <QString>
