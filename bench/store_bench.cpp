@@ -1,28 +1,28 @@
-// Speed and memory of the table store on one generated busy year (synthetic_year.h): opening
-// the tables, a full scan against plain reading of the file, the indexes' memory, keyed
-// lookups and the yearly roll-over.
+// Speed and memory of the table store itself on the generated data (benchdata.h): opening the
+// tables, a full scan against plain reading of the file, the indexes' memory and the yearly
+// roll-over. The user actions, against SQLite, are in store_actions.cpp.
+#include "benchdata.h"
 #include "resident_tally.h"
-#include "synthetic_year.h"
 
 #include "store/database.h"
 #include "store/io.h"
+#include "store/queries.h"
 #include "store/rollover.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <filesystem>
 #include <fstream>
 #include <malloc.h>
-#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 using namespace tv;
+using bench::benchData;
+using bench::BenchData;
 using bench::ResidentTally;
-using bench::SyntheticYear;
 
 namespace {
 
@@ -45,17 +45,17 @@ std::uint64_t checksum(const io::File& file, std::vector<std::uint64_t>& buffer)
     return sum;
 }
 
-// The generated year, both tables read once so that they are in the page cache.
-const SyntheticYear& year()
+// The generated data, both big yearly tables read once so that they are in the page cache.
+const BenchData& data()
 {
-    static const SyntheticYear& y = []() -> const SyntheticYear& {
-        const SyntheticYear& made = bench::syntheticYear();
+    static const BenchData& d = []() -> const BenchData& {
+        const BenchData& made = benchData();
         std::vector<std::uint64_t> buffer(kChunk / 8);
-        for (const QString& p : {made.sfdPath(), made.newPath()})
+        for (const QString& p : {made.table(QStringLiteral("sfd")), made.table(QStringLiteral("new"))})
             benchmark::DoNotOptimize(checksum(io::File(p, io::File::Mode::ReadOnly), buffer));
         return made;
     }();
-    return y;
+    return d;
 }
 
 // This process's resident memory (VmRSS), the mapped pages of table files included.
@@ -78,18 +78,12 @@ void tallyOpenBills(const Table& sfd, ResidentTally& tally)
     });
 }
 
-// A copy of the program directory at `to`, synced, so that nothing of the copy is still on its
-// way to the disk while the copy is used.
-void copySynced(const QString& from, const QString& to)
+std::uint32_t countWhere(const Table& t, const char16_t* logicalField, bool wanted)
 {
-    namespace fs = std::filesystem;
-    fs::copy(from.toStdString(), to.toStdString(), fs::copy_options::recursive);
-    for (const auto& e : fs::recursive_directory_iterator(to.toStdString()))
-        if (e.is_regular_file())
-            io::File(QString::fromStdString(e.path().string()), io::File::Mode::ReadOnly).sync();
-        else if (e.is_directory())
-            io::syncDir(QString::fromStdString(e.path().string()));
-    io::syncDir(to);
+    const int f = t.field(logicalField);
+    std::uint32_t n = 0;
+    t.scan([&](const RecordView& r) { n += r.logical(f) == wanted; });
+    return n;
 }
 
 bool datesAscending(const Table& bills)
@@ -111,20 +105,20 @@ double mib(double bytes)
 
 // ---- opening --------------------------------------------------------------------------------
 
-// A Database made and both yearly tables opened by name, as at start-up: only the headers
+// A Database made and both big yearly tables opened by name, as at start-up: only the headers
 // are read, so the time does not grow with the tables.
 void OpenBillsAndReadings(benchmark::State& state)
 {
-    const SyntheticYear& y = year();
+    const BenchData& d = data();
+    std::uint32_t rows = 0;
     for (auto _ : state) {
-        Database db(y.programDir);
-        db.setSearchPath(bench::searchPath2025());
-        if (db.table(QStringLiteral("sfd")).rowCount() != y.bills || db.table(QStringLiteral("new")).rowCount() != y.readings) {
-            state.SkipWithError("the opened tables do not hold the generated rows");
-            break;
-        }
+        Database db(d.programDir);
+        db.setSearchPath(d.searchPath());
+        rows = db.table(QStringLiteral("sfd")).rowCount() + db.table(QStringLiteral("new")).rowCount();
     }
-    state.counters["rows"] = y.bills + y.readings;
+    if (rows == 0)
+        state.SkipWithError("the yearly tables are empty");
+    state.counters["rows"] = rows;
 }
 BENCHMARK(OpenBillsAndReadings)->Unit(benchmark::kMicrosecond);
 
@@ -133,60 +127,73 @@ BENCHMARK(OpenBillsAndReadings)->Unit(benchmark::kMicrosecond);
 // The yardstick of the scan: the bytes of sfd.dbf read from the page cache.
 void ReadBillFile(benchmark::State& state)
 {
-    const SyntheticYear& y = year();
-    const io::File file(y.sfdPath(), io::File::Mode::ReadOnly);
+    const QString path = data().table(QStringLiteral("sfd"));
+    const io::File file(path, io::File::Mode::ReadOnly);
     std::vector<std::uint64_t> buffer(kChunk / 8);
     for (auto _ : state)
         benchmark::DoNotOptimize(checksum(file, buffer));
-    state.SetBytesProcessed(state.iterations() * fileSize(y.sfdPath()));
+    state.SetBytesProcessed(state.iterations() * fileSize(path));
 }
 BENCHMARK(ReadBillFile)->Unit(benchmark::kMillisecond);
 
-// Every bill tested for 处理情况; the open ones' 住户编号 and 应交金额 summed per resident.
-// The table stays open between scans, as it does for a run of the program.
+// Every bill tested for 处理情况; the open ones' 住户编号 and 应交金额 summed per resident. The
+// table stays open between scans, as it does for a run of the program. Checked against the
+// indexed totals of every community.
 void ScanOpenBills(benchmark::State& state)
 {
-    const SyntheticYear& y = year();
-    Database db(y.programDir);
-    const Table& sfd = db.tableAt(y.sfdPath());
-    ResidentTally tally(y.residents);
+    const BenchData& d = data();
+    Database db(d.programDir);
+    db.setSearchPath(d.searchPath());
+    const Table& sfd = db.table(QStringLiteral("sfd"));
+    const Table& xq = db.table(QStringLiteral("xq"));
+    ResidentTally tally(db.table(QStringLiteral("zhzl")).rowCount());
     tallyOpenBills(sfd, tally);
-    if (tally.bills() != y.openBills || tally.total().fen() != y.openFen || tally.residents() != y.residentsWithOpenBills) {
-        state.SkipWithError("the scan's open bills differ from the generated ones");
+    std::size_t bills = 0, residents = 0;
+    Money due;
+    xq.scan([&](const RecordView& c) {
+        for (const auto& t : queries::openBillTotalsByResident(db, c.text(xq.field(u"小区号")))) {
+            bills += t.bills;
+            due += t.due;
+            ++residents;
+        }
+    });
+    if (tally.bills() != bills || tally.total() != due || tally.residents() != residents || bills == 0) {
+        state.SkipWithError("the scan's open bills differ from the indexed totals of the communities");
         return;
     }
     for (auto _ : state) {
         tallyOpenBills(sfd, tally);
         benchmark::DoNotOptimize(tally);
     }
-    state.SetBytesProcessed(state.iterations() * fileSize(y.sfdPath()));
+    state.SetBytesProcessed(state.iterations() * fileSize(sfd.path()));
     state.counters["open_bills"] = double(tally.bills());
     state.counters["residents"] = double(tally.residents());
 }
 BENCHMARK(ScanOpenBills)->Unit(benchmark::kMillisecond);
 
-// ---- indexes: memory and lookups ---------------------------------------------------------------
+// ---- indexes: memory ------------------------------------------------------------------------
 
-// Both tables opened and indexed as the payment and meter-reading screens need them; the
+// Both big tables opened and indexed as the payment and meter-reading screens need them; the
 // process grows by the touched pages of the mapped files plus the indexes.
 void IndexBothTables(benchmark::State& state)
 {
-    const SyntheticYear& y = year();
-    const double disk = double(fileSize(y.sfdPath()) + fileSize(y.newPath()));
+    const BenchData& d = data();
+    const QString bills = d.table(QStringLiteral("sfd")), readings = d.table(QStringLiteral("new"));
+    const double disk = double(fileSize(bills) + fileSize(readings));
     double grown = 0, indexes = 0;
     for (auto _ : state) {
         state.PauseTiming();
         malloc_trim(0);   // freed heap left over from earlier benchmarks is not counted as ours
         const std::int64_t before = residentBytes();
         state.ResumeTiming();
-        Database db(y.programDir);
-        const Table& sfd = db.tableAt(y.sfdPath());
-        const Table& readings = db.tableAt(y.newPath());
+        Database db(d.programDir);
+        const Table& sfd = db.tableAt(bills);
+        const Table& meters = db.tableAt(readings);
         sfd.index({u"住户编号"});
-        readings.index({u"住户编号", u"项目"});
+        meters.index({u"住户编号", u"项目"});
         state.PauseTiming();
         grown = double(residentBytes() - before);
-        indexes = double(sfd.indexMemoryBytes() + readings.indexMemoryBytes());
+        indexes = double(sfd.indexMemoryBytes() + meters.indexMemoryBytes());
         db.closeAll();
         state.ResumeTiming();
     }
@@ -197,106 +204,39 @@ void IndexBothTables(benchmark::State& state)
 }
 BENCHMARK(IndexBothTables)->Unit(benchmark::kMillisecond);
 
-// One resident's open bills, as the payment screen lists them.
-void LookUpOpenBills(benchmark::State& state)
-{
-    const SyntheticYear& y = year();
-    Database db(y.programDir);
-    const Table& sfd = db.tableAt(y.sfdPath());
-    const int settled = sfd.field(u"处理情况"), due = sfd.field(u"应交金额");
-    const Index& byResident = sfd.index({u"住户编号"});
-    const auto openBillsOf = [&](const QString& resident) {
-        ResidentTally::Owed owed;
-        for (std::uint32_t recno : byResident.find({resident})) {
-            const RecordView r = sfd.at(recno);
-            if (!r.logical(settled)) {
-                ++owed.bills;
-                owed.due += r.money(due);
-            }
-        }
-        return owed;
-    };
-
-    std::vector<QString> residents;
-    ResidentTally scanned(y.residents);
-    tallyOpenBills(sfd, scanned);
-    for (std::uint32_t i = 0; i < y.residents; ++i) {
-        residents.push_back(bench::residentNumber(i));
-        const auto viaIndex = openBillsOf(residents.back());
-        const auto viaScan = scanned.owed(QByteArrayView(residents.back().toLatin1()));
-        if (viaIndex.bills != viaScan.bills || viaIndex.due != viaScan.due) {
-            state.SkipWithError("the index and the scan find different open bills");
-            return;
-        }
-    }
-    std::size_t next = 0, found = 0;
-    for (auto _ : state) {
-        const auto owed = openBillsOf(residents[next++ % residents.size()]);
-        found += owed.bills;
-        benchmark::DoNotOptimize(owed);
-    }
-    state.counters["open_bills"] = benchmark::Counter(double(found), benchmark::Counter::kAvgIterations);
-}
-BENCHMARK(LookUpOpenBills)->Unit(benchmark::kMicrosecond);
-
-// The base reading of one resident's meter, as meter reading looks it up before each entry.
-void LookUpBaseReading(benchmark::State& state)
-{
-    const SyntheticYear& y = year();
-    Database db(y.programDir);
-    const Table& readings = db.tableAt(y.newPath());
-    const int base = readings.field(u"底数");
-    const Index& byMeter = readings.index({u"住户编号", u"项目"});
-    const auto baseOf = [&](const QString& resident, const QString& meter) -> std::optional<std::uint32_t> {
-        for (std::uint32_t recno : byMeter.find({resident, meter}))
-            if (readings.at(recno).logical(base))
-                return recno;
-        return std::nullopt;
-    };
-
-    std::vector<std::pair<QString, QString>> meters;
-    for (std::uint32_t i = 0; i < y.residents; ++i)
-        for (const QString& m : bench::meterNames())
-            meters.emplace_back(bench::residentNumber(i), m);
-    std::uint32_t withBase = 0;
-    for (const auto& [resident, meter] : meters)
-        withBase += baseOf(resident, meter).has_value();
-    if (withBase != y.baseReadings) {
-        state.SkipWithError("the index does not find every base reading");
-        return;
-    }
-    std::size_t next = 0;
-    for (auto _ : state) {
-        const auto& [resident, meter] = meters[next++ % meters.size()];
-        benchmark::DoNotOptimize(baseOf(resident, meter));
-    }
-}
-BENCHMARK(LookUpBaseReading)->Unit(benchmark::kMicrosecond);
-
 // ---- roll-over ------------------------------------------------------------------------------
 
-// The first start of 2026 after a busy 2025: the base readings and the open bills (sorted by
-// date) are carried into data/2026. Each run works on a fresh copy of the year, made and
+// The first start of the next year: the base readings and the open bills (sorted by date) are
+// carried into the new yearly directory. Each run works on a fresh copy of the data, made and
 // synced outside the timing.
 void RollOverYear(benchmark::State& state)
 {
-    const SyntheticYear& y = year();
+    const BenchData& d = data();
+    std::uint32_t openBills = 0, baseReadings = 0;
+    {
+        Database db(d.programDir);
+        db.setSearchPath(d.searchPath());
+        openBills = countWhere(db.table(QStringLiteral("sfd")), u"处理情况", false);
+        baseReadings = countWhere(db.table(QStringLiteral("new")), u"底数", true);
+    }
+    const QDate nextYear(d.year.toInt() + 1, 1, 2);
     for (auto _ : state) {
-        QTemporaryDir copy(QFileInfo(y.programDir).absolutePath() + QStringLiteral("/.rollover-XXXXXX"));
-        copySynced(y.programDir, copy.path());
-        Database db(copy.path());
+        QTemporaryDir scratch(QFileInfo(d.programDir).absolutePath() + QStringLiteral("/.rollover-XXXXXX"));
+        const QString copy = scratch.path() + QStringLiteral("/program");
+        bench::copySynced(d.programDir, copy);
+        Database db(copy);
         const auto start = std::chrono::steady_clock::now();
-        const auto result = yearly::rollover(db, QDate(2026, 1, 2));
+        const auto result = yearly::rollover(db, nextYear);
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         const Table& bills = db.table(QStringLiteral("sfd"));
-        if (!result.created || bills.rowCount() != y.openBills || !datesAscending(bills)
-            || db.table(QStringLiteral("new")).rowCount() != y.baseReadings) {
+        if (!result.created || bills.rowCount() != openBills || !datesAscending(bills)
+            || db.table(QStringLiteral("new")).rowCount() != baseReadings) {
             state.SkipWithError("the new year does not hold the open bills, oldest first, and the base readings");
             break;
         }
     }
-    state.counters["carried_bills"] = y.openBills;
-    state.counters["carried_readings"] = y.baseReadings;
+    state.counters["carried_bills"] = openBills;
+    state.counters["carried_readings"] = baseReadings;
 }
 BENCHMARK(RollOverYear)->UseManualTime()->Unit(benchmark::kMillisecond);
 

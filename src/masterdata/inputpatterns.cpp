@@ -24,6 +24,11 @@ void acceptArea(QLineEdit* box)
     accept(box, QStringLiteral("[0-9]{0,4}(\\.[0-9]{0,2})?"));
 }
 
+void acceptDecimal(QLineEdit* box, int digits, int decimals)
+{
+    accept(box, QStringLiteral("[0-9]{0,%1}(\\.[0-9]{0,%2})?").arg(digits).arg(decimals));
+}
+
 void acceptTelephone(QLineEdit* box)
 {
     accept(box, QStringLiteral("[0-9]{0,4}-?[0-9]{0,7}"));

@@ -9,6 +9,8 @@ namespace tv {
 void acceptDigits(QLineEdit* box, int digits);
 // "9999.99": up to four digits and two decimals.
 void acceptArea(QLineEdit* box);
+// Up to `digits` digits before the point and `decimals` after it (a meter's capacity).
+void acceptDecimal(QLineEdit* box, int digits, int decimals);
 // "####-#######": up to eleven digits, the operator may type the hyphen after the area code.
 void acceptTelephone(QLineEdit* box);
 

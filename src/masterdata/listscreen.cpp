@@ -225,6 +225,12 @@ int ListScreen::currentRow() const
     return i.isValid() ? i.row() : -1;
 }
 
+void ListScreen::makeCurrent(int row)
+{
+    select(row);
+    list_->setFocus();
+}
+
 int ListScreen::rowOr(std::optional<std::uint32_t> recno, int fallback) const
 {
     const int row = recno ? model_->rowOf(*recno) : -1;

@@ -105,6 +105,9 @@ protected:
     ActivationHook& hook() const { return *hook_; }
     Scope scope() const;
     std::optional<std::uint32_t> currentRecno() const;
+    int currentRow() const;   // -1: none
+    // The row at `row` of the list becomes current and the list takes the focus.
+    void makeCurrent(int row);
     // A box drawn in the light red of required boxes, or in its normal colours.
     static void setRequired(QWidget* box, bool required);
 
@@ -115,7 +118,6 @@ private:
     // The list holds `rows` (a search's matches or not), the first one current.
     void showRows(std::vector<std::uint32_t> rows, bool matches);
     void select(int row);
-    int currentRow() const;
     int rowOr(std::optional<std::uint32_t> recno, int fallback) const;
     bool confirm(const QString& text, const QString& title);
     Outcome attempt(const std::function<Outcome()>& write);

@@ -7,10 +7,15 @@
 #include "toolbarguard.h"
 #include "xqqh.h"
 
+#include "admin/glysz.h"
+#include "admin/jbsz.h"
+#include "admin/sjwf.h"
 #include "masterdata/listscreen.h"
 #include "masterdata/xqgl.h"
 #include "masterdata/zhzlgl.h"
 #include "masterdata/zhzllr.h"
+#include "payment/dysfdls.h"
+#include "payment/sfck.h"
 
 #include "platform/platform.h"
 #include "store/storeerror.h"
@@ -48,15 +53,15 @@ constexpr ScreenInfo kScreens[] = {
     {Screen::Xqgl, "xqgl", u"小 区 管 理", Modal, LocksToolbar, nullptr, make<Xqgl>},
     {Screen::Chaobiao, "chaobiao", u"抄表", Modal, LocksToolbar, nullptr, nullptr},
     {Screen::Gdlsf, "gdlsf", u"固定类收费生成", Modal, LocksToolbar, nullptr, nullptr},
-    {Screen::Sfck, "sfck", u"物业收费窗口", Modal, LocksToolbar, nullptr, nullptr},
+    {Screen::Sfck, "sfck", u"物业收费窗口", Modal, LocksToolbar, nullptr, make<Sfck>},
     {Screen::Sfxmgl, "sfxmgl", u"物业收费项目管理", Modal, LocksToolbar, nullptr, nullptr},
     {Screen::Chax, "chax", u"收费情况浏览查询", Modal, LocksToolbar, &LoginState::tjhz, nullptr},
     {Screen::Gdlyl, "gdlyl", u"固定类收费预览收取", Modal, LocksToolbar, &LoginState::tjhz, nullptr},
-    {Screen::DySfdLs, "dy_sfd_ls", u"历史收费单打印窗口", Modal, LocksToolbar, nullptr, nullptr},
+    {Screen::DySfdLs, "dy_sfd_ls", u"历史收费单打印窗口", Modal, LocksToolbar, nullptr, make<DySfdLs>},
     {Screen::Xqqh, "xqqh", u"当前小区切换", Modal, LeavesToolbar, nullptr, make<Xqqh>},
-    {Screen::Glysz, "glysz", u"管理员设置管理", Modal, LocksToolbar, nullptr, nullptr},
-    {Screen::Jbsz, "jbsz", u"系统基本设置", Modeless, LocksToolbar, nullptr, nullptr},
-    {Screen::Sjwf, "sjwf", u"数据维护", Modeless, LocksToolbar, nullptr, nullptr},
+    {Screen::Glysz, "glysz", u"管理员设置管理", Modal, LocksToolbar, nullptr, make<Glysz>},
+    {Screen::Jbsz, "jbsz", u"系统基本设置", Modeless, LocksToolbar, nullptr, make<Jbsz>},
+    {Screen::Sjwf, "sjwf", u"数据维护", Modeless, LocksToolbar, nullptr, make<Sjwf>},
     {Screen::Gybrj, "gybrj", u"关于本软件", Modal, LocksToolbar, nullptr, make<Gybrj>},
 };
 
@@ -102,6 +107,7 @@ void ScreenOpener::open(Screen screen)
             return;
         }
         dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setObjectName(name(screen));
         if (s.toolbar == LocksToolbar)
             ToolbarGuard::attach(*dialog, toolbar_);
         if (s.opening == Modeless) {

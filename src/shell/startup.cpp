@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "store/database.h"
 #include "store/io.h"
+#include "store/restoreswap.h"
 #include "store/rollover.h"
 #include "store/scramble.h"
 #include "store/storeerror.h"
@@ -71,6 +72,7 @@ std::optional<int> Startup::run()
     db_ = std::make_unique<Database>(dir_);
     QString year1;
     try {
+        restoreswap::finish(dir_);
         db_->recover();
 
         const DisplaySettings display = applyDisplaySettings(*db_);

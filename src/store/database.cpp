@@ -65,6 +65,7 @@ int Database::recover()
 void Database::setSearchPath(const QStringList& dirs)
 {
     searchPath_ = dirs;
+    openedAs_.clear();
 }
 
 QString Database::locate(const QString& fileName) const
@@ -86,11 +87,16 @@ QString Database::locate(const QString& fileName) const
 
 Table& Database::table(const QString& bareName)
 {
+    if (const auto known = openedAs_.find(bareName); known != openedAs_.end())
+        if (const auto it = open_.find(known->second); it != open_.end())
+            return *it->second;
     const QString file = bareName + QStringLiteral(".dbf");
     const QString found = locate(file);
     if (found.isEmpty())
         throw StoreError(QStringLiteral("找不到表文件 %1,请检查 data 目录。").arg(file));
-    return openAt(found, bareName);
+    Table& t = openAt(found, bareName);
+    openedAs_[bareName] = t.path();
+    return t;
 }
 
 Table& Database::tableAt(const QString& absPath)

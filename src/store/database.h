@@ -65,6 +65,9 @@ private:
     QStringList searchPath_;
     Journal journal_;
     std::map<QString, std::unique_ptr<Table>> open_;
+    // Bare name → path of a table opened by name, so that a lookup of an open table does not
+    // walk the search path again (the walk lists directories). Cleared with the search path.
+    std::map<QString, QString> openedAs_;
     std::set<QString> dirty_;
     bool broken_ = false;
 };

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <optional>
 
@@ -114,7 +115,7 @@ Header parseHeader(QByteArrayView bytes, std::int64_t fileSize, const QString& f
             damaged(fileName, QStringLiteral("字段 %1 的小数位数不正确").arg(f.name));
         const int stated = static_cast<int>(le32(d + 12));
         f.offset = (stated > 0 && (h.version == 0x30 || h.version == 0x31 || h.version == 0x32)) ? stated : offset;
-        if (f.offset + f.width > h.recordLength)
+        if (std::int64_t(f.offset) + f.width > h.recordLength)   // a damaged offset may be near INT_MAX
             damaged(fileName, QStringLiteral("字段 %1 超出记录长度").arg(f.name));
         offset = f.offset + f.width;
         h.fields.push_back(f);
@@ -254,8 +255,9 @@ Value decodeField(const FieldDef& f, QByteArrayView raw)
             // Some writers store floats in exponent form.
             bool ok = false;
             const double v = QByteArray(t.data(), t.size()).toDouble(&ok);
-            if (ok)
-                return Decimal(static_cast<std::int64_t>(v * double(pow10i(f.decimals)) + (v < 0 ? -0.5 : 0.5)), f.decimals);
+            const double units = v * double(pow10i(f.decimals)) + (v < 0 ? -0.5 : 0.5);
+            if (ok && std::fabs(units) < 9.2e18)   // beyond (or inf, nan): not a value of ours
+                return Decimal(static_cast<std::int64_t>(units), f.decimals);
         }
         return Decimal(0, f.decimals);
     }

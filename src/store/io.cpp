@@ -14,6 +14,8 @@ namespace tv::io {
 namespace {
 int g_failAfter = -1;
 int g_writes = 0;
+WriteHook g_hook = nullptr;
+std::uint64_t g_syncs = 0;
 
 QByteArray native(const QString& path) { return QFile::encodeName(path); }
 }
@@ -26,8 +28,14 @@ void failAfter(int writes)
 
 int writesDone() { return g_writes; }
 
+void setWriteHook(WriteHook hook) { g_hook = hook; }
+
+std::uint64_t syncsDone() { return g_syncs; }
+
 void countWrite(const QString& path)
 {
+    if (g_hook)
+        g_hook();
     if (g_failAfter >= 0 && g_writes >= g_failAfter)
         throw StoreError(QStringLiteral("写入文件 %1 时出错(模拟故障)。").arg(QDir::toNativeSeparators(path)));
     ++g_writes;
@@ -148,6 +156,7 @@ void File::reserve(std::int64_t end)
 void File::sync()
 {
     countWrite(path_);
+    ++g_syncs;
     if (::fsync(fd_) != 0)
         fail(QStringLiteral("写入"), path_, errno);
 }
@@ -157,6 +166,7 @@ void syncDir(const QString& dir)
     const int fd = ::open(native(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         fail(QStringLiteral("打开目录"), dir, errno);
+    ++g_syncs;
     const int r = ::fsync(fd);
     const int err = errno;
     ::close(fd);

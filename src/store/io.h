@@ -61,5 +61,11 @@ bool isDir(const QString& path);
 void failAfter(int writes);       // the write after this many succeeds fails; -1: never
 int writesDone();
 void countWrite(const QString& path);   // raises the injected failure when due
+// Called before every write (null: nothing): a test that kills the process at a random instant
+// slows the writes down with it and learns when the first one begins.
+using WriteHook = void (*)();
+void setWriteHook(WriteHook hook);
+// Forced syncs (fsync of a file or a directory) made by this process so far.
+std::uint64_t syncsDone();
 
 } // namespace tv::io

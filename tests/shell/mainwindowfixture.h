@@ -1,6 +1,6 @@
 #pragma once
 // A main window after the login, with its menu and toolbar, over a temporary program
-// directory that holds the built pictures of dist/img.
+// directory that holds the built pictures of dist/img and this year's directory.
 #include "shell/appcontext.h"
 #include "shell/mainactions.h"
 #include "shell/mainwindow.h"
@@ -8,6 +8,7 @@
 
 #include "platform/fakeplatform.h"
 #include "store/database.h"
+#include "store/rollover.h"
 #include "support/programdir.h"
 
 #include <QAction>
@@ -24,6 +25,7 @@ public:
         const QDir img(QStringLiteral(TARVELO_DIST "/img"));
         for (const QString& name : img.entryList({QStringLiteral("*.gif"), QStringLiteral("gybrj.jpg")}, QDir::Files))
             QFile::copy(img.filePath(name), dir.file(QStringLiteral("img/") + name));
+        yearly::rollover(db, fake.today());
         buildMainWindow(window, ctx);
     }
 

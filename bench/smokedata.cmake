@@ -1,0 +1,10 @@
+# Makes the small data of the benchmark smoke tests anew: cmake -DGENDATA=… -DDIR=… -P smokedata.cmake
+file(REMOVE_RECURSE ${DIR})
+file(GLOB _baseline ${DIR}-baseline.sqlite*)
+if(_baseline)
+  file(REMOVE ${_baseline})
+endif()
+execute_process(COMMAND ${GENDATA} small ${DIR} RESULT_VARIABLE _rc)
+if(NOT _rc EQUAL 0)
+  message(FATAL_ERROR "gendata small ${DIR} failed")
+endif()

@@ -1,0 +1,184 @@
+#include "meterreading.h"
+
+#include "meteritems.h"
+
+#include "store/database.h"
+#include "store/dates.h"
+#include "store/queries.h"
+#include "store/storeerror.h"
+#include "store/textcodec.h"
+
+namespace tv {
+
+namespace {
+
+const QString kReadings = QStringLiteral("new");
+const QString kBills = QStringLiteral("sfd");
+const QString kResidents = QStringLiteral("zhzl");
+
+constexpr int kCents = 2;
+
+Decimal cents(std::int64_t units) { return Decimal(units, kCents); }
+
+// Whether `d` written with two decimals fits a numeric field of `width` characters.
+bool fits(const Decimal& d, int width) { return d.format(kCents).size() <= width; }
+
+int widthOf(const Table& t, QStringView field) { return t.fields()[std::size_t(t.field(field))].width; }
+
+bool numberTaken(Database& db, const QString& number)
+{
+    return db.table(kReadings).index({u"抄表编号"}).contains({number})
+        || db.table(kBills).index({u"单据号"}).contains({number});
+}
+
+ReadingRefusal refuse(const char16_t* message, ReadingBox box) { return {QString::fromUtf16(message), box}; }
+
+} // namespace
+
+std::optional<BaseReading> baseReadingOf(Database& db, const QString& resident, const QString& meter)
+{
+    const std::optional<std::uint32_t> recno = queries::baseReading(db, resident.trimmed(), meter.trimmed());
+    if (!recno)
+        return std::nullopt;
+    const Table& t = db.table(kReadings);
+    const RecordView r = t.at(*recno);
+    return BaseReading{*recno, r.number(t.field(u"抄表数据")), r.date(t.field(u"抄表日期")),
+                       r.text(t.field(u"抄表编号"))};
+}
+
+Decimal usageOf(const Decimal& reading, const Decimal& base, const Decimal& capacity)
+{
+    const std::int64_t now = reading.unitsAt(kCents), before = base.unitsAt(kCents);
+    return cents(now < before ? capacity.unitsAt(kCents) - before + now : now - before);
+}
+
+Money amountOf(const Decimal& usage, const Decimal& share, Money price)
+{
+    return Money::times(price, cents(usage.unitsAt(kCents) + share.unitsAt(kCents)));
+}
+
+QString readingNumber(Database& db, const QString& resident, const QDate& today, const QString& item,
+                      const std::optional<BaseReading>& base)
+{
+    if (resident.trimmed().size() != 9 || item.trimmed().size() != 4)
+        return {};
+    // Characters 22-24 of the base row's number are its counter.
+    const int start = base ? base->number.mid(21, 3).toInt() + 1 : 100;
+    try {
+        return queries::nextBillNumber(db, resident, dateStamp(today), item, start);
+    } catch (const StoreError&) {
+        return {};   // every counter taken: the save refuses the empty number
+    }
+}
+
+Decimal boxNumber(const QString& text)
+{
+    return Decimal::parseText(text).value_or(Decimal());
+}
+
+std::variant<ReadingRefusal, PreparedReading> prepareReading(Database& db, const ReadingEntry& e, const QDate& today,
+                                                             const Decimal& capacity)
+{
+    using B = ReadingBox;
+    const Decimal share = boxNumber(e.share), price = boxNumber(e.price), value = boxNumber(e.reading);
+    if (e.community.trimmed().isEmpty())
+        return refuse(u"住户编号有误,请重新输入!", B::Community);
+    if (e.code.trimmed().isEmpty())
+        return refuse(u"住户编号有误,请重新输入!", B::Code);
+    if (e.name.trimmed().isEmpty())
+        return refuse(u"住户姓名,请重新输入!", B::Name);
+    if (e.building.trimmed().isEmpty())
+        return refuse(u"住户栋号有误,请重新输入!", B::Building);
+    if (e.unit.trimmed().isEmpty())
+        return refuse(u"住户单元号,请重新输入!", B::Unit);
+    if (e.room.trimmed().isEmpty())
+        return refuse(u"住户房号有误,请重新输入!", B::Room);
+    if (e.meter.trimmed().isEmpty())
+        return refuse(u"仪表名称有误,请重新输入!", B::Meter);
+    if (e.noMeters)
+        return ReadingRefusal{noMeteredItemsMessage(e.community), B::Meter};
+    if (share < Decimal())
+        return refuse(u"分摊系数有误,请重新输入!", B::Share);
+    if (value < Decimal())
+        return refuse(u"仪表数值有误,请重新输入!", B::Reading);
+    if (price.isZero())
+        return refuse(u"金额单价不能为零,请重新输入!", B::Price);
+    if (e.remark.trimmed().isEmpty())
+        return refuse(u"备注不能为空,请重新输入!", B::Remark);
+
+    // The boxes must still name one resident and one of that community's meters: the community
+    // box can be changed by hand, and smart fill can move into another community.
+    const QString resident = e.community.trimmed() + e.code.trimmed();
+    if (!db.table(kResidents).index({u"住户编号"}).contains({resident}))
+        return refuse(u"编号错误!请重新输入!", B::Code);
+    const std::optional<MeterItem> item = meterItem(db, e.community, e.meter);
+    if (!item)
+        return refuse(u"仪表名称有误,请重新输入!", B::Meter);
+
+    PreparedReading p;
+    p.resident = resident;
+    p.name = e.name.trimmed();
+    p.meter = item->meter;
+    p.charge = item->charge;
+    p.remark = e.remark.trimmed();
+    p.number = e.number.trimmed();
+    p.today = today;
+    p.value = cents(value.unitsAt(kCents));
+    p.share = cents(share.unitsAt(kCents));
+    p.price = Money::fromDecimal(price);
+    const std::optional<BaseReading> base = baseReadingOf(db, resident, item->meter);
+    if (base) {
+        p.base = base->recno;
+        p.usage = usageOf(value, base->value, capacity);
+        if (p.usage < Decimal())
+            return refuse(u"仪表数值有误,请重新输入!", B::Reading);
+        p.amount = amountOf(p.usage, share, p.price);
+        if (!fits(p.amount.toDecimal(), widthOf(db.table(kBills), u"应交金额")))
+            return refuse(u"金额超出范围,请检查仪表数值!", B::Reading);
+    }
+    const std::optional<QByteArray> numberBytes = gbk::encode(p.number);
+    if (p.number.isEmpty() || !numberBytes || numberBytes->size() > widthOf(db.table(kReadings), u"抄表编号")
+        || numberTaken(db, p.number))
+        return refuse(u"抄表编号已存在或有误,请重新输入!", B::Number);
+    return p;
+}
+
+void saveReading(Database& db, const PreparedReading& p)
+{
+    Table& readings = db.table(kReadings);
+    Table& bills = db.table(kBills);
+    const auto put = [](const Table& t, Row& row, QStringView field, Value v) { row[std::size_t(t.field(field))] = std::move(v); };
+
+    Row reading = readings.blankRow();
+    put(readings, reading, u"住户编号", p.resident);
+    put(readings, reading, u"项目", p.meter);
+    put(readings, reading, u"抄表日期", p.today);
+    put(readings, reading, u"抄表数据", p.value);
+    put(readings, reading, u"底数", true);
+    put(readings, reading, u"抄表编号", p.number);
+    put(readings, reading, u"处理情况", QStringLiteral("未处理"));
+
+    UnitOfWork unit(db);
+    if (p.base)
+        unit.set(readings, *p.base, readings.field(u"底数"), false);
+    unit.append(readings, reading);
+    if (p.base) {
+        Row bill = bills.blankRow();
+        put(bills, bill, u"单据号", p.number);
+        put(bills, bill, u"住户编号", p.resident);
+        put(bills, bill, u"姓名", p.name);
+        put(bills, bill, u"交费名称", p.charge);
+        put(bills, bill, u"交费日期", p.today);
+        put(bills, bill, u"单价", p.price.toDecimal());
+        put(bills, bill, u"数量", p.usage);
+        put(bills, bill, u"分摊系数", p.share);
+        put(bills, bill, u"应交金额", p.amount.toDecimal());
+        put(bills, bill, u"处理情况", false);
+        put(bills, bill, u"摘要", p.remark);
+        put(bills, bill, u"是否交费", true);
+        unit.append(bills, bill);
+    }
+    unit.commit();
+}
+
+} // namespace tv

@@ -1,0 +1,114 @@
+#include "counterscreen.h"
+
+#include "receiptprint.h"
+
+#include "masterdata/zhxz.h"
+#include "platform/activationhook.h"
+#include "platform/platform.h"
+#include "shell/appcontext.h"
+#include "shell/permission.h"
+#include "store/database.h"
+#include "store/storeerror.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tv {
+
+CounterScreen::CounterScreen(AppContext& ctx, PayGrid::BillSource source, QWidget* parent)
+    : QDialog(parent), ctx_(ctx)
+{
+    setModal(true);
+    emptyWorkTables();
+    grid_ = new PayGrid(ctx, std::move(source), this);
+    layout_ = new QVBoxLayout(this);
+    layout_->addWidget(grid_, 1);
+    connect(grid_->pickerButton(), &QPushButton::clicked, this, &CounterScreen::openPicker);
+    hook_ = new ActivationHook(this, [this] { onActive(); });
+    grid_->lookupBox()->setFocus();
+}
+
+CounterScreen::~CounterScreen() = default;
+
+void CounterScreen::emptyWorkTables()
+{
+    try {
+        UnitOfWork unit(ctx_.db);
+        for (const char* name : {"cursorsfd1", "tempzhzl"})
+            unit.replaceRows(ctx_.db.table(QString::fromLatin1(name)), {});
+        unit.commit();
+    } catch (const StoreError& e) {
+        tell(e.message());
+    }
+}
+
+void CounterScreen::onActive()
+{
+    if (picker_.xqxz_xqh.size() == 9)
+        grid_->showResident(picker_.xqxz_xqh);
+}
+
+void CounterScreen::openPicker()
+{
+    picker_.beginPick();
+    Zhxz picker(ctx_, picker_, this);
+    hook_->execChild(picker);
+}
+
+void CounterScreen::tell(const QString& text, const QString& title)
+{
+    ctx_.platform.message(this, MessageBox{text, title});
+}
+
+void CounterScreen::payTicked()
+{
+    if (!permitted(ctx_, ctx_.login.wyjf, this))
+        return;
+    const std::vector<BillRow> ticked = grid_->tickedRows();
+    if (ticked.empty()) {
+        tell(QStringLiteral("交费不能为0元,请选择要交费的项目!"), QStringLiteral("交费项目错误"));
+        return;
+    }
+    const Money amount = grid_->subtotal();
+    const MessageBox confirm{QStringLiteral("本次收费金额为%1元 ! 确定要对选定的%2项交费吗?").arg(amount.roundedYuan()).arg(ticked.size()),
+                             QStringLiteral("交费确认"), MessageBox::Icon::Warning, MessageBox::Ok | MessageBox::Cancel,
+                             MessageBox::Ok};
+    if (ctx_.platform.message(this, confirm) != MessageBox::Ok)
+        return;
+
+    PayResult paid;
+    try {
+        paid = payBills(ctx_.db, ticked);
+    } catch (const StoreError& e) {
+        tell(e.message());
+        return;
+    }
+    if (paid.paid.empty()) {
+        tell(QStringLiteral("没有单据被缴费,请重新查询!"));
+        return;
+    }
+    if (!paid.refused.isEmpty())
+        tell(QStringLiteral("以下单据未能缴费:\n") + paid.refused.join(QLatin1Char('\n')));
+
+    const MessageBox question{QStringLiteral("缴费成功,是否打印单据？,"), QStringLiteral("单据打印"), MessageBox::Icon::Information,
+                              MessageBox::Yes | MessageBox::No, MessageBox::Yes};
+    if (ctx_.platform.message(this, question) != MessageBox::Yes) {
+        grid_->clearLookup();
+        return;
+    }
+    // The receipt covers the bills marked now; when some were refused, its total is theirs.
+    print(paid.paid, paid.refused.isEmpty() ? amount : tickedTotal(paid.paid));
+    afterReceipt();
+}
+
+void CounterScreen::print(const std::vector<BillRow>& bills, Money total)
+{
+    try {
+        printReceipt(ctx_, this, {bills, grid_->resident(), grid_->residentName(), grid_->address(), total});
+    } catch (const StoreError& e) {
+        tell(e.message());
+    }
+}
+
+} // namespace tv

@@ -1,0 +1,103 @@
+#include "dysfdls.h"
+
+#include "counterbuttons.h"
+
+#include "masterdata/screenheading.h"
+#include "platform/platform.h"
+#include "shell/appcontext.h"
+#include "shell/permission.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tv {
+
+namespace {
+const QString kAllDays = QStringLiteral("全部日期");
+const QString kDayFormat = QStringLiteral("yyyy.MM.dd");
+}
+
+DySfdLs::DySfdLs(AppContext& ctx, QWidget* parent)
+    : CounterScreen(ctx, [this, &ctx](const QString& resident) { return paidBills(ctx.db, resident, day_); }, parent)
+{
+    setObjectName(QStringLiteral("dy_sfd_ls"));
+    setWindowTitle(QStringLiteral("历史收费单打印窗口"));
+    layout_->insertWidget(0, screenHeading(QStringLiteral("历史收费单打印"), this));
+
+    daysCaption_ = new QLabel(QStringLiteral("交费日期"), this);
+    daysCaption_->setObjectName(QStringLiteral("billDaysCaption"));
+    days_ = new QComboBox(this);
+    days_->setObjectName(QStringLiteral("billDays"));
+    days_->setMinimumWidth(140);
+    auto* dayRow = new QHBoxLayout;
+    dayRow->addWidget(daysCaption_);
+    dayRow->addWidget(days_);
+    dayRow->addStretch(1);
+    layout_->insertLayout(1, dayRow);
+    addCounterButtons(this, layout_, QStringLiteral("打  印"), QStringLiteral("取  消"), [this] { printTicked(); });
+
+    connect(grid_, &PayGrid::lookupStarted, this, &DySfdLs::rebuildDays);
+    connect(days_, &QComboBox::currentIndexChanged, this, &DySfdLs::chooseDay);
+    blinker_ = new QTimer(this);
+    connect(blinker_, &QTimer::timeout, this, &DySfdLs::blink);
+    blinker_->start(200);
+    if (parent)
+        setGeometry(parent->geometry());
+}
+
+// Before each lookup: the bill dates of the resident the boxes name by number.
+void DySfdLs::rebuildDays()
+{
+    day_.reset();
+    const QSignalBlocker quiet(days_);
+    days_->clear();
+    const QString entry = grid_->entry().trimmed();
+    if (entry.size() < 7)
+        return;
+    days_->addItem(kAllDays);
+    for (const QDate& d : paidBillDays(ctx_.db, grid_->community().trimmed() + entry))
+        days_->addItem(d.toString(kDayFormat));
+}
+
+void DySfdLs::chooseDay(int index)
+{
+    if (index <= 0) {
+        grid_->lookUp();
+        return;
+    }
+    day_ = QDate::fromString(days_->itemText(index), kDayFormat);
+    grid_->reloadBills();
+}
+
+void DySfdLs::printTicked()
+{
+    if (!permitted(ctx_, ctx_.login.wyjf, this) || !permitted(ctx_, ctx_.login.djdy, this))
+        return;
+    const std::vector<BillRow> ticked = grid_->tickedRows();
+    if (ticked.empty()) {
+        tell(QStringLiteral("交费不能为0元,请选择要交费的项目!"), QStringLiteral("交费项目错误"));
+        return;
+    }
+    const Money amount = grid_->subtotal();
+    const MessageBox question{
+        QStringLiteral("本次打印的收费金额为%1元 ! 确定要打印选定的%2项吗?").arg(amount.roundedYuan()).arg(ticked.size()),
+        QStringLiteral("单据打印"), MessageBox::Icon::Information, MessageBox::Yes | MessageBox::No, MessageBox::Yes};
+    if (ctx_.platform.message(this, question) != MessageBox::Yes) {
+        grid_->clearLookup();
+        return;
+    }
+    print(ticked, amount);
+}
+
+void DySfdLs::blink()
+{
+    time1_ = time1_ >= 1000 ? 0 : time1_ + 1;
+    const bool noDay = days_->currentIndex() <= 0;
+    daysCaption_->setVisible(!noDay || time1_ % 3 != 0);
+}
+
+} // namespace tv

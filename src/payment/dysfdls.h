@@ -1,0 +1,33 @@
+#pragma once
+#include "counterscreen.h"
+
+#include <QDate>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QTimer;
+
+namespace tv {
+
+// Receipt reprint "历史收费单打印窗口": a resident's paid bills, optionally of one bill date,
+// printed again. Nothing is written to the bills.
+class DySfdLs : public CounterScreen {
+    Q_OBJECT
+public:
+    DySfdLs(AppContext& ctx, QWidget* parent = nullptr);
+
+private:
+    void rebuildDays();
+    void chooseDay(int index);
+    void printTicked();
+    void blink();
+
+    std::optional<QDate> day_;
+    QComboBox* days_ = nullptr;
+    QLabel* daysCaption_ = nullptr;
+    QTimer* blinker_ = nullptr;
+    int time1_ = 0;
+};
+
+} // namespace tv

@@ -1,0 +1,45 @@
+#include "ksjf.h"
+
+#include "counterbuttons.h"
+
+#include "shell/appcontext.h"
+
+#include "masterdata/screenheading.h"
+#include "platform/activationhook.h"
+
+#include <QLabel>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace tv {
+
+Ksjf::Ksjf(AppContext& ctx, const QString& zhbh1, QWidget* parent)
+    : CounterScreen(ctx, [&ctx](const QString& resident) { return openBills(ctx.db, resident); }, parent), zhbh1_(zhbh1)
+{
+    setObjectName(QStringLiteral("ksjf"));
+    // No title bar, so it cannot be moved either.
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    layout_->insertWidget(0, screenHeading(QStringLiteral("快速缴费窗口"), this));
+    addCounterButtons(this, layout_, QStringLiteral("交费"), QStringLiteral("关闭"), [this] { payTicked(); });
+    resize(900, 560);
+    grid_->showResident(zhbh1_);
+}
+
+void Ksjf::showEvent(QShowEvent* event)
+{
+    const QRect around = parentWidget() ? parentWidget()->window()->geometry() : screen()->availableGeometry();
+    move(around.center() - rect().center());
+    CounterScreen::showEvent(event);
+}
+
+void Ksjf::onActive()
+{
+    grid_->showResident(picker_.xqxz_xqh.size() == 9 ? picker_.xqxz_xqh : zhbh1_);
+}
+
+void Ksjf::afterReceipt()
+{
+    hook_->fire();
+}
+
+} // namespace tv

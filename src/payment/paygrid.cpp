@@ -1,0 +1,283 @@
+#include "paygrid.h"
+
+#include "billmodel.h"
+#include "residentlookup.h"
+
+#include "masterdata/inputpatterns.h"
+#include "masterdata/pickerbutton.h"
+#include "platform/platform.h"
+#include "shell/appcontext.h"
+#include "store/database.h"
+
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tv {
+
+namespace {
+
+QLineEdit* box(const char* name, QWidget* parent, bool readOnly = false)
+{
+    auto* b = new QLineEdit(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setReadOnly(readOnly);
+    if (readOnly)
+        b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+// A focus change caused by another window (a message box, a picker) is no leaving of a box.
+bool leftByOperator(QEvent* event)
+{
+    if (event->type() != QEvent::FocusOut)
+        return false;
+    const Qt::FocusReason r = static_cast<QFocusEvent*>(event)->reason();
+    return r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason;
+}
+
+} // namespace
+
+PayGrid::PayGrid(AppContext& ctx, BillSource source, QWidget* parent)
+    : QWidget(parent), ctx_(ctx), source_(std::move(source))
+{
+    setObjectName(QStringLiteral("payGrid"));
+    // The lookup runs at every keystroke: its indexes are built now, not at the first key.
+    ctx.db.table(QStringLiteral("zhzl")).index({u"姓名"});
+    ctx.db.table(QStringLiteral("zhzl")).index({u"住户编号"});
+    ctx.db.table(QStringLiteral("sfd")).index({u"住户编号"});
+
+    community_ = box("communityBox", this);
+    acceptDigits(community_, 2);
+    community_->setFixedWidth(community_->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 8);
+    community_->setFocusPolicy(Qt::ClickFocus);
+    community_->setText(ctx.login.xqh);
+    entry_ = box("lookupBox", this);
+    pick_ = makePickerButton(ctx.db.programDir(), this);
+    pick_->setToolTip(QStringLiteral("住户选择器"));
+    pick_->setFocusPolicy(Qt::NoFocus);
+
+    namesakes_ = new QTableWidget(0, 2, this);
+    namesakes_->setObjectName(QStringLiteral("namesakeList"));
+    namesakes_->setHorizontalHeaderLabels({QStringLiteral("住户编号"), QStringLiteral("姓名")});
+    namesakes_->verticalHeader()->hide();
+    namesakes_->horizontalHeader()->setStretchLastSection(true);
+    namesakes_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    namesakes_->setSelectionMode(QAbstractItemView::SingleSelection);
+    namesakes_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    namesakes_->setFrameShape(QFrame::Box);
+    namesakes_->hide();
+
+    name_ = box("residentName", this, true);
+    number_ = box("residentNumber", this, true);
+    address_ = box("residentAddress", this, true);
+    phone_ = box("residentPhone", this, true);
+
+    model_ = new BillModel(this);
+    grid_ = new QTableView(this);
+    grid_->setObjectName(QStringLiteral("billGrid"));
+    grid_->setModel(model_);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->verticalHeader()->hide();
+    grid_->horizontalHeader()->setSectionResizeMode(BillModel::Remark, QHeaderView::Stretch);
+    grid_->setColumnWidth(BillModel::Tick, 44);
+    grid_->setColumnWidth(BillModel::Charge, 120);
+    grid_->setColumnWidth(BillModel::Number, 210);
+
+    subtotal_ = box("subtotal", this);
+    // Any amount the bills can add up to; never clamped.
+    subtotal_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d{0,12}(\\.\\d{0,2})?")), subtotal_));
+    subtotal_->setAlignment(Qt::AlignRight);
+    subtotal_->setFixedWidth(140);
+    subtotal_->setText(QStringLiteral("0.00"));
+    auto* capitalsRow = new QGridLayout;
+    for (int i = 0; i < 7; ++i) {
+        auto* caption = new QLabel(QString::fromUtf16(reports::kCapitalPlaces[std::size_t(i)]), this);
+        caption->setAlignment(Qt::AlignCenter);
+        capitals_[std::size_t(i)] = box(qPrintable(QStringLiteral("capital%1").arg(i)), this, true);
+        capitals_[std::size_t(i)]->setAlignment(Qt::AlignCenter);
+        capitals_[std::size_t(i)]->setFixedWidth(36);
+        capitals_[std::size_t(i)]->setText(QStringLiteral("零"));
+        capitalsRow->addWidget(caption, 0, i);
+        capitalsRow->addWidget(capitals_[std::size_t(i)], 1, i);
+    }
+
+    auto* lookupRow = new QHBoxLayout;
+    lookupRow->addWidget(new QLabel(QStringLiteral("住户姓名或编号"), this));
+    lookupRow->addWidget(community_);
+    lookupRow->addWidget(entry_, 1);
+    lookupRow->addWidget(pick_);
+    lookupRow->addStretch(2);
+
+    auto* residentBox = new QGroupBox(QStringLiteral("住户资料"), this);
+    auto* residentGrid = new QGridLayout(residentBox);
+    const auto field = [&](int r, int c, const char16_t* caption, QLineEdit* b) {
+        residentGrid->addWidget(new QLabel(QString::fromUtf16(caption), residentBox), r, c * 2);
+        residentGrid->addWidget(b, r, c * 2 + 1);
+    };
+    field(0, 0, u"住户姓名", name_);
+    field(0, 1, u"住户编号", number_);
+    field(1, 0, u"物业地址", address_);
+    field(1, 1, u"联系电话", phone_);
+
+    auto* totals = new QHBoxLayout;
+    totals->addWidget(new QLabel(QStringLiteral("费用小计："), this));
+    totals->addWidget(subtotal_);
+    totals->addSpacing(24);
+    totals->addWidget(new QLabel(QStringLiteral("费用大写："), this));
+    totals->addLayout(capitalsRow);
+    totals->addStretch(1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(lookupRow);
+    layout->addWidget(residentBox);
+    layout->addWidget(new QLabel(QStringLiteral("该住户所欠费用"), this));
+    layout->addWidget(grid_, 1);
+    layout->addLayout(totals);
+
+    connect(entry_, &QLineEdit::textChanged, this, &PayGrid::lookUp);
+    connect(community_, &QLineEdit::textChanged, this, &PayGrid::lookUp);
+    connect(community_, &QLineEdit::editingFinished, this, [this] {
+        if (community_->text().size() == 1)
+            community_->setText(QLatin1Char('0') + community_->text());
+    });
+    connect(namesakes_, &QTableWidget::cellDoubleClicked, this, &PayGrid::chooseNamesake);
+    connect(model_, &BillModel::ticksChanged, this, &PayGrid::showSubtotal);
+    connect(subtotal_, &QLineEdit::textChanged, this, &PayGrid::showCapitals);
+    entry_->installEventFilter(this);
+    namesakes_->installEventFilter(this);
+    setFocusProxy(entry_);
+}
+
+PayGrid::~PayGrid() = default;
+
+void PayGrid::showResident(const QString& number)
+{
+    const QSignalBlocker a(community_), b(entry_);
+    community_->setText(number.left(2).trimmed());
+    entry_->setText(number.mid(2, 7).trimmed());
+    lookUp();
+}
+
+void PayGrid::lookUp()
+{
+    Q_EMIT lookupStarted();
+    namesakes_->hide();
+    resident_.clear();
+    const std::vector<ResidentCard> found = lookUpResidents(ctx_.db, community_->text(), entry_->text());
+    show(found.empty() ? nullptr : &found.front());
+    if (found.size() >= 2)
+        showNamesakes(found);
+    reloadBills();
+}
+
+void PayGrid::reloadBills()
+{
+    model_->setRows(resident_.isEmpty() ? std::vector<BillRow>{} : source_(resident_));
+}
+
+void PayGrid::clearLookup()
+{
+    entry_->clear();
+    entry_->setFocus();
+}
+
+QString PayGrid::community() const { return community_->text(); }
+QString PayGrid::entry() const { return entry_->text(); }
+QString PayGrid::residentName() const { return name_->text(); }
+QString PayGrid::address() const { return address_->text(); }
+const std::vector<BillRow>& PayGrid::rows() const { return model_->rows(); }
+std::vector<BillRow> PayGrid::tickedRows() const { return tickedOnly(model_->rows()); }
+
+Money PayGrid::subtotal() const
+{
+    QString text = subtotal_->text().trimmed();
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return Money::parse(text).value_or(Money());
+}
+
+void PayGrid::show(const ResidentCard* card)
+{
+    name_->setText(card ? card->name : QString());
+    number_->setText(card ? card->number : QString());
+    address_->setText(card ? card->address : QString());
+    phone_->setText(card ? card->phone : QString());
+    resident_ = card ? card->number : QString();
+}
+
+void PayGrid::showNamesakes(const std::vector<ResidentCard>& cards)
+{
+    namesakes_->setRowCount(int(cards.size()));
+    for (int i = 0; i < int(cards.size()); ++i) {
+        namesakes_->setItem(i, 0, new QTableWidgetItem(cards[std::size_t(i)].number));
+        namesakes_->setItem(i, 1, new QTableWidgetItem(cards[std::size_t(i)].name));
+    }
+    namesakes_->selectRow(0);
+    const int height = namesakes_->horizontalHeader()->height() + namesakes_->rowHeight(0) * std::min<int>(int(cards.size()), 6) + 4;
+    namesakes_->setGeometry(QRect(entry_->mapTo(this, entry_->rect().bottomLeft()), QSize(std::max(entry_->width(), 260), height)));
+    namesakes_->raise();
+    namesakes_->show();
+}
+
+void PayGrid::chooseNamesake()
+{
+    if (namesakes_->isHidden())
+        return;
+    const int row = std::max(0, namesakes_->currentRow());
+    const QString number = namesakes_->item(row, 0)->text();
+    namesakes_->hide();
+    showResident(number);
+}
+
+void PayGrid::showSubtotal()
+{
+    subtotal_->setText(tickedTotal(model_->rows()).toString());
+}
+
+void PayGrid::showCapitals()
+{
+    const auto digits = capitalDigits(subtotal());
+    for (std::size_t i = 0; i < 7; ++i)
+        capitals_[i]->setText(digits ? (*digits)[i] : QString());
+    if (!digits)
+        ctx_.platform.message(this, MessageBox{QString::fromUtf16(kOutOfRange)});
+}
+
+bool PayGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == entry_) {
+        if (leftByOperator(event) && entry_->text().trimmed().isEmpty() && !namesakes_->hasFocus())
+            QTimer::singleShot(0, entry_, [this] { entry_->setFocus(); });
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down
+            && namesakes_->isVisible()) {
+            namesakes_->setFocus();
+            return true;
+        }
+    } else if (watched == namesakes_) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                chooseNamesake();
+                return true;
+            }
+        }
+        if (leftByOperator(event))
+            chooseNamesake();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace tv

@@ -1,0 +1,42 @@
+#pragma once
+#include "bills.h"
+#include "capitals.h"
+
+#include "reports/receiptlayout.h"
+
+#include <QDateTime>
+#include <QString>
+#include <vector>
+
+class QWidget;
+
+namespace tv {
+class Database;
+struct AppContext;
+
+// What a counter screen hands to the print routine: the bills to print in grid order, the
+// resident boxes, and the amount its subtotal shows (the receipt's total and capitals).
+struct ReceiptRequest {
+    std::vector<BillRow> bills;
+    QString residentNumber;
+    QString residentName;
+    QString address;
+    Money total;
+};
+
+// 金额 of the print table: the amount with two decimals, right-aligned in ten characters.
+QString receiptAmount(Money amount);
+// dydbh: the resident number, the date as yyyymmdd, the hour and the minute.
+QString receiptNumber(const QString& resident, const QDateTime& at);
+// The lines of the print table: one per bill, then filler lines up to `lines`; more bills than
+// lines are all kept.
+std::vector<reports::ReceiptLine> receiptLines(const std::vector<BillRow>& bills, int lines);
+// Makes data/dy_sfd anew holding `lines`: the new file replaces the old one whole.
+void writeReceiptTable(Database& db, const std::vector<reports::ReceiptLine>& lines);
+
+// The print routine: writes the print table and shows the receipt for the paper in force in a
+// print preview; returns when the preview is closed. Throws StoreError when the table cannot be
+// written (nothing is shown then).
+void printReceipt(AppContext& ctx, QWidget* parent, const ReceiptRequest& request);
+
+} // namespace tv

@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+#include <vector>
+
+namespace tv {
+class Database;
+
+// A resident as the counter screens show it.
+struct ResidentCard {
+    QString number;    // 住户编号
+    QString name;      // 姓名
+    QString address;   // 栋号 + "栋" + 单元 + "单元" + 房号 + "号"
+    QString phone;     // 联系电话
+};
+
+// The residents an entry of the lookup box names, in table order: everyone whose name is the
+// entry (in any community), and the resident whose number is the community box followed by
+// the entry.
+std::vector<ResidentCard> lookUpResidents(Database& db, const QString& community, const QString& entry);
+
+// The name of a community (xq.小区名), empty when there is no such community.
+QString communityName(Database& db, const QString& community);
+
+} // namespace tv

@@ -1,0 +1,390 @@
+#include "meterdata.h"
+#include "support/modal.h"
+
+#include "metered/chaobiao.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+using namespace tv;
+
+class ChaobiaoTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::MeterData> tables;
+    std::unique_ptr<test::ScreenContext> context;
+    FakePlatform* platform = nullptr;
+    AppContext* ctx = nullptr;
+    std::unique_ptr<Chaobiao> screen;
+
+    template <class T = QWidget> T* find(const char* name) { return screen->findChild<T*>(QString::fromLatin1(name)); }
+    QLineEdit* edit(const char* name) { return find<QLineEdit>(name); }
+    QString text(const char* name) { return edit(name)->text(); }
+    QString label(const char* name) { return find<QLabel>(name)->text(); }
+    QComboBox* meters() { return find<QComboBox>("meter"); }
+    QString focused() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
+    void click(const char* name) { QTest::mouseClick(find(name), Qt::LeftButton); }
+    void type(const char* box, const QString& keys)
+    {
+        click(box);
+        edit(box)->selectAll();
+        QTest::keyClicks(edit(box), keys);
+    }
+    void chooseMeter(const QString& name)
+    {
+        const int i = meters()->findText(name);
+        QVERIFY2(i >= 0, qPrintable(name));
+        meters()->setCurrentIndex(i);
+        Q_EMIT meters()->activated(i);
+    }
+    // A complete entry for a resident's meter; the save then needs only "录入".
+    void enter(const QString& code, const QString& meter, const QString& reading)
+    {
+        type("residentCode", code);
+        chooseMeter(meter);
+        type("reading", reading);
+        if (text("remark").isEmpty())
+            edit("remark")->setText("三月份");
+    }
+    void save(MessageBox::Button answer = MessageBox::Ok)
+    {
+        platform->queueAnswer(answer);
+        click("save");
+    }
+    std::vector<QString> shown() const
+    {
+        std::vector<QString> out;
+        for (const MessageBox& m : platform->messages())
+            out.push_back(m.text);
+        return out;
+    }
+    void smartFillOn()
+    {
+        click("smartFill");
+        QVERIFY(find("smartFillPanel")->isVisible());
+        QCOMPARE(focused(), QString("rememberMeter"));
+        click("smartFillOk");
+        QVERIFY(!find("smartFillPanel")->isVisible());
+    }
+    void open()
+    {
+        screen = std::make_unique<Chaobiao>(*ctx);
+        screen->show();
+        QApplication::setActiveWindow(screen.get());
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        tables = std::make_unique<test::MeterData>();
+        context = std::make_unique<test::ScreenContext>(tables->db());
+        platform = &context->platform;
+        platform->setToday(test::kToday);
+        ctx = &context->ctx;
+        open();
+    }
+    void cleanup()
+    {
+        screen.reset();
+        context.reset();
+        tables.reset();
+    }
+
+    void opensOnTheLoginCommunitysMeters()
+    {
+        QCOMPARE(screen->windowTitle(), QString("抄表"));
+        QCOMPARE(text("community"), QString("01"));
+        QCOMPARE(meters()->count(), 2);
+        QCOMPARE(meters()->itemText(0), QString("水表"));
+        QCOMPARE(meters()->itemText(1), QString("电表"));
+        QCOMPARE(meters()->currentIndex(), -1);
+        QCOMPARE(text("price"), QString("0"));
+        QCOMPARE(text("remark"), QString());
+        QCOMPARE(text("readingNumber"), QString());
+        QVERIFY(find("infoPanel")->isVisible());
+        QVERIFY(!find("smartFillPanel")->isVisible());
+        for (const char* l : {"lastBase", "thisReading", "usage", "amount", "lastDate"})
+            QCOMPARE(label(l), QString("0"));
+        QTRY_COMPARE(focused(), QString("residentCode"));
+        QVERIFY(platform->messages().empty());
+    }
+
+    void aCommunityWithoutMetersSaysSoAndLeavingTheBoxRebuildsTheList()
+    {
+        screen.reset();
+        ctx->login.xqh = "03";
+        open();
+        QCOMPARE(platform->lastMessage().text,
+                 QString("系统检测到03号小区没有非固定类收费项目,请选择其它小区或为该小区添加收费项目后再执行此操作?"));
+        QCOMPARE(meters()->currentText(), QString("该小区无仪表"));
+        type("community", "2");
+        click("residentCode");
+        QCOMPARE(text("community"), QString("02"));
+        QCOMPARE(meters()->count(), 1);
+        QCOMPARE(meters()->itemText(0), QString("电表"));
+    }
+
+    void typingTheCodeSplitsItAndFindsTheResident()
+    {
+        type("residentCode", "0101");
+        QCOMPARE(text("building"), QString("01"));
+        QCOMPARE(text("unit"), QString("01"));
+        QCOMPARE(text("room"), QString());
+        QTest::keyClicks(edit("residentCode"), "101");
+        QCOMPARE(text("room"), QString("101"));
+        QCOMPARE(text("name"), QString("张三"));
+
+        type("residentCode", "0101999");
+        QCOMPARE(platform->lastMessage(), MessageBox{"编号错误!请重新输入!"});
+        for (const char* b : {"residentCode", "name", "building", "unit", "room", "readingNumber"})
+            QCOMPARE(text(b), QString());
+        QCOMPARE(focused(), QString("residentCode"));
+    }
+
+    void leavingAnAddressBoxPadsAndRecomposesTheCode()
+    {
+        type("building", "1");
+        type("unit", "2");
+        type("room", "101");
+        click("reading");
+        QCOMPARE(text("building"), QString("01"));
+        QCOMPARE(text("unit"), QString("02"));
+        QCOMPARE(text("residentCode"), QString("0102101"));
+        QCOMPARE(text("name"), QString("王五"));
+    }
+
+    void choosingAMeterTakesItsItemAndShowsTheBase()
+    {
+        tables->putReading("010101101", "电表", "9990", true, "010101101202602010003104");
+        type("residentCode", "0101101");
+        chooseMeter("电表");
+        QCOMPARE(text("share"), QString("1.50"));
+        QCOMPARE(text("price"), QString("0.60"));
+        QCOMPARE(ctx->login.rl, Decimal::integer(10000));
+        QCOMPARE(text("readingNumber"), QString("010101101202603150003105"));
+        type("reading", "15");
+        // 10000 - 9990 + 15 = 25; (25 + 1.5) × 0.60 = 15.90
+        QCOMPARE(label("lastBase"), QString("9990"));
+        QCOMPARE(label("thisReading"), QString("15"));
+        QCOMPARE(label("usage"), QString("25"));
+        QCOMPARE(label("amount"), QString("16"));
+        QCOMPARE(label("lastDate"), QString("2026.02.01"));
+
+        chooseMeter("水表");
+        QCOMPARE(label("lastBase"), QString("无记录"));
+        QCOMPARE(label("usage"), QString("0"));
+        QCOMPARE(label("amount"), QString("0"));
+        QCOMPARE(label("lastDate"), QString("无记录"));
+    }
+
+    void firstReadingThenABillThroughTheScreen()
+    {
+        enter("0101101", "水表", "120");
+        save();
+        QCOMPARE(platform->messages().at(0),
+                 (MessageBox{"这是该住户的第一次抄水表数据,本次录入数据将做为底数,确定录入吗?", "录入确认",
+                             MessageBox::Icon::Warning, MessageBox::Ok | MessageBox::Cancel, MessageBox::Ok}));
+        QCOMPARE(platform->lastMessage(), MessageBox{"底数录入成功!"});
+        QCOMPARE(tables->onDiskRows("new").size(), std::size_t(1));
+        QCOMPARE(tables->onDiskRows("sfd").size(), std::size_t(0));
+        // Without smart fill everything is emptied and the focus is in the code box.
+        QCOMPARE(text("residentCode"), QString());
+        QCOMPARE(meters()->currentIndex(), -1);
+        QCOMPARE(text("remark"), QString());
+        QCOMPARE(text("reading"), QString("0"));
+        QCOMPARE(focused(), QString("residentCode"));
+
+        platform->clearMessages();
+        enter("0101101", "水表", "135");
+        QCOMPARE(text("readingNumber"), QString("010101101202603150001101"));
+        save();
+        QCOMPARE(platform->messages().at(0).text, QString("将要录入水表数据,确定录入吗?"));
+        QCOMPARE(platform->lastMessage(), MessageBox{"录入成功!"});
+        const std::vector<Row> bills = tables->onDiskRows("sfd");
+        QCOMPARE(bills.size(), std::size_t(1));
+        QCOMPARE(std::get<QString>(bills[0][0]), QString("010101101202603150001101"));
+    }
+
+    void cancelledConfirmationChangesNothing()
+    {
+        enter("0101101", "水表", "120");
+        save(MessageBox::Cancel);
+        QCOMPARE(platform->messages().size(), std::size_t(1));
+        QCOMPARE(tables->onDiskRows("new").size(), std::size_t(0));
+        QCOMPARE(text("residentCode"), QString("0101101"));
+        QCOMPARE(meters()->currentText(), QString("水表"));
+        QCOMPARE(text("reading"), QString("120"));
+    }
+
+    void permissionComesFirst()
+    {
+        ctx->login.cbdj = false;
+        click("save");
+        QCOMPARE(shown(), std::vector<QString>{"权限不足,请与管理员联系!"});
+    }
+
+    void aRefusalNamesItsBox_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("name") << "name" << "" << "住户姓名,请重新输入!";
+        QTest::newRow("share") << "share" << "-1" << "分摊系数有误,请重新输入!";
+        QTest::newRow("negative reading") << "reading" << "-1" << "仪表数值有误,请重新输入!";
+        QTest::newRow("price") << "price" << "0" << "金额单价不能为零,请重新输入!";
+        QTest::newRow("remark") << "remark" << " " << "备注不能为空,请重新输入!";
+    }
+    void aRefusalNamesItsBox()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, value);
+        QFETCH(QString, message);
+        enter("0101101", "水表", "120");
+        edit(box.toLatin1())->setText(value);
+        click("save");
+        QCOMPARE(shown(), std::vector<QString>{message});
+        QCOMPARE(focused(), box);
+        QCOMPARE(tables->onDiskRows("new").size(), std::size_t(0));
+    }
+
+    void aHandChangedCommunityCannotSaveUnderAnotherResident()
+    {
+        enter("0101101", "水表", "120");
+        edit("community")->setText("02");   // by hand, without leaving the box
+        click("save");
+        QCOMPARE(shown(), std::vector<QString>{"仪表名称有误,请重新输入!"});
+        QCOMPARE(focused(), QString("meter"));
+    }
+
+    void smartFillWalksOnAndFollowsTheCommunity_data()
+    {
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("meter");
+        QTest::addColumn<QString>("nextCommunity");
+        QTest::addColumn<QString>("nextCode");
+        QTest::addColumn<QString>("nextMeter");
+        QTest::addColumn<QString>("focus");
+        // unit 01: 010101101, 020101101, 010101102; unit 02: 010102101
+        QTest::newRow("ascending, same meter in 02") << "ascending" << "0101101" << "电表" << "02" << "0101101" << "电表" << "reading";
+        QTest::newRow("ascending, 02 has no such meter") << "ascending" << "0101101" << "水表" << "02" << "0101101" << "" << "meter";
+        QTest::newRow("ascending, within 01") << "ascending" << "0101102" << "水表" << "01" << "0102101" << "水表" << "reading";
+        QTest::newRow("ascending, the last") << "ascending" << "0102101" << "水表" << "01" << "" << "水表" << "residentCode";
+        QTest::newRow("descending") << "descending" << "0102101" << "水表" << "01" << "0101102" << "水表" << "reading";
+        QTest::newRow("own input") << "ownInput" << "0101101" << "水表" << "01" << "" << "水表" << "residentCode";
+    }
+    void smartFillWalksOnAndFollowsTheCommunity()
+    {
+        QFETCH(QString, order);
+        QFETCH(QString, code);
+        QFETCH(QString, meter);
+        QFETCH(QString, nextCommunity);
+        QFETCH(QString, nextCode);
+        QFETCH(QString, nextMeter);
+        QFETCH(QString, focus);
+        smartFillOn();
+        click(order.toLatin1());
+        enter(code, meter, "120");
+        save();
+        QCOMPARE(platform->lastMessage().text, QString("底数录入成功!"));
+        QCOMPARE(text("community"), nextCommunity);
+        QCOMPARE(text("residentCode"), nextCode);
+        QCOMPARE(meters()->currentIndex() < 0 ? QString() : meters()->currentText(), nextMeter);
+        QCOMPARE(text("remark"), QString("三月份"));
+        QCOMPARE(text("reading"), QString("0"));
+        QCOMPARE(focused(), focus);
+        if (nextCommunity == "02" && !nextMeter.isEmpty())
+            QCOMPARE(text("price"), QString("0.55"));   // read again from 02's item
+    }
+
+    void rememberedBoxesLeaveTheTabOrder()
+    {
+        smartFillOn();
+        click("rememberPrice");   // off
+        enter("0101102", "水表", "120");
+        save();
+        QCOMPARE(find("meter")->focusPolicy(), Qt::ClickFocus);
+        QCOMPARE(find("share")->focusPolicy(), Qt::ClickFocus);
+        QCOMPARE(find("remark")->focusPolicy(), Qt::ClickFocus);
+        QCOMPARE(find("price")->focusPolicy(), Qt::StrongFocus);
+        QCOMPARE(text("share"), QString("0.00"));   // the next resident's item gives it again
+        QCOMPARE(text("price"), QString("0"));      // and what is not remembered is set back after
+    }
+
+    void theReadingNumberIsEditedOnlyWhenAllowed()
+    {
+        enter("0101101", "水表", "120");
+        click("readingNumber");
+        QCOMPARE(platform->lastMessage().text, QString("你确定要改变这个值吗?,请先在智能填写中进行设置!"));
+        QCOMPARE(focused(), QString("save"));
+
+        click("smartFill");
+        platform->queueAnswer(MessageBox::Cancel);
+        click("editableNumber");
+        QCOMPARE(platform->lastMessage().text, QString("建议不要设置,否则可能导致数据错误!真的要设置吗?"));
+        QVERIFY(!find<QCheckBox>("editableNumber")->isChecked());
+        QVERIFY(edit("readingNumber")->isReadOnly());
+        platform->queueAnswer(MessageBox::Ok);
+        click("editableNumber");
+        QVERIFY(find<QCheckBox>("editableNumber")->isChecked());
+        QVERIFY(!edit("readingNumber")->isReadOnly());
+
+        // A hand-made number that exists already is refused.
+        tables->putBill("010101101202603150001555");
+        edit("readingNumber")->setText("010101101202603150001555");
+        click("save");
+        QCOMPARE(platform->lastMessage().text, QString("抄表编号已存在或有误,请重新输入!"));
+        QCOMPARE(focused(), QString("readingNumber"));
+    }
+
+    void theRemarkBuilderHandsItsTextBack()
+    {
+        type("residentCode", "0101101");
+        chooseMeter("水表");
+        test::onNextModal([](QWidget* builder) {
+            QTest::mouseClick(builder->findChild<QCheckBox*>("month4"), Qt::LeftButton);
+            QTest::mouseClick(builder->findChild<QPushButton*>("ok"), Qt::LeftButton);
+        });
+        click("remarkBuilder");
+        QCOMPARE(text("remark"), QString("2026年三月、四月份水费"));
+
+        test::onNextModal([](QWidget* builder) { QTest::keyClick(builder, Qt::Key_Escape); });
+        click("remarkBuilder");
+        QCOMPARE(text("remark"), QString("2026年三月、四月份水费"));
+    }
+
+    void thePickersResidentComesBackOnEveryReturn()
+    {
+        test::onNextModal([](QWidget* picker) {
+            const auto choose = [picker](const char* level, const QString& entry) {
+                auto* b = picker->findChild<QComboBox*>(QString::fromLatin1(level) + "Choice");
+                b->setCurrentIndex(b->findText(entry));
+            };
+            choose("community", "02河畔");
+            choose("building", "01栋");
+            choose("unit", "01单元");
+            QTest::mouseClick(picker->findChild<QPushButton*>("ok"), Qt::LeftButton);
+        });
+        click("pickerButton");
+        QCOMPARE(text("community"), QString("02"));
+        QCOMPARE(text("residentCode"), QString("0101101"));
+        QCOMPARE(text("name"), QString("赵六"));
+        QCOMPARE(meters()->itemText(0), QString("电表"));   // the list follows the community
+
+        // Back from the remark builder: the picked resident is put in again.
+        type("residentCode", "0101");
+        test::onNextModal([](QWidget* builder) { QTest::keyClick(builder, Qt::Key_Escape); });
+        click("remarkBuilder");
+        QCOMPARE(text("residentCode"), QString("0101101"));
+    }
+};
+
+QTEST_MAIN(ChaobiaoTest)
+#include "chaobiao_test.moc"

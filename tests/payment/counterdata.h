@@ -1,0 +1,90 @@
+#pragma once
+// Residents of two communities and the bills of this year's sfd, for the tests of the counter
+// logic and screens; the screen context with every permission and community 01 current.
+#include "masterdata/officedata.h"
+
+#include "store/schema.h"
+
+#include <QDate>
+
+namespace tv::test {
+
+struct Bill {
+    QString number;            // 单据号
+    QString resident;          // 住户编号
+    QString charge;            // 交费名称
+    const char* due = "0";     // 应交金额
+    bool paid = false;         // 处理情况
+    QDate raised{2026, 3, 1};  // 交费日期
+    QString remark = QStringLiteral("2026年3月");
+};
+
+class CounterData {
+public:
+    CounterData()
+    {
+        QDir(office.dir().file(QStringLiteral("data"))).mkpath(QStringLiteral("2026"));
+        Database::createTableFile(office.dir().data(QStringLiteral("2026/sfd.dbf")), schema::sfd(), {});
+        db().setSearchPath({QStringLiteral("data"), QStringLiteral("form"), QStringLiteral("img"), QStringLiteral("data/2026")});
+        office.putCommunities({{"01", "阳光小区", {}, {}, {}, {}, {}, {}}, {"02", "河畔小区", {}, {}, {}, {}, {}, {}}});
+        office.putResidents({OfficeData::resident("010101101", "张三", "0571-1234567"),
+                             OfficeData::resident("020201102", "张三", "0571-7654321"),
+                             OfficeData::resident("010102201", "李四")});
+    }
+
+    Database& db() { return office.db(); }
+
+    void putBills(const std::vector<Bill>& bills)
+    {
+        Table& t = db().table(QStringLiteral("sfd"));
+        UnitOfWork u(db());
+        for (const Bill& b : bills) {
+            Row r = t.blankRow();
+            const auto set = [&](const char16_t* f, Value v) { r[std::size_t(t.field(f))] = std::move(v); };
+            set(u"单据号", b.number);
+            set(u"住户编号", b.resident);
+            set(u"交费名称", b.charge);
+            set(u"交费日期", b.raised);
+            set(u"单价", *Decimal::parseText(QString::fromLatin1(b.due)));
+            set(u"数量", Decimal::integer(0));
+            set(u"分摊系数", Decimal::integer(0));
+            set(u"应交金额", *Decimal::parseText(QString::fromLatin1(b.due)));
+            set(u"处理情况", b.paid);
+            set(u"摘要", b.remark);
+            set(u"是否交费", true);
+            u.append(t, r);
+        }
+        u.commit();
+    }
+
+    // 处理情况 of every bill, in table order, as the file on disk holds it.
+    std::vector<bool> paidOnDisk() const
+    {
+        const Table t(office.dir().data(QStringLiteral("2026/sfd.dbf")), QStringLiteral("sfd"), false);
+        std::vector<bool> out;
+        t.scan([&](const RecordView& r) { out.push_back(r.logical(t.field(u"处理情况"))); });
+        return out;
+    }
+    QByteArray sfdBytes() const { return office.dir().bytes(QStringLiteral("data/2026/sfd.dbf")); }
+
+    // The rows of data/dy_sfd as the file holds them: 费用项目, 费用明细, 金额 (untrimmed).
+    std::vector<QStringList> receiptTable() const
+    {
+        const Table t(office.dir().data(QStringLiteral("dy_sfd.dbf")), QStringLiteral("dy_sfd"), false);
+        std::vector<QStringList> out;
+        t.scan([&](const RecordView& r) {
+            out.push_back({r.text(0), r.text(1), QString::fromLatin1(r.raw(2).toByteArray())});
+        });
+        return out;
+    }
+
+    OfficeData office;
+};
+
+// A bill number of resident `resident` for item `item` with counter `n`.
+inline QString billNo(const char* resident, const char* item, int n)
+{
+    return QString::fromLatin1(resident) + QStringLiteral("20260301") + QString::fromLatin1(item) + QString::number(n);
+}
+
+} // namespace tv::test

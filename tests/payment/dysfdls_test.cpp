@@ -1,0 +1,115 @@
+#include "counterscreens.h"
+
+#include "payment/dysfdls.h"
+
+#include <QComboBox>
+#include <QtTest>
+
+using namespace tv;
+using test::billNo;
+using test::text;
+
+class DySfdLsTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::CounterData> data;
+    std::unique_ptr<test::ScreenContext> context;
+    std::unique_ptr<DySfdLs> screen;
+    FakePlatform* platform = nullptr;
+
+    QComboBox* days() { return screen->findChild<QComboBox*>("billDays"); }
+    QStringList dayEntries()
+    {
+        QStringList out;
+        for (int i = 0; i < days()->count(); ++i)
+            out << days()->itemText(i);
+        return out;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        data = std::make_unique<test::CounterData>();
+        data->putBills({{billNo("010101101", "0002", 100), "010101101", "水费", "12.00", true, {2026, 3, 1}},
+                        {billNo("010101101", "0001", 100), "010101101", "物业费", "80.00", true, {2026, 1, 5}},
+                        {billNo("010101101", "0003", 100), "010101101", "电费", "30.40", true, {2026, 3, 1}},
+                        {billNo("010101101", "0004", 100), "010101101", "燃气费", "9.00", false, {2026, 2, 1}}});
+        context = std::make_unique<test::ScreenContext>(data->db());
+        platform = &context->platform;
+        screen = std::make_unique<DySfdLs>(context->ctx);
+        screen->show();
+    }
+    void cleanup()
+    {
+        screen.reset();
+        context.reset();
+        data.reset();
+    }
+
+    void listsPaidBillsFilteredByTheirRaisingDay()
+    {
+        QCOMPARE(screen->windowTitle(), QStringLiteral("历史收费单打印窗口"));
+        test::lineBox(screen.get(), "lookupBox")->setText("0101101");
+        QCOMPARE(dayEntries(), QStringList({"全部日期", "2026.01.05", "2026.03.01"}));
+        QCOMPARE(test::gridRows(screen.get()), 3);
+        QCOMPARE(text(screen.get(), "subtotal"), QStringLiteral("122.40"));
+        days()->setCurrentIndex(2);
+        QCOMPARE(test::gridRows(screen.get()), 2);
+        QCOMPARE(text(screen.get(), "subtotal"), QStringLiteral("42.40"));
+        days()->setCurrentIndex(0);
+        QCOMPARE(test::gridRows(screen.get()), 3);
+        // A name finds the resident, but the date list is built from the number only.
+        test::lineBox(screen.get(), "lookupBox")->setText(QStringLiteral("张三"));
+        QCOMPARE(test::gridRows(screen.get()), 3);
+        QCOMPARE(dayEntries(), QStringList());
+    }
+
+    // Printing writes the print table and nothing in sfd, on every path.
+    void printsWithTheQuestionAndLeavesTheBillsAlone()
+    {
+        const QByteArray before = data->sfdBytes();
+        test::lineBox(screen.get(), "lookupBox")->setText("0101101");
+        days()->setCurrentIndex(2);
+        platform->queueAnswer(MessageBox::Yes);
+        test::press(screen.get(), "action");
+        QCOMPARE(platform->lastMessage(), (MessageBox{"本次打印的收费金额为42元 ! 确定要打印选定的2项吗?", "单据打印", MessageBox::Icon::Information,
+                                                      MessageBox::Yes | MessageBox::No, MessageBox::Yes}));
+        QCOMPARE(platform->printPreviews().size(), std::size_t(1));
+        QCOMPARE(data->receiptTable()[0][0], QStringLiteral("电费"));
+        QCOMPARE(data->sfdBytes(), before);
+
+        platform->queueAnswer(MessageBox::No);
+        test::press(screen.get(), "action");
+        QCOMPARE(platform->printPreviews().size(), std::size_t(1));
+        QCOMPARE(test::gridRows(screen.get()), 0);
+        QCOMPARE(data->sfdBytes(), before);
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<bool>("wyjf");
+        QTest::addColumn<bool>("djdy");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no wyjf") << false << true << "0101101" << "权限不足,请与管理员联系!";
+        QTest::newRow("no djdy") << true << false << "0101101" << "权限不足,请与管理员联系!";
+        QTest::newRow("no paid bill") << true << true << "0102201" << "交费不能为0元,请选择要交费的项目!";
+    }
+    void refusals()
+    {
+        QFETCH(bool, wyjf);
+        QFETCH(bool, djdy);
+        QFETCH(QString, entry);
+        QFETCH(QString, message);
+        context->ctx.login.wyjf = wyjf;
+        context->ctx.login.djdy = djdy;
+        test::lineBox(screen.get(), "lookupBox")->setText(entry);
+        test::press(screen.get(), "action");
+        QCOMPARE(platform->messages().size(), std::size_t(1));
+        QCOMPARE(platform->lastMessage().text, message);
+        QVERIFY(platform->printPreviews().empty());
+    }
+};
+
+QTEST_MAIN(DySfdLsTest)
+#include "dysfdls_test.moc"

@@ -1,0 +1,72 @@
+#include "counterscreens.h"
+
+#include "payment/ksjf.h"
+
+#include <QtTest>
+
+using namespace tv;
+using test::billNo;
+using test::text;
+
+class KsjfTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::CounterData> data;
+    std::unique_ptr<test::ScreenContext> context;
+
+private Q_SLOTS:
+    void init()
+    {
+        data = std::make_unique<test::CounterData>();
+        data->putBills({{billNo("020201102", "0002", 100), "020201102", "水费", "56.80"},
+                        {billNo("020201102", "0001", 100), "020201102", "物业费", "120.00"}});
+        context = std::make_unique<test::ScreenContext>(data->db());
+    }
+    void cleanup()
+    {
+        context.reset();
+        data.reset();
+    }
+
+    // Opened on a resident of another community; after paying one bill and closing the
+    // receipt's preview it lists only the bill still open.
+    void showsTheHandedResidentAndAfterTheReceiptOnlyWhatIsStillOpen()
+    {
+        Ksjf screen(context->ctx, QStringLiteral("020201102"));
+        screen.show();
+        QVERIFY(screen.windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(screen.findChild<QPushButton*>("close")->text(), QStringLiteral("关闭"));
+        QCOMPARE(text(&screen, "communityBox"), QStringLiteral("02"));
+        QCOMPARE(text(&screen, "lookupBox"), QStringLiteral("0201102"));
+        QCOMPARE(test::gridRows(&screen), 2);
+        test::toggleTick(&screen, 0);   // 水费 stays open
+        context->platform.queueAnswer(MessageBox::Ok);
+        context->platform.queueAnswer(MessageBox::Yes);
+        test::press(&screen, "action");
+        QCOMPARE(context->platform.printPreviews().size(), std::size_t(1));
+        QCOMPARE(test::gridRows(&screen), 1);
+        QCOMPARE(text(&screen, "subtotal"), QStringLiteral("56.80"));
+        QCOMPARE(data->paidOnDisk(), (std::vector<bool>{false, true}));
+    }
+
+    void anUnknownOrEmptyResidentGivesAnEmptyScreen_data()
+    {
+        QTest::addColumn<QString>("zhbh1");
+        QTest::newRow("empty") << "";
+        QTest::newRow("unknown") << "099999999";
+    }
+    void anUnknownOrEmptyResidentGivesAnEmptyScreen()
+    {
+        QFETCH(QString, zhbh1);
+        Ksjf screen(context->ctx, zhbh1);
+        screen.show();
+        QCOMPARE(text(&screen, "residentName"), QString());
+        QCOMPARE(test::gridRows(&screen), 0);
+        test::lineBox(&screen, "communityBox")->setText("02");
+        test::lineBox(&screen, "lookupBox")->setText("0201102");
+        QCOMPARE(test::gridRows(&screen), 2);
+    }
+};
+
+QTEST_MAIN(KsjfTest)
+#include "ksjf_test.moc"

@@ -1,0 +1,230 @@
+#include "counterscreens.h"
+
+#include "payment/sfck.h"
+
+#include <QAbstractItemModelTester>
+#include <QtTest>
+
+using namespace tv;
+using test::billNo;
+using test::text;
+
+class SfckTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::CounterData> data;
+    std::unique_ptr<test::ScreenContext> context;
+    std::unique_ptr<Sfck> screen;
+    FakePlatform* platform = nullptr;
+
+    void open()
+    {
+        screen = std::make_unique<Sfck>(context->ctx);
+        screen->show();
+        QApplication::setActiveWindow(screen.get());
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+    }
+    void lookUp(const QString& entry) { test::lineBox(screen.get(), "lookupBox")->setText(entry); }
+    void payAnswering(std::initializer_list<MessageBox::Button> answers)
+    {
+        platform->clearMessages();
+        for (auto a : answers)
+            platform->queueAnswer(a);
+        test::press(screen.get(), "action");
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        data = std::make_unique<test::CounterData>();
+        data->putBills({{billNo("010101101", "0002", 100), "010101101", "水费", "0.10"},
+                        {billNo("010101101", "0001", 100), "010101101", "物业费", "0.20"},
+                        {billNo("010101101", "0003", 100), "010101101", "电费", "5.00", true},
+                        {billNo("020201102", "0002", 100), "020201102", "水费", "56.80"}});
+        context = std::make_unique<test::ScreenContext>(data->db());
+        context->ctx.login.gly = QStringLiteral("王管理");
+        platform = &context->platform;
+        platform->setNow(QDateTime(QDate(2026, 3, 9), QTime(14, 5)));
+        open();
+    }
+    void cleanup()
+    {
+        screen.reset();
+        context.reset();
+        data.reset();
+    }
+
+    void opensEmptyingTheWorkTablesWithTheFocusInTheLookupBox()
+    {
+        QCOMPARE(screen->windowTitle(), QStringLiteral("物业收费窗口"));
+        QCOMPARE(text(screen.get(), "communityBox"), QStringLiteral("01"));
+        QTRY_VERIFY(test::lineBox(screen.get(), "lookupBox")->hasFocus());
+        QCOMPARE(data->db().table(QStringLiteral("cursorsfd1")).liveCount(), 0u);
+        QCOMPARE(data->db().table(QStringLiteral("tempzhzl")).liveCount(), 0u);
+        QAbstractItemModelTester tester(screen->findChild<QTableView*>("billGrid")->model());
+        lookUp("0101101");
+    }
+
+    // A name finds residents of every community: the first is shown with the namesake list,
+    // and choosing the second shows its data and open bills.
+    void aNameAcrossCommunitiesOffersTheNamesakes()
+    {
+        lookUp(QStringLiteral("张三"));
+        QCOMPARE(text(screen.get(), "residentNumber"), QStringLiteral("010101101"));
+        QCOMPARE(text(screen.get(), "residentAddress"), QStringLiteral("01栋01单元101号"));
+        QCOMPARE(test::gridRows(screen.get()), 2);
+        auto* list = screen->findChild<QTableWidget*>("namesakeList");
+        QVERIFY(list->isVisible());
+        QCOMPARE(list->rowCount(), 2);
+        list->setFocus();
+        list->selectRow(1);
+        QTest::keyClick(list, Qt::Key_Return);
+        QVERIFY(!list->isVisible());
+        QCOMPARE(text(screen.get(), "communityBox"), QStringLiteral("02"));
+        QCOMPARE(text(screen.get(), "lookupBox"), QStringLiteral("0201102"));
+        QCOMPARE(text(screen.get(), "residentName"), QStringLiteral("张三"));
+        QCOMPARE(text(screen.get(), "residentPhone"), QStringLiteral("0571-7654321"));
+        QCOMPARE(text(screen.get(), "subtotal"), QStringLiteral("56.80"));
+    }
+
+    void aCodeFindsOnlyTheResidentOfTheCommunityBox_data()
+    {
+        QTest::addColumn<QString>("community");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("code in 01") << "01" << "0101101" << "010101101";
+        QTest::newRow("code of 02 typed in 01") << "01" << "0201102" << "";
+        QTest::newRow("code in 02") << "02" << "0201102" << "020201102";
+        QTest::newRow("no such name") << "01" << "王五" << "";
+        QTest::newRow("empty") << "01" << "" << "";
+    }
+    void aCodeFindsOnlyTheResidentOfTheCommunityBox()
+    {
+        QFETCH(QString, community);
+        QFETCH(QString, entry);
+        QFETCH(QString, found);
+        test::lineBox(screen.get(), "communityBox")->setText(community);
+        lookUp(entry);
+        QCOMPARE(text(screen.get(), "residentNumber"), found);
+        QCOMPARE(test::gridRows(screen.get()) > 0, !found.isEmpty());
+        QVERIFY(platform->messages().empty());
+    }
+
+    void ticksDriveTheExactSubtotalAndItsCapitals()
+    {
+        lookUp(QStringLiteral("0101101"));
+        QCOMPARE(text(screen.get(), "subtotal"), QStringLiteral("0.30"));
+        QCOMPARE(test::capitals(screen.get()), QStringLiteral("零零零零零叁零"));
+        test::toggleTick(screen.get(), 0);
+        QCOMPARE(text(screen.get(), "subtotal"), QStringLiteral("0.20"));
+        QCOMPARE(test::capitals(screen.get()), QStringLiteral("零零零零零贰零"));
+        test::toggleTick(screen.get(), 1);
+        QCOMPARE(text(screen.get(), "subtotal"), QStringLiteral("0.00"));
+        payAnswering({});
+        QCOMPARE(platform->lastMessage(), (MessageBox{"交费不能为0元,请选择要交费的项目!", "交费项目错误"}));
+        QCOMPARE(data->paidOnDisk(), (std::vector<bool>{false, false, true, false}));
+    }
+
+    // Beyond 99999.99 the capital boxes go blank with the message; payment still goes on.
+    void anAmountBeyondTheCapitalsBlanksThem()
+    {
+        lookUp(QStringLiteral("0101101"));
+        test::lineBox(screen.get(), "subtotal")->setText(QStringLiteral("100000.00"));
+        QCOMPARE(platform->lastMessage(), (MessageBox{"数据超出范围!"}));
+        QCOMPARE(test::capitals(screen.get()), QString());
+        test::lineBox(screen.get(), "subtotal")->setText(QStringLiteral("99999.99"));
+        QCOMPARE(test::capitals(screen.get()), QStringLiteral("玖玖玖玖玖玖玖"));
+    }
+
+    // The typed amount is the one confirmed, shown in capitals and printed as the total.
+    void aTypedOverSubtotalDrivesConfirmationCapitalsAndReceipt()
+    {
+        lookUp(QStringLiteral("0101101"));
+        test::lineBox(screen.get(), "subtotal")->setText(QStringLiteral("234.50"));
+        QCOMPARE(test::capitals(screen.get()), QStringLiteral("零零贰叁肆伍零"));
+        payAnswering({MessageBox::Ok, MessageBox::Yes});
+        QCOMPARE(platform->messages().size(), std::size_t(2));
+        QCOMPARE(platform->messages()[0],
+                 (MessageBox{"本次收费金额为235元 ! 确定要对选定的2项交费吗?", "交费确认", MessageBox::Icon::Warning,
+                             MessageBox::Ok | MessageBox::Cancel, MessageBox::Ok}));
+        QCOMPARE(platform->messages()[1], (MessageBox{"缴费成功,是否打印单据？,", "单据打印", MessageBox::Icon::Information,
+                                                      MessageBox::Yes | MessageBox::No, MessageBox::Yes}));
+        QCOMPARE(data->paidOnDisk(), (std::vector<bool>{true, true, true, false}));
+        QCOMPARE(platform->printPreviews().size(), std::size_t(1));
+        const QString pdf = test::runTool("pdftotext", {platform->printPreviews()[0].pdfPath, "-"}).remove(QRegularExpression("\\s"));
+        QVERIFY2(pdf.contains("¥234.50") && pdf.contains("零零贰叁肆伍零") && pdf.contains("01010110120260309" "1405"), qPrintable(pdf));
+        QVERIFY(pdf.contains("物业费") && pdf.contains("水费") && pdf.contains("王管理"));
+        const auto table = data->receiptTable();
+        QCOMPARE(table.size(), std::size_t(7));
+        QCOMPARE(table[0][2], QStringLiteral("      0.10"));
+        // The screen still shows the paid rows; "交费" on them again takes no money twice.
+        QCOMPARE(test::gridRows(screen.get()), 2);
+        const QByteArray before = data->sfdBytes();
+        payAnswering({MessageBox::Ok});
+        QCOMPARE(platform->lastMessage(), (MessageBox{"没有单据被缴费,请重新查询!"}));
+        QCOMPARE(platform->messages().size(), std::size_t(2));
+        QCOMPARE(data->sfdBytes(), before);
+        QCOMPARE(platform->printPreviews().size(), std::size_t(1));
+    }
+
+    // A bill paid elsewhere after the lookup is named; the receipt covers only what was paid now.
+    void billsNoLongerOpenAreNamedAndLeftOffTheReceipt()
+    {
+        lookUp(QStringLiteral("0101101"));
+        {
+            Table& sfd = data->db().table(QStringLiteral("sfd"));
+            UnitOfWork u(data->db());
+            u.set(sfd, 0, sfd.field(u"处理情况"), true);
+            u.commit();
+        }
+        payAnswering({MessageBox::Ok, MessageBox::Ok, MessageBox::Yes});
+        QCOMPARE(platform->messages().size(), std::size_t(3));
+        QCOMPARE(platform->messages()[1].text, "以下单据未能缴费:\n" + billNo("010101101", "0002", 100));
+        const auto table = data->receiptTable();
+        QCOMPARE(table[0][0], QStringLiteral("物业费"));
+        QCOMPARE(table[1][0], QStringLiteral("."));
+        const QString pdf = test::runTool("pdftotext", {platform->printPreviews()[0].pdfPath, "-"});
+        QVERIFY(pdf.contains("¥0.20"));
+    }
+
+    void refusalsLeaveEverythingAsItWas_data()
+    {
+        QTest::addColumn<bool>("wyjf");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("last");
+        QTest::newRow("no permission") << false << 0 << "权限不足,请与管理员联系!";
+        QTest::newRow("cancelled") << true << int(MessageBox::Cancel) << "本次收费金额为0元 ! 确定要对选定的2项交费吗?";
+    }
+    void refusalsLeaveEverythingAsItWas()
+    {
+        QFETCH(bool, wyjf);
+        QFETCH(int, answer);
+        QFETCH(QString, last);
+        context->ctx.login.wyjf = wyjf;
+        lookUp(QStringLiteral("0101101"));
+        const QByteArray before = data->sfdBytes();
+        if (answer)
+            payAnswering({MessageBox::Button(answer)});
+        else
+            payAnswering({});
+        QCOMPARE(platform->lastMessage().text, last);
+        QCOMPARE(platform->messages().size(), std::size_t(1));
+        QCOMPARE(data->sfdBytes(), before);
+    }
+
+    void answeringNoClearsTheScreenAndPrintsNothing()
+    {
+        lookUp(QStringLiteral("0101101"));
+        payAnswering({MessageBox::Ok, MessageBox::No});
+        QCOMPARE(data->paidOnDisk(), (std::vector<bool>{true, true, true, false}));
+        QVERIFY(platform->printPreviews().empty());
+        QCOMPARE(text(screen.get(), "lookupBox"), QString());
+        QCOMPARE(text(screen.get(), "residentName"), QString());
+        QCOMPARE(test::gridRows(screen.get()), 0);
+        QCOMPARE(text(screen.get(), "subtotal"), QStringLiteral("0.00"));
+        QTRY_VERIFY(test::lineBox(screen.get(), "lookupBox")->hasFocus());
+    }
+};
+
+QTEST_MAIN(SfckTest)
+#include "sfck_test.moc"

@@ -1,0 +1,25 @@
+#pragma once
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+namespace bfhf {
+
+// A failure told to the operator: one line of Chinese on stderr, exit code not 0.
+struct Failure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Packs every file and directory under `root/dir` (paths in the archive relative to `root`,
+// UTF-8 names) into a zip archive at `archive`. The archive is written to a temporary file
+// beside it, read back whole, synced and only then renamed over `archive`, so an archive that
+// was already there survives any failure.
+void pack(const std::filesystem::path& root, const std::string& dir, const std::filesystem::path& archive);
+
+// Replaces `root/dir` by the tree the archive holds under `dir/`. Every entry is checked
+// first: only plain files and directories under `dir/`, no absolute path, no "..". The archive
+// is unpacked beside `root/dir`, the files of `root/dir` it lacks are copied in, and the two
+// directories are swapped by rename; on any failure `root/dir` is left as it was.
+void unpack(const std::filesystem::path& archive, const std::filesystem::path& root, const std::string& dir);
+
+} // namespace bfhf

@@ -1,0 +1,35 @@
+#pragma once
+#include "office.h"
+
+#include <QDate>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+namespace tv::gendata {
+
+// Called now and then while a large table is written: table name, rows written, rows in all.
+using Progress = std::function<void(const QString& table, std::uint64_t done, std::uint64_t total)>;
+
+// What the year's tables hold, as the generator wrote them.
+struct YearCounts {
+    std::uint64_t readings = 0;
+    std::uint64_t baseReadings = 0;
+    std::uint64_t bills = 0;
+    std::uint64_t openBills = 0;
+    Money openDue;
+    std::uint64_t monthRows = 0;
+    std::uint64_t monthRowsUnpaid = 0;    // 情况 "未交"
+    std::uint64_t monthRowsPartly = 0;    // "部分"
+    std::uint64_t monthRowsPaid = 0;      // "已交"
+};
+
+// The year of `today`, from 1 January up to `today`, written into `yearDir` (new, old, gdl,
+// sfd). The meters' base readings of last December come first in new, as the roll-over left
+// them; two readings follow, each raising a metered bill. Fixed items are billed by range for a
+// whole community on one day, period by period; residents pay some bills, most of this year's
+// stay open. Rows lie in the order in which the office would have written them.
+YearCounts writeYear(const Office& office, std::uint64_t seed, const QDate& today, const QString& yearDir,
+                     const Progress& progress);
+
+} // namespace tv::gendata
