@@ -17,12 +17,17 @@ namespace {
 const QStringList kTables{QStringLiteral("xq"), QStringLiteral("zhzl"), QStringLiteral("sfxm"),
                           QStringLiteral("sfd"), QStringLiteral("new"), QStringLiteral("gdl")};
 
-// The indexes the program's lookups ask for.
+// Raised whenever the tables or indexes below change, so that a cached baseline is loaded anew.
+constexpr int kVersion = 2;
+
+// The indexes the program's lookups ask for; the bills' resident index also holds the amount,
+// and the residents' community index the resident, so that the totals of a community are
+// answered from the indexes alone.
 const char* const kIndexes = R"sql(
 CREATE UNIQUE INDEX zhzl_resident ON zhzl(住户编号);
-CREATE INDEX zhzl_community ON zhzl(小区号);
+CREATE INDEX zhzl_community ON zhzl(小区号, 住户编号);
 CREATE INDEX sfxm_community ON sfxm(小区号);
-CREATE INDEX sfd_resident ON sfd(住户编号, 处理情况);
+CREATE INDEX sfd_resident ON sfd(住户编号, 处理情况, 应交金额);
 CREATE UNIQUE INDEX sfd_number ON sfd(单据号);
 CREATE INDEX new_meter ON "new"(住户编号, 项目, 底数);
 CREATE INDEX gdl_row ON gdl(住户编号, 项目编号);
@@ -106,6 +111,18 @@ void loadTable(sqlite3* db, const Table& t)
     sqlite3_finalize(s);
 }
 
+int versionOf(const QString& path)
+{
+    sqlite3* db = openFile(path);
+    sqlite3_stmt* s = nullptr;
+    int version = -1;
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+        version = sqlite3_column_int(s, 0);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return version;
+}
+
 } // namespace
 
 void SqliteBaseline::ensure(const QString& programDir, const QStringList& searchPath, const QString& path)
@@ -115,7 +132,7 @@ void SqliteBaseline::ensure(const QString& programDir, const QStringList& search
     QDateTime newest;
     for (const QString& t : kTables)
         newest = std::max(newest, QFileInfo(tables.table(t).path()).lastModified());
-    if (QFileInfo(path).exists() && QFileInfo(path).lastModified() > newest)
+    if (QFileInfo(path).exists() && QFileInfo(path).lastModified() > newest && versionOf(path) == kVersion)
         return;
 
     const QString loading = path + QStringLiteral(".loading");
@@ -127,7 +144,7 @@ void SqliteBaseline::ensure(const QString& programDir, const QStringList& search
         for (const QString& t : kTables)
             loadTable(db, tables.table(t));
         execOn(db, kIndexes);
-        execOn(db, "COMMIT; PRAGMA journal_mode=WAL");
+        execOn(db, ("COMMIT; PRAGMA user_version=" + std::to_string(kVersion) + "; PRAGMA journal_mode=WAL").c_str());
     } catch (...) {
         sqlite3_close(db);
         throw;

@@ -2,6 +2,7 @@
 // call) and on SQLite (the same question in SQL), checked against each other and timed.
 #include "action.h"
 
+#include "store/dates.h"
 #include "store/keys.h"
 #include "store/queries.h"
 #include "store/schema.h"
@@ -84,8 +85,8 @@ struct OpenTotalsOfCommunity {
     }
     static Digest run(SqliteBaseline& sql, const QString& community)
     {
-        Query q(sql, "SELECT s.住户编号, count(*), sum(s.应交金额) FROM zhzl z JOIN sfd s ON s.住户编号 = z.住户编号 "
-                     "WHERE z.小区号 = ?1 AND s.处理情况 = 0 GROUP BY s.住户编号 ORDER BY s.住户编号");
+        Query q(sql, "SELECT z.住户编号, count(*), sum(s.应交金额) FROM zhzl z JOIN sfd s ON s.住户编号 = z.住户编号 "
+                     "WHERE z.小区号 = ?1 AND s.处理情况 = 0 GROUP BY z.住户编号 ORDER BY z.住户编号");
         q.bind(1, community);
         Digest d;
         while (q.step()) {
@@ -227,22 +228,20 @@ struct NewBill {
 struct AppendBill {
     static constexpr bool kWrites = true;
     using Input = NewBill;
-    static Input make(const Samples& s, const Samples::Resident& who, int counter)
+    static Input make(const Samples& s, const Samples::Resident& who, std::size_t round)
     {
-        const QDate day = QDate::fromString(s.nextDay, QStringLiteral("yyyyMMdd"));
-        return {&who, keys::billNumber(who.number, s.nextDay, who.charge.item, counter), day,
+        // 900 counters a day; then the next day.
+        const QDate day = QDate::fromString(s.nextDay, QStringLiteral("yyyyMMdd")).addDays(qint64(round / 900));
+        return {&who, keys::billNumber(who.number, dateStamp(day), who.charge.item, int(100 + round % 900)), day,
                 QStringLiteral("%1年、%2%3").arg(day.year()).arg(QString::fromUtf16(schema::kMonthFields[day.month() - 1]), who.charge.name)};
     }
     // Timed runs bill the residents not kept for the checks in turn, counters 100 upwards.
-    static Input input(const Samples& s, std::size_t k)
-    {
-        return make(s, s.residents[k % s.unreserved()], int(100 + k / s.unreserved()));
-    }
+    static Input input(const Samples& s, std::size_t k) { return make(s, s.residents[k % s.unreserved()], k / s.unreserved()); }
     static std::vector<Input> checks(const Samples& s)
     {
         std::vector<Input> out;
         for (std::size_t i = 0; i < Samples::kReserved; ++i)
-            out.push_back(make(s, s.reserved(i), 100));
+            out.push_back(make(s, s.reserved(i), 0));
         return out;
     }
 

@@ -221,11 +221,17 @@ void Glysz::showPasswordBoxes(bool shown)
 
 void Glysz::passwordClicked()
 {
-    const auto buttons = findChildren<QPushButton*>();
+    // The other buttons are locked while the step lasts; those that were enabled before (the
+    // navigation buttons keep their own state) come back when it ends.
     const auto setOthersEnabled = [&](bool on) {
-        for (QPushButton* b : buttons)
-            if (b != passwordButton_ && b->objectName() != QStringLiteral("closeButton"))
-                b->setEnabled(on);
+        if (!on) {
+            lockedButtons_.clear();
+            for (QPushButton* b : findChildren<QPushButton*>())
+                if (b != passwordButton_ && b->objectName() != QStringLiteral("closeButton") && b->isEnabled())
+                    lockedButtons_.push_back(b);
+        }
+        for (QPushButton* b : lockedButtons_)
+            b->setEnabled(on);
         findChild<QWidget*>(QStringLiteral("list"))->setEnabled(on);
     };
     auto* close = findChild<QPushButton*>(QStringLiteral("closeButton"));

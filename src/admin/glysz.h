@@ -4,6 +4,7 @@
 #include "masterdata/listscreen.h"
 
 #include <array>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -31,6 +32,7 @@ protected:
     Outcome removeCurrent() override;
     void focusBox(int box) override;
     bool permits(Action action) override;
+    bool ownStepOpen() const override { return changingPassword_; }
 
 private:
     Administrator panel() const;
@@ -44,6 +46,7 @@ private:
     QPushButton* passwordButton_;
     std::array<QCheckBox*, LoginState::kFlagCount> flags_{};
     bool changingPassword_ = false;
+    std::vector<QPushButton*> lockedButtons_;   // by the password change
 };
 
 } // namespace tv

@@ -86,6 +86,8 @@ Jbsz::Jbsz(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx), setti
     buttons->addWidget(cancel);
 
     auto* root = new QVBoxLayout(this);
+    // The window grows and shrinks with the auto-login panel instead of leaving gaps.
+    root->setSizeConstraint(QLayout::SetFixedSize);
     root->addWidget(screenHeading(QStringLiteral("系统基本设置"), this));
     root->addWidget(autoLogin_);
     root->addWidget(autoPanel_);

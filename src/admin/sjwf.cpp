@@ -54,6 +54,7 @@ Sjwf::Sjwf(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
     setObjectName(QStringLiteral("sjwf"));
     setWindowTitle(QStringLiteral("数据维护"));
     auto* pages = new QTabWidget(this);
+    pages->setUsesScrollButtons(false);   // both page names in full, never behind arrows
     auto* archive = new QWidget(pages);
     auto* archiveLayout = new QVBoxLayout(archive);
     auto* backUpButton = button("backupButton", QStringLiteral("备份所有数据"), archive);

@@ -1,6 +1,7 @@
 #include "chargeitems.h"
 
 #include "rowremoval.h"
+#include "rowwrites.h"
 #include "rowselection.h"
 
 #include "store/database.h"
@@ -9,11 +10,6 @@
 namespace tv {
 
 namespace {
-
-Decimal number(const QString& typed)
-{
-    return Decimal::parseText(typed.trimmed()).value_or(Decimal());
-}
 
 bool metered(const QString& kind)
 {
@@ -93,7 +89,7 @@ std::optional<Outcome> ChargeItems::refusal(const ChargeItem& c) const
         return Outcome::refuse(QStringLiteral("收费名称不能为空!"), NameBox);
     if (c.period.trimmed().isEmpty())
         return Outcome::refuse(QStringLiteral("收费周期不能为空!"), PeriodBox);
-    if (number(c.price).isZero())
+    if (typedNumber(c.price).isZero())
         return Outcome::refuse(QStringLiteral("金额单价不能为零!"), PriceBox);
     if (c.range.trimmed().isEmpty())
         return Outcome::refuse(QStringLiteral("收费范围不能为空!"), RangeBox);
@@ -121,12 +117,12 @@ Row ChargeItems::row(const ChargeItem& c) const
     r[std::size_t(meter_)] = c.meter.trimmed();
     r[std::size_t(name_)] = c.name.trimmed();
     r[std::size_t(period_)] = c.period.trimmed();
-    r[std::size_t(price_)] = number(c.price);
+    r[std::size_t(price_)] = typedNumber(c.price);
     r[std::size_t(range_)] = c.range.trimmed();
-    r[std::size_t(share_)] = number(c.share);
+    r[std::size_t(share_)] = typedNumber(c.share);
     r[std::size_t(formula_)] = c.formula.trimmed();
     r[std::size_t(remark_)] = c.remark.trimmed();
-    r[std::size_t(capacity_)] = number(c.capacity);
+    r[std::size_t(capacity_)] = typedNumber(c.capacity);
     return r;
 }
 
@@ -134,13 +130,7 @@ Outcome ChargeItems::change(const ChargeItem& c)
 {
     if (auto r = refusal(c))
         return *r;
-    const auto recno = find(c.number);
-    if (!recno)
-        return Outcome::done(QStringLiteral("该记录没有找到!"));
-    UnitOfWork u(db_);
-    u.update(t_, *recno, row(c));
-    u.commit();
-    return Outcome::done();
+    return overwriteRow(db_, t_, find(c.number), row(c));
 }
 
 Outcome ChargeItems::add(ChargeItem& c)
@@ -151,10 +141,7 @@ Outcome ChargeItems::add(ChargeItem& c)
     if (!number)
         return Outcome::refuse(QStringLiteral("项目编号已用到最大的9999,不能再增加收费项目!"));
     c.number = *number;
-    UnitOfWork u(db_);
-    const std::uint32_t recno = u.append(t_, row(c));
-    u.commit();
-    return Outcome::done(QStringLiteral("录入成功!"), recno);
+    return appendRow(db_, t_, row(c));
 }
 
 Outcome ChargeItems::remove(const QString& number)

@@ -1,20 +1,12 @@
 #include "communities.h"
 
 #include "rowremoval.h"
+#include "rowwrites.h"
 
 #include "store/database.h"
 #include "store/keys.h"
 
 namespace tv {
-
-namespace {
-
-Decimal count(const QString& typed)
-{
-    return Decimal::parseText(typed.trimmed()).value_or(Decimal());
-}
-
-} // namespace
 
 Communities::Communities(Database& db)
     : db_(db), t_(db.table(QStringLiteral("xq"))),
@@ -71,10 +63,10 @@ Row Communities::row(const Community& c) const
     r[std::size_t(number_)] = c.number.trimmed();
     r[std::size_t(name_)] = c.name.trimmed();
     r[std::size_t(address_)] = c.address.trimmed();
-    r[std::size_t(buildings_)] = count(c.buildings);
-    r[std::size_t(houses_)] = count(c.houses);
-    r[std::size_t(households_)] = count(c.households);
-    r[std::size_t(vacant_)] = count(c.vacant);
+    r[std::size_t(buildings_)] = typedNumber(c.buildings);
+    r[std::size_t(houses_)] = typedNumber(c.houses);
+    r[std::size_t(households_)] = typedNumber(c.households);
+    r[std::size_t(vacant_)] = typedNumber(c.vacant);
     r[std::size_t(remark_)] = c.remark.trimmed();
     return r;
 }
@@ -83,13 +75,7 @@ Outcome Communities::change(const Community& c)
 {
     if (auto r = refusal(c))
         return *r;
-    const auto recno = find(c.number);
-    if (!recno)
-        return Outcome::done(QStringLiteral("该记录没有找到!"));
-    UnitOfWork u(db_);
-    u.update(t_, *recno, row(c));
-    u.commit();
-    return Outcome::done();
+    return overwriteRow(db_, t_, find(c.number), row(c));
 }
 
 Outcome Communities::add(Community& c)
@@ -100,10 +86,7 @@ Outcome Communities::add(Community& c)
     if (!number)
         return Outcome::refuse(QStringLiteral("小区号已用到最大的99,不能再增加小区!"));
     c.number = *number;
-    UnitOfWork u(db_);
-    const std::uint32_t recno = u.append(t_, row(c));
-    u.commit();
-    return Outcome::done(QStringLiteral("录入成功!"), recno);
+    return appendRow(db_, t_, row(c));
 }
 
 Outcome Communities::remove(const QString& number)

@@ -351,7 +351,7 @@ void ListScreen::searchClicked()
 
 void ListScreen::closeClicked()
 {
-    if (mode_ == Mode::Browse || mode_ == Mode::Result)
+    if ((mode_ == Mode::Browse || mode_ == Mode::Result) && !ownStepOpen())
         accept();
     else
         done(kReopen);

@@ -100,6 +100,8 @@ protected:
     // "Becomes the active window again" (opening included): loads the list on opening; later,
     // in browse mode, reloads it keeping the current row. Screens add their own steps.
     virtual void activated();
+    // A step of the screen's own that, like the modes, "取消" discards by reopening the screen.
+    virtual bool ownStepOpen() const { return false; }
 
     AppContext& ctx() const { return ctx_; }
     ActivationHook& hook() const { return *hook_; }

@@ -1,6 +1,7 @@
 #include "residents.h"
 
 #include "rowremoval.h"
+#include "rowwrites.h"
 
 #include "store/database.h"
 #include "store/keys.h"
@@ -80,7 +81,7 @@ Row Residents::row(const Resident& r) const
     Row out = t_.blankRow();
     out[std::size_t(number_)] = composedNumber(r);
     out[std::size_t(name_)] = r.name.trimmed();
-    out[std::size_t(area_)] = Decimal::parseText(r.area.trimmed()).value_or(Decimal());
+    out[std::size_t(area_)] = typedNumber(r.area);
     out[std::size_t(phone_)] = r.phone.trimmed();
     out[std::size_t(mobile_)] = r.mobile.trimmed();
     out[std::size_t(community_)] = keys::padded(r.community.trimmed(), 2);
@@ -103,12 +104,7 @@ Outcome Residents::change(const QString& oldNumber, const Resident& r)
             if (other != recno)
                 return Outcome::refuse(QStringLiteral("住户地址已经存在,请重新输入!"), RoomBox);
     }
-    if (!recno)
-        return Outcome::done(QStringLiteral("该记录没有找到!"));
-    UnitOfWork u(db_);
-    u.update(t_, *recno, row(r));
-    u.commit();
-    return Outcome::done();
+    return overwriteRow(db_, t_, recno, row(r));
 }
 
 Outcome Residents::add(const Resident& r)
@@ -117,10 +113,7 @@ Outcome Residents::add(const Resident& r)
         return *refused;
     if (find(composedNumber(r)))
         return Outcome::refuse(QStringLiteral("该住户已存在,请重新输入!"), NumberBox);
-    UnitOfWork u(db_);
-    const std::uint32_t recno = u.append(t_, row(r));
-    u.commit();
-    return Outcome::done(QStringLiteral("录入成功!"), recno);
+    return appendRow(db_, t_, row(r));
 }
 
 Outcome Residents::remove(const QString& number)

@@ -232,15 +232,7 @@ void Sfxmgl::focusBox(int box)
 
 void Sfxmgl::pickCommunity()
 {
-    picker_.beginPick();
-    try {
-        Xqxz picker(ctx(), picker_, this);
-        pickPending_ = true;
-        hook().execChild(picker);
-    } catch (const StoreError& e) {   // the communities table cannot be read
-        picker_.xqxz_xqh = picker_.xqxz_xqh_b;
-        ctx().platform.inform(this, e.message());
-    }
+    openCommunityPicker(ctx(), hook(), picker_, pickPending_, this);
 }
 
 void Sfxmgl::openChargeStatus()

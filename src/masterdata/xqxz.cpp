@@ -4,7 +4,10 @@
 #include "recordlistview.h"
 #include "screenheading.h"
 
+#include "platform/activationhook.h"
+#include "platform/platform.h"
 #include "shell/appcontext.h"
+#include "store/storeerror.h"
 #include "store/table.h"
 
 #include <QHBoxLayout>
@@ -95,6 +98,20 @@ void Xqxz::reject()
 {
     result_.xqxz_xqh = result_.xqxz_xqh_b;
     QDialog::reject();
+}
+
+void openCommunityPicker(AppContext& ctx, ActivationHook& hook, PickerResult& result, bool& pending,
+                         QWidget* parent)
+{
+    result.beginPick();
+    try {
+        Xqxz picker(ctx, result, parent);
+        pending = true;
+        hook.execChild(picker);
+    } catch (const StoreError& e) {   // the communities table cannot be read
+        result.xqxz_xqh = result.xqxz_xqh_b;
+        ctx.platform.inform(parent, e.message());
+    }
 }
 
 } // namespace tv

@@ -34,4 +34,12 @@ private:
     QLineEdit* preview_;
 };
 
+class ActivationHook;
+
+// Opens the community picker over `parent` through `hook` (the list screens take its choice up
+// when they are activated again); `pending` is set once the picker is open. When the communities
+// table cannot be read the choice goes back to what it was and the error is shown.
+void openCommunityPicker(AppContext& ctx, ActivationHook& hook, PickerResult& result, bool& pending,
+                         QWidget* parent);
+
 } // namespace tv

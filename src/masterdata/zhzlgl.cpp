@@ -1,6 +1,7 @@
 #include "zhzlgl.h"
 
 #include "entermoveson.h"
+#include "formwidgets.h"
 #include "inputpatterns.h"
 #include "pickerbutton.h"
 #include "xqxz.h"
@@ -213,7 +214,7 @@ bool Zhzlgl::eventFilter(QObject* watched, QEvent* event)
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         auto* box = static_cast<QLineEdit*>(watched);
         // A message box or a menu taking the focus for a moment is not leaving the box.
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && editable(box)
+        if (!byWindowSwitch(reason) && editable(box)
             && (mode() == Mode::Edit || mode() == Mode::Add))
             boxLeft(box);
     }
@@ -222,15 +223,7 @@ bool Zhzlgl::eventFilter(QObject* watched, QEvent* event)
 
 void Zhzlgl::pickCommunity()
 {
-    picker_.beginPick();
-    try {
-        Xqxz picker(ctx(), picker_, this);
-        pickPending_ = true;
-        hook().execChild(picker);
-    } catch (const StoreError& e) {   // the communities table cannot be read
-        picker_.xqxz_xqh = picker_.xqxz_xqh_b;
-        ctx().platform.inform(this, e.message());
-    }
+    openCommunityPicker(ctx(), hook(), picker_, pickPending_, this);
 }
 
 void Zhzlgl::activated()

@@ -1,6 +1,7 @@
 #include "zhzllr.h"
 
 #include "entermoveson.h"
+#include "formwidgets.h"
 #include "inputpatterns.h"
 #include "pickerbutton.h"
 #include "screenheading.h"
@@ -30,18 +31,6 @@ namespace tv {
 
 namespace {
 
-QLineEdit* lineBox(const char* name, QWidget* parent, int digits = 0)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    if (digits > 0) {
-        acceptDigits(box, digits);
-        box->setFixedWidth(box->fontMetrics().horizontalAdvance(QString(digits + 2, QLatin1Char('0'))) + 8);
-    }
-    enterMovesOn(box);
-    return box;
-}
-
 QSpinBox* countBox(const char* name, int value, int max, QWidget* parent)
 {
     auto* box = new QSpinBox(parent);
@@ -50,36 +39,6 @@ QSpinBox* countBox(const char* name, int value, int max, QWidget* parent)
     box->setValue(value);
     enterMovesOn(box);
     return box;
-}
-
-QCheckBox* checkBox(const char* name, const QString& caption, bool ticked, QWidget* parent)
-{
-    auto* box = new QCheckBox(caption, parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setChecked(ticked);
-    return box;
-}
-
-QPushButton* button(const char* name, const QString& caption, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
-// Leaves or joins the tab order (what Tab and Enter visit); a click still reaches the widget.
-void setInTabOrder(std::initializer_list<QWidget*> widgets, bool in)
-{
-    for (QWidget* w : widgets)
-        w->setFocusPolicy(in ? Qt::StrongFocus : Qt::ClickFocus);
-}
-
-// A focus change that comes from another window taking or giving back the activation (a message
-// box, a picker) is no entering or leaving of a box.
-bool byWindowSwitch(const QEvent* event)
-{
-    const Qt::FocusReason r = static_cast<const QFocusEvent*>(event)->reason();
-    return r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason;
 }
 
 void padTo2(QLineEdit* box)
@@ -99,19 +58,19 @@ Zhzllr::Zhzllr(AppContext& ctx, QWidget* parent)
     // so that no save waits for it.
     ctx.db.table(QStringLiteral("zhzl")).index({u"住户编号"});
 
-    prefix_ = lineBox("communityPrefix", this, 2);
-    code_ = lineBox("residentCode", this, 7);
+    prefix_ = digitBox("communityPrefix", 2, this);
+    code_ = digitBox("residentCode", 7, this);
     name_ = lineBox("name", this);
-    community_ = lineBox("community", this, 2);
-    building_ = lineBox("building", this, 2);
-    unit_ = lineBox("unit", this, 2);
-    room_ = lineBox("room", this, 3);
+    community_ = digitBox("community", 2, this);
+    building_ = digitBox("building", 2, this);
+    unit_ = digitBox("unit", 2, this);
+    room_ = digitBox("room", 3, this);
     area_ = lineBox("area", this);
     acceptArea(area_);
     area_->setText(QStringLiteral("0"));
     telephone_ = lineBox("telephone", this);
     acceptTelephone(telephone_);
-    mobile_ = lineBox("mobile", this, 11);
+    mobile_ = digitBox("mobile", 11, this);
     employer_ = lineBox("employer", this);
 
     pick_ = makePickerButton(ctx.db.programDir(), this);
@@ -180,10 +139,7 @@ Zhzllr::Zhzllr(AppContext& ctx, QWidget* parent)
         if (ticked)
             showSmartFillPanel(true);
     });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (panel_->isVisible() && now && now->window() == this && !panel_->isAncestorOf(now))
-            panel_->hide();
-    });
+    hideWhenFocusLeaves(panel_);
     for (QWidget* w : std::initializer_list<QWidget*>{prefix_, code_, community_, building_, unit_, room_, area_, employer_})
         w->installEventFilter(this);
 
@@ -287,7 +243,7 @@ void Zhzllr::recomposeCode()
 
 bool Zhzllr::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) && !byWindowSwitch(event)) {
+    if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) && !byWindowSwitch(static_cast<const QFocusEvent*>(event)->reason())) {
         if (event->type() == QEvent::FocusIn)
             focusGained(watched);
         else

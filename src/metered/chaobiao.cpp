@@ -3,6 +3,7 @@
 #include "bzsm.h"
 
 #include "masterdata/entermoveson.h"
+#include "masterdata/formwidgets.h"
 #include "masterdata/inputpatterns.h"
 #include "masterdata/pickerbutton.h"
 #include "masterdata/screenheading.h"
@@ -36,22 +37,6 @@ namespace tv {
 
 namespace {
 
-QLineEdit* lineBox(const char* name, QWidget* parent)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    enterMovesOn(box);
-    return box;
-}
-
-QLineEdit* digitBox(const char* name, int digits, QWidget* parent)
-{
-    QLineEdit* box = lineBox(name, parent);
-    acceptDigits(box, digits);
-    box->setFixedWidth(box->fontMetrics().horizontalAdvance(QString(digits + 2, QLatin1Char('0'))) + 8);
-    return box;
-}
-
 // A number box with up to `whole` digits before the point and two after; a minus sign may be
 // typed, so that the save can refuse it with its own message.
 QLineEdit* numberBox(const char* name, int whole, QWidget* parent)
@@ -64,18 +49,10 @@ QLineEdit* numberBox(const char* name, int whole, QWidget* parent)
     return box;
 }
 
-QCheckBox* checkBox(const char* name, const QString& caption, bool ticked, QWidget* parent)
+// A button that is not the dialog's default when it has the focus.
+QPushButton* plainButton(const char* name, const QString& caption, QWidget* parent)
 {
-    auto* box = new QCheckBox(caption, parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setChecked(ticked);
-    return box;
-}
-
-QPushButton* button(const char* name, const QString& caption, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
+    QPushButton* b = button(name, caption, parent);
     b->setAutoDefault(false);
     return b;
 }
@@ -85,20 +62,6 @@ QLabel* valueLabel(const char* name, QWidget* parent)
     auto* l = new QLabel(QStringLiteral("0"), parent);
     l->setObjectName(QString::fromLatin1(name));
     return l;
-}
-
-// Leaves or joins the tab order (what Tab and Enter visit); a click still reaches the widget.
-void setInTabOrder(std::initializer_list<QWidget*> widgets, bool in)
-{
-    for (QWidget* w : widgets)
-        w->setFocusPolicy(in ? Qt::StrongFocus : Qt::ClickFocus);
-}
-
-// A focus change that comes from another window taking or giving back the activation (a message
-// box, a picker) is no entering or leaving of a box.
-bool byWindowSwitch(Qt::FocusReason r)
-{
-    return r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason;
 }
 
 QString whole(const Decimal& d)
@@ -146,8 +109,8 @@ Chaobiao::Chaobiao(AppContext& ctx, QWidget* parent)
     builder_->setToolTip(QStringLiteral("备注说明生成器"));
     number_ = lineBox("readingNumber", this);
     number_->setReadOnly(true);
-    save_ = button("save", QStringLiteral("录入"), this);
-    cancel_ = button("cancel", QStringLiteral("取消"), this);
+    save_ = plainButton("save", QStringLiteral("录入"), this);
+    cancel_ = plainButton("cancel", QStringLiteral("取消"), this);
     smartFill_ = checkBox("smartFill", QStringLiteral("智能填写"), false, this);
     info_ = checkBox("info", QStringLiteral("相关信息"), true, this);
 
@@ -216,10 +179,7 @@ Chaobiao::Chaobiao(AppContext& ctx, QWidget* parent)
         showSmartFillPanel(on);
         updateNumberBox();
     });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (panel_->isVisible() && now && now->window() == this && !panel_->isAncestorOf(now))
-            panel_->hide();
-    });
+    hideWhenFocusLeaves(panel_);
     for (QWidget* w : std::initializer_list<QWidget*>{community_, code_, building_, unit_, room_, meters_, share_,
                                                       price_, remarkBox_, builder_, number_})
         w->installEventFilter(this);
@@ -269,7 +229,7 @@ void Chaobiao::buildSmartFillPanel()
     auto* group = new QButtonGroup(panel_);
     for (QRadioButton* o : {ascending_, descending_, ownInput_})
         group->addButton(o);
-    panelOk_ = button("smartFillOk", QStringLiteral("确定"), panel_);
+    panelOk_ = plainButton("smartFillOk", QStringLiteral("确定"), panel_);
 
     auto* column = new QVBoxLayout(panel_);
     for (QWidget* w : std::initializer_list<QWidget*>{rememberMeter_, rememberShare_, rememberPrice_, rememberRemark_,

@@ -3,6 +3,7 @@
 #include "billmodel.h"
 #include "residentlookup.h"
 
+#include "masterdata/formwidgets.h"
 #include "masterdata/inputpatterns.h"
 #include "masterdata/pickerbutton.h"
 #include "platform/platform.h"
@@ -43,8 +44,7 @@ bool leftByOperator(QEvent* event)
 {
     if (event->type() != QEvent::FocusOut)
         return false;
-    const Qt::FocusReason r = static_cast<QFocusEvent*>(event)->reason();
-    return r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason;
+    return !byWindowSwitch(static_cast<QFocusEvent*>(event)->reason());
 }
 
 } // namespace

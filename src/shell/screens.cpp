@@ -11,10 +11,13 @@
 #include "admin/jbsz.h"
 #include "admin/sjwf.h"
 #include "masterdata/listscreen.h"
+#include "masterdata/sfxmgl.h"
 #include "masterdata/xqgl.h"
 #include "masterdata/zhzlgl.h"
 #include "masterdata/zhzllr.h"
+#include "metered/chaobiao.h"
 #include "payment/dysfdls.h"
+#include "query/chax.h"
 #include "payment/sfck.h"
 
 #include "platform/platform.h"
@@ -51,11 +54,11 @@ constexpr ScreenInfo kScreens[] = {
     {Screen::Zhzllr, "zhzllr", u"住户资料录入", Modal, LocksToolbar, nullptr, make<Zhzllr>},
     {Screen::Zhzlgl, "zhzlgl", u"住户资料管理", Modal, LocksToolbar, nullptr, make<Zhzlgl>},
     {Screen::Xqgl, "xqgl", u"小 区 管 理", Modal, LocksToolbar, nullptr, make<Xqgl>},
-    {Screen::Chaobiao, "chaobiao", u"抄表", Modal, LocksToolbar, nullptr, nullptr},
+    {Screen::Chaobiao, "chaobiao", u"抄表", Modal, LocksToolbar, nullptr, make<Chaobiao>},
     {Screen::Gdlsf, "gdlsf", u"固定类收费生成", Modal, LocksToolbar, nullptr, nullptr},
     {Screen::Sfck, "sfck", u"物业收费窗口", Modal, LocksToolbar, nullptr, make<Sfck>},
-    {Screen::Sfxmgl, "sfxmgl", u"物业收费项目管理", Modal, LocksToolbar, nullptr, nullptr},
-    {Screen::Chax, "chax", u"收费情况浏览查询", Modal, LocksToolbar, &LoginState::tjhz, nullptr},
+    {Screen::Sfxmgl, "sfxmgl", u"物业收费项目管理", Modal, LocksToolbar, nullptr, make<Sfxmgl>},
+    {Screen::Chax, "chax", u"收费情况浏览查询", Modal, LocksToolbar, &LoginState::tjhz, make<Chax>},
     {Screen::Gdlyl, "gdlyl", u"固定类收费预览收取", Modal, LocksToolbar, &LoginState::tjhz, nullptr},
     {Screen::DySfdLs, "dy_sfd_ls", u"历史收费单打印窗口", Modal, LocksToolbar, nullptr, make<DySfdLs>},
     {Screen::Xqqh, "xqqh", u"当前小区切换", Modal, LeavesToolbar, nullptr, make<Xqqh>},

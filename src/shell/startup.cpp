@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "store/database.h"
 #include "store/io.h"
+#include "store/queries.h"
 #include "store/restoreswap.h"
 #include "store/rollover.h"
 #include "store/scramble.h"
@@ -99,6 +100,7 @@ std::optional<int> Startup::run()
         scramble::bringTo(*db_, scramble::Form::Plain);
         db_->table(QStringLiteral("gly"));   // readable before anyone may log in
         db_->closeAll();
+        queries::warmUp(*db_);
     } catch (const StoreError& e) {
         splash_.reset();
         fail(e.message());

@@ -45,23 +45,39 @@ std::vector<ResidentOpenTotal> openBillTotalsByResident(Database& db, const QStr
     std::vector<QByteArrayView> residents;
     for (std::uint32_t recno : zhzl.index({u"小区号"}).find({community}))
         residents.push_back(zhzl.at(recno).key(number));
-    std::sort(residents.begin(), residents.end());
+    if (!std::is_sorted(residents.begin(), residents.end()))   // zhzl is mostly kept in number order
+        std::sort(residents.begin(), residents.end());
     residents.erase(std::unique(residents.begin(), residents.end()), residents.end());
 
-    std::vector<ResidentOpenTotal> out;
+    // The record numbers of all their bills first, then the records, each read while the one
+    // kAhead further on is already on its way from memory: a community's bills lie all over
+    // the table, and waiting for each in turn takes half as long again.
+    std::vector<std::uint32_t> bills, firstBill;
     std::vector<QByteArrayView> key(1);
     for (QByteArrayView resident : residents) {
         key[0] = resident;
+        firstBill.push_back(std::uint32_t(bills.size()));
+        for (std::uint32_t recno : billsOf.findBytes(key))
+            bills.push_back(recno);
+    }
+    firstBill.push_back(std::uint32_t(bills.size()));
+    constexpr std::size_t kAhead = 16;
+    const int settledAt = sfd.fields()[settled].offset;
+
+    std::vector<ResidentOpenTotal> out;
+    for (std::size_t r = 0; r < residents.size(); ++r) {
         ResidentOpenTotal total;
-        for (std::uint32_t recno : billsOf.findBytes(key)) {
-            const RecordView bill = sfd.at(recno);
+        for (std::uint32_t b = firstBill[r]; b < firstBill[r + 1]; ++b) {
+            if (b + kAhead < bills.size())
+                __builtin_prefetch(sfd.at(bills[b + kAhead]).data() + settledAt);
+            const RecordView bill = sfd.at(bills[b]);
             if (!bill.logical(settled)) {
                 ++total.bills;
                 total.due += bill.money(due);
             }
         }
         if (total.bills > 0) {
-            total.resident = gbk::decode(resident);
+            total.resident = gbk::decode(residents[r]);
             out.push_back(std::move(total));
         }
     }
@@ -125,6 +141,18 @@ void markPaid(Database& db, const std::vector<std::uint32_t>& bills)
     for (std::uint32_t recno : bills)
         unit.set(sfd, recno, settled, true);
     unit.commit();
+}
+
+void warmUp(Database& db)
+{
+    db.table(kResidents).index({u"住户编号"});
+    const Table& sfd = db.table(kBills);
+    sfd.index({u"住户编号"});
+    sfd.index({u"单据号"});
+    const Table& readings = db.table(kReadings);
+    readings.index({u"住户编号", u"项目"});
+    readings.index({u"抄表编号"});
+    db.table(kMonthRows).index({u"住户编号", u"项目编号"});
 }
 
 } // namespace tv::queries

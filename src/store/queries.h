@@ -52,5 +52,9 @@ std::uint32_t appendBill(Database& db, const Row& bill);
 // when this returns, or none of them.
 void markPaid(Database& db, const std::vector<std::uint32_t>& bills);
 
+// Builds the indexes of the lookups above on the large tables, so that no screen pays for
+// them when it first opens. Called once by the start-up, behind the splash screen.
+void warmUp(Database& db);
+
 } // namespace queries
 } // namespace tv

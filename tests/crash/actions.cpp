@@ -3,6 +3,8 @@
 #include "payment/bills.h"
 #include "fixture.h"
 
+#include "admin/datareset.h"
+#include "bfhf/archive.h"
 #include "masterdata/chargestatus.h"
 #include "masterdata/residents.h"
 #include "metered/meteritems.h"
@@ -155,7 +157,7 @@ void reset(Database& db)
     u.commit();
 }
 
-// The spec'd way of scrambling: byte by byte, in place. Not whole: a kill leaves a file that is
+// The naive way of scrambling: byte by byte, in place. Not whole: a kill leaves a file that is
 // partly in one form and partly in the other.
 void scrambleInPlace(const QString& dir)
 {
@@ -240,6 +242,25 @@ void unpackedBackupWaiting(const QString& dir)
     QDir(other).removeRecursively();
 }
 
+// The backup the restore unpacks: an office's data of another day, packed by the archiver into
+// the program directory.
+const QString kBackup = QStringLiteral("/20260601.b");
+
+void backupWaiting(const QString& dir)
+{
+    const QString other = dir + QStringLiteral(".backup");
+    makeProgramDir(other, 3);
+    bfhf::pack(other.toStdString(), "data", QString(dir + kBackup).toStdString());
+    QDir(other).removeRecursively();
+}
+
+// The restore as the archiver makes it ("bfhf x"), its writes announced like the store's.
+void restoreBackup(const QString& dir, const QDate&)
+{
+    bfhf::setWriteHook([] { io::countWrite(QString()); });
+    bfhf::unpack(QString(dir + kBackup).toStdString(), dir.toStdString(), "data");
+}
+
 // Fixed item 0003 of community 01 stopped and every other one of its rows gone: the charge
 // status repair has rows to charge again and rows to add.
 void stoppedWithGaps(const QString& dir)
@@ -316,6 +337,12 @@ const std::vector<Action>& actions()
         {"reading", kWorkDay, atWorkIn(saveWaterReading)},
         {"pay-ten", kWorkDay, atWorkIn([](Database& db, const QDate&) { payBills(db, openBills(db, QStringLiteral("010101101"))); })},
         {"reset", kWorkDay, atWorkIn([](Database& db, const QDate&) { reset(db); })},
+        {"data-reset", kWorkDay, atWorkIn([](Database& db, const QDate& today) {
+             datareset::Choice all;
+             all.fill(true);
+             datareset::run(db, QString::number(today.year()), all);
+         })},
+        {"restore", kWorkDay, restoreBackup, backupWaiting},
         {"charge-status-repair", kWorkDay, atWorkIn([](Database& db, const QDate& today) { ChargeStatus(db, QString::number(today.year()), QStringLiteral("01"), QStringLiteral("0003")).repair(); }), stoppedWithGaps},
         {"journal-replay", kWorkDay, recoverLikeStartup, committedButNotApplied},
         {"rollover-cleanup", kNextYearDay, recoverLikeStartup, halfBuiltYear},

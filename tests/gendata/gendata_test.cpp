@@ -222,19 +222,21 @@ TEST_F(SmallOffice, MonthRowsAgreeWithTheFixedBills)
         EXPECT_GT(summaries[QString::fromUtf16(s)], 20) << qPrintable(QString::fromUtf16(s));
 }
 
+// The numbers are the passwords here: no message below names one.
 TEST_F(SmallOffice, AdministratorsLogInWithTheirNumbers)
 {
     const Table& t = table("gly");
-    int superUsers = 0;
+    int superUsers = 0, row = 0;
     std::set<QString> names;
     for (const Row& r : t.rows()) {
+        SCOPED_TRACE(testing::Message() << "administrator row " << ++row);
         const QString number = text(r, t, u"管理员编号"), stored = text(r, t, u"密码");
-        EXPECT_TRUE(password::isProtected(stored)) << qPrintable(number);
-        EXPECT_TRUE(password::matches(number, stored)) << qPrintable(number);
+        EXPECT_TRUE(password::isProtected(stored));
+        EXPECT_TRUE(password::matches(number, stored));
         EXPECT_TRUE(names.insert(text(r, t, u"管理员")).second);
         if (text(r, t, u"用户类型") == u"超级用户") {
             ++superUsers;
-            EXPECT_EQ(number, QStringLiteral("001"));
+            EXPECT_EQ(row, 1);
             for (const QString& flag : schema::permissionFields())
                 EXPECT_TRUE(std::get<bool>(r[t.field(flag)])) << qPrintable(flag);
         }

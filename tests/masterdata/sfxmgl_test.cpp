@@ -2,6 +2,7 @@
 // defaults and the picker, the refusals and their focus, delete making the first row current,
 // the search, and the charge status screen beside it.
 #include "chargedata.h"
+#include "openedscreen.h"
 #include "support/modal.h"
 
 #include "masterdata/choicebox.h"
@@ -24,39 +25,20 @@ using test::ChargeData;
 
 namespace {
 
-struct Opened {
-    ChargeData data;
-    test::ScreenContext s{data.db()};
-    std::unique_ptr<Sfxmgl> screen;
-
+struct Opened : test::OpenedScreen<Sfxmgl, ChargeData> {
     Opened()
     {
         data.putCommunities({{u"01"_s, u"阳光花园"_s, {}, {}, {}, {}, {}, {}}, {u"02"_s, u"月亮湾"_s, {}, {}, {}, {}, {}, {}}});
         data.putItems({{u"0001"_s, u"01"_s, u"固定类"_s, {}, u"物业费"_s},
                        {u"0002"_s, u"01"_s, u"非固定类"_s, u"水表"_s, u"水费"_s},
                        {u"0003"_s, u"02"_s, u"固定类"_s, {}, u"电视费"_s}});
-        screen = std::make_unique<Sfxmgl>(s.ctx);
-        screen->show();
-        QApplication::setActiveWindow(screen.get());
-        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        open();
     }
 
-    template <class T = QPushButton> T* get(const QString& name) const { return screen->findChild<T*>(name); }
-    QLineEdit* box(const char* name) const { return get<QLineEdit>(QLatin1String(name)); }
     ChoiceBox* choice(const char* name) const { return get<ChoiceBox>(QLatin1String(name)); }
-    QTableView* list() const { return get<QTableView>(u"list"_s); }
-    void click(const QString& name) const { QTest::mouseClick(get<QAbstractButton>(name), Qt::LeftButton); }
-    int row() const { return list()->selectionModel()->currentIndex().row(); }
     void select(int row) const
     {
         list()->selectionModel()->setCurrentIndex(list()->model()->index(row, 0), QItemSelectionModel::ClearAndSelect);
-    }
-    QStringList shown() const
-    {
-        QStringList out;
-        for (int r = 0; r < list()->model()->rowCount(); ++r)
-            out << list()->model()->index(r, 0).data().toString();
-        return out;
     }
     void typeKind(const QString& kind) const
     {

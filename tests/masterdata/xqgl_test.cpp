@@ -1,7 +1,7 @@
 // The communities screen, and through it the list-screen pattern: modes and captions, the
 // confirmations, the row after each action, permissions first, the search stages, navigation
 // and "取消" reopening the screen.
-#include "officedata.h"
+#include "openedscreen.h"
 
 #include "masterdata/colours.h"
 #include "masterdata/xqgl.h"
@@ -23,36 +23,17 @@ namespace {
 const QStringList kButtons{u"editButton"_s, u"addButton"_s, u"deleteButton"_s, u"searchButton"_s, u"closeButton"_s};
 const QStringList kNav{u"firstButton"_s, u"previousButton"_s, u"nextButton"_s, u"lastButton"_s};
 
-struct Opened {
-    test::OfficeData data;
-    test::ScreenContext s{data.db()};
-    std::unique_ptr<Xqgl> screen;
-
+struct Opened : test::OpenedScreen<Xqgl> {
     explicit Opened(const std::vector<Community>& rows)
     {
         data.putCommunities(rows);
-        screen = std::make_unique<Xqgl>(s.ctx);
-        screen->show();
-        QApplication::setActiveWindow(screen.get());
-        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        open();
     }
 
-    template <class T = QPushButton> T* get(const QString& name) const { return screen->findChild<T*>(name); }
-    QLineEdit* box(const char* name) const { return get<QLineEdit>(QLatin1String(name)); }
-    QTableView* list() const { return get<QTableView>(u"list"_s); }
-    void click(const QString& button) const { QTest::mouseClick(get(button), Qt::LeftButton); }
     void clickRow(int row) const
     {
         const QRect r = list()->visualRect(list()->model()->index(row, 1));
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, r.center());
-    }
-    int row() const { return list()->selectionModel()->currentIndex().row(); }
-    QStringList shown() const
-    {
-        QStringList out;
-        for (int r = 0; r < list()->model()->rowCount(); ++r)
-            out << list()->model()->index(r, 0).data().toString();
-        return out;
     }
     QStringList captions() const
     {

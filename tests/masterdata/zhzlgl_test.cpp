@@ -1,7 +1,7 @@
 // Resident management: scopes, the search that finds nothing, renumbering, the number and its
 // parts moving together, the room rule, the community picker in edit and add, add and its
 // duplicate, the flags that guard the buttons.
-#include "officedata.h"
+#include "openedscreen.h"
 #include "support/modal.h"
 
 #include "masterdata/zhzlgl.h"
@@ -20,11 +20,7 @@ using test::OfficeData;
 
 namespace {
 
-struct Opened {
-    OfficeData data;
-    test::ScreenContext s{data.db()};
-    std::unique_ptr<Zhzlgl> screen;
-
+struct Opened : test::OpenedScreen<Zhzlgl> {
     Opened()
     {
         data.putCommunities({{u"01"_s, u"阳光花园"_s, {}, {}, {}, {}, {}, {}}, {u"02"_s, u"月亮湾"_s, {}, {}, {}, {}, {}, {}}});
@@ -32,24 +28,9 @@ struct Opened {
                            OfficeData::resident(u"010101102"_s, u"李四"_s),
                            OfficeData::resident(u"020101101"_s, u"王五"_s),
                            OfficeData::resident(u"010201101"_s, u"张六"_s)});
-        screen = std::make_unique<Zhzlgl>(s.ctx);
-        screen->show();
-        QApplication::setActiveWindow(screen.get());
-        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        open();
     }
 
-    template <class T = QPushButton> T* get(const QString& name) const { return screen->findChild<T*>(name); }
-    QLineEdit* box(const char* name) const { return get<QLineEdit>(QLatin1String(name)); }
-    QTableView* list() const { return get<QTableView>(u"list"_s); }
-    void click(const QString& name) const { QTest::mouseClick(get<QAbstractButton>(name), Qt::LeftButton); }
-    int row() const { return list()->selectionModel()->currentIndex().row(); }
-    QStringList shown() const
-    {
-        QStringList out;
-        for (int r = 0; r < list()->model()->rowCount(); ++r)
-            out << list()->model()->index(r, 0).data().toString();
-        return out;
-    }
     // Types into a box as the operator does, then leaves it with Tab.
     void type(const char* name, const QString& text, bool leave = true) const
     {

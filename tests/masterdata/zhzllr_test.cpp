@@ -1,4 +1,4 @@
-#include "officedata.h"
+#include "dialogfixture.h"
 #include "support/modal.h"
 
 #include "masterdata/zhzllr.h"
@@ -13,19 +13,12 @@
 
 using namespace tv;
 
-class ZhzllrTest : public QObject {
+class ZhzllrTest : public QObject, test::DialogFixture<Zhzllr, test::OfficeData> {
     Q_OBJECT
-
-    std::unique_ptr<test::OfficeData> tables;
-    std::unique_ptr<test::ScreenContext> context;
-    FakePlatform* platform = nullptr;
-    AppContext* ctx = nullptr;
-    std::unique_ptr<Zhzllr> screen;
 
     QLineEdit* edit(const char* name) { return screen->findChild<QLineEdit*>(QString::fromLatin1(name)); }
     QWidget* widget(const char* name) { return screen->findChild<QWidget*>(QString::fromLatin1(name)); }
     QString text(const char* name) { return edit(name)->text(); }
-    QString focused() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
     void click(const char* name) { QTest::mouseClick(widget(name), Qt::LeftButton); }
     // Clicks into the box and types, as the operator does.
     void type(const char* box, const QString& keys)
@@ -60,17 +53,9 @@ private Q_SLOTS:
         context = std::make_unique<test::ScreenContext>(tables->db());
         platform = &context->platform;
         ctx = &context->ctx;
-        screen = std::make_unique<Zhzllr>(*ctx);
-        screen->show();
-        QApplication::setActiveWindow(screen.get());
-        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        open();
     }
-    void cleanup()
-    {
-        screen.reset();
-        context.reset();
-        tables.reset();
-    }
+    void cleanup() { closeAll(); }
 
     void opensWithTheCurrentCommunity()
     {

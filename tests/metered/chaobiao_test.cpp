@@ -1,4 +1,5 @@
 #include "meterdata.h"
+#include "masterdata/dialogfixture.h"
 #include "support/modal.h"
 
 #include "metered/chaobiao.h"
@@ -14,21 +15,14 @@
 
 using namespace tv;
 
-class ChaobiaoTest : public QObject {
+class ChaobiaoTest : public QObject, test::DialogFixture<Chaobiao, test::MeterData> {
     Q_OBJECT
-
-    std::unique_ptr<test::MeterData> tables;
-    std::unique_ptr<test::ScreenContext> context;
-    FakePlatform* platform = nullptr;
-    AppContext* ctx = nullptr;
-    std::unique_ptr<Chaobiao> screen;
 
     template <class T = QWidget> T* find(const char* name) { return screen->findChild<T*>(QString::fromLatin1(name)); }
     QLineEdit* edit(const char* name) { return find<QLineEdit>(name); }
     QString text(const char* name) { return edit(name)->text(); }
     QString label(const char* name) { return find<QLabel>(name)->text(); }
     QComboBox* meters() { return find<QComboBox>("meter"); }
-    QString focused() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
     void click(const char* name) { QTest::mouseClick(find(name), Qt::LeftButton); }
     void type(const char* box, const QString& keys)
     {
@@ -72,13 +66,6 @@ class ChaobiaoTest : public QObject {
         click("smartFillOk");
         QVERIFY(!find("smartFillPanel")->isVisible());
     }
-    void open()
-    {
-        screen = std::make_unique<Chaobiao>(*ctx);
-        screen->show();
-        QApplication::setActiveWindow(screen.get());
-        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
-    }
 
 private Q_SLOTS:
     void init()
@@ -90,12 +77,7 @@ private Q_SLOTS:
         ctx = &context->ctx;
         open();
     }
-    void cleanup()
-    {
-        screen.reset();
-        context.reset();
-        tables.reset();
-    }
+    void cleanup() { closeAll(); }
 
     void opensOnTheLoginCommunitysMeters()
     {
@@ -300,8 +282,11 @@ private Q_SLOTS:
         QCOMPARE(text("remark"), QString("三月份"));
         QCOMPARE(text("reading"), QString("0"));
         QCOMPARE(focused(), focus);
-        if (nextCommunity == "02" && !nextMeter.isEmpty())
-            QCOMPARE(text("price"), QString("0.55"));   // read again from 02's item
+        if (nextCommunity == "02") {
+            // 02's meter is read again with its capacity; without one the capacity stays 01's.
+            QCOMPARE(text("price"), QString(nextMeter.isEmpty() ? "2.50" : "0.55"));
+            QCOMPARE(ctx->login.rl, Decimal::integer(nextMeter.isEmpty() ? 10000 : 99999));
+        }
     }
 
     void rememberedBoxesLeaveTheTabOrder()

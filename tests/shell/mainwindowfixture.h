@@ -1,6 +1,7 @@
 #pragma once
 // A main window after the login, with its menu and toolbar, over a temporary program
-// directory that holds the built pictures of dist/img and this year's directory.
+// directory that holds the built pictures of dist/img, this year's directory, and one
+// community with a water meter (so every work screen has something to open on).
 #include "shell/appcontext.h"
 #include "shell/mainactions.h"
 #include "shell/mainwindow.h"
@@ -26,7 +27,32 @@ public:
         for (const QString& name : img.entryList({QStringLiteral("*.gif"), QStringLiteral("gybrj.jpg")}, QDir::Files))
             QFile::copy(img.filePath(name), dir.file(QStringLiteral("img/") + name));
         yearly::rollover(db, fake.today());
+        seedCommunity();
         buildMainWindow(window, ctx);
+    }
+
+    void seedCommunity()
+    {
+        Table& xq = db.table(QStringLiteral("xq"));
+        Row community = xq.blankRow();
+        community[xq.field(u"小区号")] = QStringLiteral("01");
+        community[xq.field(u"小区名")] = QStringLiteral("阳光花园");
+        Table& sfxm = db.table(QStringLiteral("sfxm"));
+        Row meter = sfxm.blankRow();
+        meter[sfxm.field(u"项目编号")] = QStringLiteral("0001");
+        meter[sfxm.field(u"小区号")] = QStringLiteral("01");
+        meter[sfxm.field(u"收费类别")] = QStringLiteral("非固定类");
+        meter[sfxm.field(u"仪表名称")] = QStringLiteral("水表");
+        meter[sfxm.field(u"收费名称")] = QStringLiteral("水费");
+        meter[sfxm.field(u"金额单价")] = Decimal(250, 2);
+        meter[sfxm.field(u"使用公式")] = QStringLiteral("E.单价*(数量+分摊系数)");
+        meter[sfxm.field(u"容量")] = Decimal::integer(10000);
+        UnitOfWork u(db);
+        u.append(xq, community);
+        u.append(sfxm, meter);
+        u.commit();
+        ctx.login.xqh = QStringLiteral("01");
+        ctx.login.xqm = QStringLiteral("阳光花园");
     }
 
     Toolbar1* toolbar() const { return window.findChild<Toolbar1*>(QStringLiteral("toolbar1")); }

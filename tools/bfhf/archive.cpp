@@ -23,6 +23,14 @@ namespace {
 
 constexpr std::size_t kBlock = 1 << 20;
 
+WriteHook g_hook = nullptr;
+
+void beforeWrite()
+{
+    if (g_hook)
+        g_hook();
+}
+
 [[noreturn]] void fail(const std::string& why) { throw Failure(why); }
 
 std::string errnoText(int err) { return std::strerror(err); }
@@ -50,6 +58,7 @@ struct Fd {
 void writeAll(int fd, const char* p, std::size_t n, const fs::path& path)
 {
     while (n > 0) {
+        beforeWrite();
         const ssize_t w = ::write(fd, p, n);
         if (w < 0) {
             if (errno == EINTR)
@@ -72,6 +81,7 @@ void syncDir(const fs::path& dir) { syncPath(dir, O_RDONLY | O_DIRECTORY); }
 
 void renameChecked(const fs::path& from, const fs::path& to)
 {
+    beforeWrite();
     if (::rename(from.c_str(), to.c_str()) != 0)
         fail("无法将 " + from.string() + " 改名为 " + to.string() + ": " + errnoText(errno));
 }
@@ -218,6 +228,8 @@ Counts readBack(const fs::path& path)
 }
 
 } // namespace
+
+void setWriteHook(WriteHook hook) { g_hook = hook; }
 
 void pack(const fs::path& root, const std::string& dir, const fs::path& archivePath)
 {
@@ -367,6 +379,7 @@ void unpack(const fs::path& archivePath, const fs::path& root, const std::string
 
     // The swap: from here on the start-up completes whatever a crash interrupts.
     renameChecked(target, old);
+    beforeWrite();
     if (::rename(ready.c_str(), target.c_str()) != 0) {
         const int err = errno;
         renameChecked(old, target);

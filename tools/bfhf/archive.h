@@ -22,4 +22,9 @@ void pack(const std::filesystem::path& root, const std::string& dir, const std::
 // directories are swapped by rename; on any failure `root/dir` is left as it was.
 void unpack(const std::filesystem::path& archive, const std::filesystem::path& root, const std::string& dir);
 
+// Called before every write and rename (null: nothing): a test that kills the process at a
+// random instant learns from it when each one begins.
+using WriteHook = void (*)();
+void setWriteHook(WriteHook hook);
+
 } // namespace bfhf

@@ -1,5 +1,6 @@
 #include "generate.h"
 
+#include "fields.h"
 #include "names.h"
 #include "office.h"
 #include "shell/password.h"
@@ -24,15 +25,8 @@ QString dbf(const QString& dir, const QString& table) { return dir + QLatin1Char
 Row rowOf(const FieldList& fields, std::initializer_list<std::pair<const char16_t*, Value>> values)
 {
     Row row(fields.size());
-    for (const auto& [name, value] : values) {
-        int at = -1;
-        for (int i = 0; i < int(fields.size()); ++i)
-            if (fields[i].name == QStringView(name))
-                at = i;
-        if (at < 0)
-            throw std::logic_error("generated row names a field its table lacks");
-        row[at] = value;
-    }
+    for (const auto& [name, value] : values)
+        row[fieldOf(fields, name)] = value;
     return row;
 }
 

@@ -24,9 +24,10 @@ tv::gendata::Progress progressLine()
         if (terminal)
             std::fprintf(stderr, "\r正在写入 %-5s %9llu / %llu 行", qPrintable(table), static_cast<unsigned long long>(done),
                          static_cast<unsigned long long>(total));
-        if (done == total)
-            std::fprintf(stderr, terminal ? "\n" : "已写入 %s: %llu 行\n", qPrintable(table),
-                         static_cast<unsigned long long>(total));
+        if (done == total && terminal)
+            std::fputs("\n", stderr);
+        else if (done == total)
+            std::fprintf(stderr, "已写入 %s: %llu 行\n", qPrintable(table), static_cast<unsigned long long>(total));
         std::fflush(stderr);
     };
 }

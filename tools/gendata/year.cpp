@@ -1,12 +1,13 @@
 #include "year.h"
 
+#include "fields.h"
 #include "rng.h"
 #include "store/database.h"
+#include "store/dates.h"
 #include "store/dbfformat.h"
 #include "store/keys.h"
 #include "store/schema.h"
 #include "store/tablewriter.h"
-#include "store/dates.h"
 
 #include <QHash>
 #include <array>
@@ -85,14 +86,6 @@ struct BillEvent {
     bool paid;
 };
 
-int fieldOf(const FieldList& fields, const char16_t* name)
-{
-    for (int i = 0; i < int(fields.size()); ++i)
-        if (fields[i].name == QStringView(name))
-            return i;
-    throw std::logic_error("generated table lacks a field");
-}
-
 // Values that repeat over many rows, checked and encoded once by the store and then handed to
 // the writer as stored bytes.
 class Stored {
@@ -127,7 +120,7 @@ public:
 
     YearCounts write(const QString& dir)
     {
-        plan();
+        planEvents();
         writeReadings(dir + QStringLiteral("/new.dbf"));
         writeBills(dir + QStringLiteral("/sfd.dbf"));
         writeMonthRows(dir + QStringLiteral("/gdl.dbf"));
@@ -166,7 +159,7 @@ private:
         return false;
     }
 
-    void plan()
+    void planEvents()
     {
         readings_.reserve(office_.residents.size() * kMetersPerResident * kReadingsPerMeter);
         bills_.reserve(office_.residents.size() * kBillsPerResident);

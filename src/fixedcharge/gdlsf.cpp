@@ -1,0 +1,354 @@
+#include "gdlsf.h"
+
+#include "generation.h"
+
+#include "masterdata/monthrows.h"
+#include "masterdata/rangechoice.h"
+#include "masterdata/screenheading.h"
+#include "payment/ksjf.h"
+#include "platform/activationhook.h"
+#include "platform/platform.h"
+#include "shell/appcontext.h"
+#include "shell/permission.h"
+#include "store/database.h"
+#include "store/keys.h"
+#include "store/storeerror.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tv {
+
+using namespace fixedcharge;
+
+namespace {
+
+const QString kNoItems = QStringLiteral("无收费项目");
+const QString kOpenStyle = QStringLiteral("color: rgb(255,0,0);");
+const QString kChargedStyle = QStringLiteral("color: rgb(0,0,255);");
+
+RangePolicy generationPolicy()
+{
+    RangePolicy p;
+    p.rooms = RangeIndex::Rooms::PerResident;
+    p.roomNames = true;
+    p.entry = [](RangeLevel level, const RangeItem& item) {
+        return level == RangeLevel::Room ? item.value + QStringLiteral("号") + item.name : RangePolicy::standardEntry(level, item);
+    };
+    return p;
+}
+
+QLineEdit* readOnlyBox(const char* name, QWidget* parent)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setReadOnly(true);
+    return e;
+}
+
+} // namespace
+
+Gdlsf::Gdlsf(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
+{
+    setObjectName(QStringLiteral("gdlsf"));
+    setWindowTitle(QStringLiteral("固定类收费生成"));
+    setModal(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(screenHeading(QStringLiteral("固定类收费"), this));
+    layout->addWidget(new QLabel(QStringLiteral("请选择收费范围"), this));
+    range_ = new RangeChoice(generationPolicy(), this);
+    range_->setMinimumHeight(170);
+    connect(range_, &RangeChoice::chosen, this, &Gdlsf::onChosen);
+    layout->addWidget(range_);
+    auto* previewRow = new QHBoxLayout;
+    previewRow->addWidget(new QLabel(QStringLiteral("范围预览"), this));
+    preview_ = readOnlyBox("preview", this);
+    previewRow->addWidget(preview_);
+    layout->addLayout(previewRow);
+
+    auto* itemGrid = new QGridLayout;
+    itemPrompt_ = new QLabel(QStringLiteral("请选择收费项目:"), this);
+    itemPrompt_->setObjectName(QStringLiteral("itemPrompt"));
+    items_ = new QComboBox(this);
+    items_->setObjectName(QStringLiteral("items"));
+    connect(items_, &QComboBox::currentIndexChanged, this, &Gdlsf::onItemChosen);
+    itemGrid->addWidget(itemPrompt_, 0, 0);
+    itemGrid->addWidget(items_, 0, 1, 1, 3);
+    const auto labelled = [&](int row, int col, const QString& label, QWidget* box) {
+        itemGrid->addWidget(new QLabel(label, this), row, col);
+        itemGrid->addWidget(box, row, col + 1);
+    };
+    number_ = readOnlyBox("itemNumber", this);
+    name_ = readOnlyBox("itemName", this);
+    cycle_ = readOnlyBox("itemCycle", this);
+    formula_ = readOnlyBox("itemFormula", this);
+    labelled(1, 0, QStringLiteral("项目编号"), number_);
+    labelled(1, 2, QStringLiteral("收费名称"), name_);
+    labelled(2, 0, QStringLiteral("收费周期"), cycle_);
+    labelled(2, 2, QStringLiteral("使用公式"), formula_);
+    notes_ = new QPlainTextEdit(this);
+    notes_->setObjectName(QStringLiteral("itemNotes"));
+    notes_->setReadOnly(true);
+    notes_->setMaximumHeight(50);
+    labelled(3, 0, QStringLiteral("其它说明"), notes_);
+    price_ = new QLineEdit(Money().toString(), this);
+    price_->setObjectName(QStringLiteral("price"));
+    actual_ = new QLineEdit(Money().toString(), this);
+    actual_->setObjectName(QStringLiteral("actual"));
+    actualLabel_ = new QLabel(QStringLiteral("实收"), this);
+    labelled(4, 0, QStringLiteral("金额单价"), price_);
+    itemGrid->addWidget(actualLabel_, 4, 2);
+    itemGrid->addWidget(actual_, 4, 3);
+    connect(price_, &QLineEdit::textEdited, this, &Gdlsf::showPricedPreview);
+    connect(actual_, &QLineEdit::textEdited, this, &Gdlsf::showPricedPreview);
+    layout->addLayout(itemGrid);
+
+    auto* monthGrid = new QGridLayout;
+    monthGrid->addWidget(new QLabel(QStringLiteral("请选择时间"), this), 0, 0);
+    for (int m = 1; m <= 12; ++m) {
+        auto* box = new QCheckBox(monthCaption(m), this);
+        box->setObjectName(QStringLiteral("month%1").arg(m));
+        connect(box, &QCheckBox::clicked, this, &Gdlsf::quote);
+        monthGrid->addWidget(box, 1 + (m - 1) / 6, (m - 1) % 6);
+        months_[std::size_t(m - 1)] = box;
+    }
+    auto* paidLegend = new QLabel(QStringLiteral("■ 已交费"), this);
+    paidLegend->setStyleSheet(kChargedStyle);
+    auto* openLegend = new QLabel(QStringLiteral("■ 未交费"), this);
+    openLegend->setStyleSheet(kOpenStyle);
+    monthGrid->addWidget(paidLegend, 3, 0);
+    monthGrid->addWidget(openLegend, 3, 1);
+    layout->addLayout(monthGrid);
+
+    auto* remarkRow = new QHBoxLayout;
+    remarkRow->addWidget(new QLabel(QStringLiteral("收费单据备注"), this));
+    remark_ = new QLineEdit(this);
+    remark_->setObjectName(QStringLiteral("remark"));
+    remarkRow->addWidget(remark_);
+    auto* ok = new QPushButton(QStringLiteral("确定"), this);
+    ok->setObjectName(QStringLiteral("generate"));
+    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    remarkRow->addWidget(ok);
+    remarkRow->addWidget(cancel);
+    layout->addLayout(remarkRow);
+    connect(ok, &QPushButton::clicked, this, &Gdlsf::generateBills);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, &Gdlsf::blink);
+    timer->start(200);
+    hook_ = new ActivationHook(this, [this] { onActive(); });
+}
+
+Gdlsf::~Gdlsf() = default;
+
+// Lists reloaded without narrowing, the chosen entries kept, the items of the chosen community,
+// the remark as last built, the month boxes of the chosen room.
+void Gdlsf::onActive()
+{
+    const bool opening = !index_;
+    const RangeSelection before = opening ? RangeSelection{} : range_->selection();
+    index_ = std::make_unique<RangeIndex>(ctx_.db);
+    {
+        const QSignalBlocker quiet(range_);
+        range_->setIndex(*index_);
+        range_->choose(RangeLevel::Community, before.community);
+        range_->choose(RangeLevel::Building, before.building);
+        range_->choose(RangeLevel::Unit, before.unit);
+        range_->choose(RangeLevel::Room, before.room);
+    }
+    range_->showUnnarrowedLists();
+    if (opening)
+        preview_->setText(rangeText());
+    fillItems();
+    remark_->setText(bzsm_);
+    refreshMonths();
+}
+
+void Gdlsf::onChosen(RangeLevel level)
+{
+    if (level == RangeLevel::Community) {
+        fillItems();
+        if (item())
+            showPricedPreview();
+        else
+            preview_->setText(rangeText());
+    } else {
+        preview_->setText(rangeText());
+    }
+    refreshMonths();
+}
+
+void Gdlsf::fillItems()
+{
+    const QString kept = item() ? item()->number : QString();
+    const std::optional<QString> community = range_->selection().community;
+    itemList_ = fixedItems(ctx_.db, community, ItemOrder::ByName);
+    const QSignalBlocker quiet(items_);
+    items_->clear();
+    int chosen = 0;
+    for (const FixedItemInfo& i : itemList_) {
+        if (i.number == kept)
+            chosen = items_->count();
+        items_->addItem(i.number + QStringLiteral("  ") + i.name, i.number);
+    }
+    if (itemList_.empty())
+        items_->addItem(kNoItems);
+    items_->setCurrentIndex(chosen);
+    onItemChosen();
+}
+
+const FixedItemInfo* Gdlsf::item() const
+{
+    const int row = items_->currentIndex();
+    return row >= 0 && std::size_t(row) < itemList_.size() ? &itemList_[std::size_t(row)] : nullptr;
+}
+
+void Gdlsf::onItemChosen()
+{
+    const FixedItemInfo* i = item();
+    const FixedItemInfo none;
+    const FixedItemInfo& shown = i ? *i : none;
+    number_->setText(shown.number);
+    name_->setText(shown.name);
+    cycle_->setText(shown.cycle);
+    formula_->setText(shown.formula);
+    notes_->setPlainText(shown.notes);
+    price_->setText(shown.price.toString());
+    refreshMonths();
+    if (i)
+        quote();
+    else
+        preview_->setText(rangeText());
+}
+
+void Gdlsf::refreshMonths()
+{
+    const RangeSelection s = range_->selection();
+    const bool single = s.community && s.building && s.unit && s.room;
+    mj_.reset();
+    std::optional<std::uint32_t> row;
+    MonthRows rows(ctx_.db);
+    if (single) {
+        const QString resident = keys::residentNumber(*s.community, *s.building, *s.unit, *s.room);
+        if (const FixedItemInfo* i = item())
+            row = rows.find(resident, i->number);
+        const RangeItem* room = range_->chosenItem(RangeLevel::Room);
+        mj_ = room ? index_->residents().at(room->recno).number(index_->residents().field(u"建筑面积")) : Decimal();
+    }
+    for (int m = 1; m <= 12; ++m) {
+        QCheckBox* box = months_[std::size_t(m - 1)];
+        box->setChecked(false);
+        const bool open = !single || (row && rows.table().at(*row).text(rows.monthField(m)) == MonthRows::kUnpaid);
+        box->setEnabled(open);
+        box->setStyleSheet(!single ? QString() : open ? kOpenStyle : kChargedStyle);
+    }
+}
+
+Months Gdlsf::ticked() const
+{
+    Months m;
+    for (int i = 0; i < 12; ++i)
+        m.set(std::size_t(i), months_[std::size_t(i)]->isChecked());
+    return m;
+}
+
+Money Gdlsf::boxMoney(const QLineEdit* box) const
+{
+    return Money::parse(box->text().trimmed()).value_or(Money());
+}
+
+void Gdlsf::quote()
+{
+    const FixedItemInfo* i = item();
+    if (!i)
+        return;
+    const Quote q = quoteFor(ctx_.year1, ticked(), i->name, formulaOf(i->formula), boxMoney(price_), mj_);
+    if (q.actualBox != Quote::ActualBox::Unchanged) {
+        actual_->setVisible(q.actualBox == Quote::ActualBox::Shown);
+        actualLabel_->setVisible(q.actualBox == Quote::ActualBox::Shown);
+    }
+    actual_->setText(q.actual.toString());
+    bzsm_ = q.remark;
+    remark_->setText(q.remark);
+    preview_->setText(quotedPreview(rangeText(), q, i->name));
+}
+
+void Gdlsf::showPricedPreview()
+{
+    if (const FixedItemInfo* i = item())
+        preview_->setText(pricedPreview(rangeText(), boxMoney(price_), i->name));
+}
+
+QString Gdlsf::rangeText() const
+{
+    QStringList parts;
+    for (RangeLevel level : {RangeLevel::Community, RangeLevel::Building, RangeLevel::Unit, RangeLevel::Room})
+        parts << range_->entry(level);
+    return parts.join(QLatin1Char(' '));
+}
+
+void Gdlsf::generateBills()
+{
+    if (!permitted(ctx_, ctx_.login.gddj, this))
+        return;
+    const FixedItemInfo* i = item();
+    const GenerationForm form{i != nullptr, i ? i->name : QString(), boxMoney(price_), preview_->text(), remark_->text(), ticked()};
+    if (const auto refusal = checkGeneration(form)) {
+        ctx_.platform.inform(this, refusal->message, refusal->title);
+        if (refusal->box == GenerationBox::Item)
+            items_->setFocus();
+        else if (refusal->box == GenerationBox::Preview)
+            preview_->setFocus();
+        else if (refusal->box == GenerationBox::Remark)
+            remark_->setFocus();
+        return;
+    }
+    if (ctx_.platform.message(this, MessageBox{kGenerationQuestion, kGenerationQuestionTitle, MessageBox::Icon::Warning,
+                                               MessageBox::Ok | MessageBox::Cancel, MessageBox::Ok}) != MessageBox::Ok)
+        return;
+    const GenerationRun run{range_->selection(), i->number, i->name, formulaOf(i->formula), boxMoney(price_),
+                            boxMoney(actual_), remark_->text().trimmed(), ticked()};
+    GenerationResult result;
+    try {
+        const auto out = generate(ctx_.db, *index_, run, ctx_.platform.today(), ctx_.year1);
+        if (const auto* refusal = std::get_if<QString>(&out)) {
+            ctx_.platform.inform(this, *refusal);
+            return;
+        }
+        result = std::get<GenerationResult>(out);
+    } catch (const StoreError& e) {
+        ctx_.platform.message(this, MessageBox{e.message(), QStringLiteral("出错了"), MessageBox::Icon::Critical});
+        return;
+    }
+    ctx_.platform.inform(this, generationMessage(result.count));
+    if (result.count != 1)
+        return;
+    if (ctx_.platform.message(this, MessageBox{kQuickPaymentQuestion, QStringLiteral("系统提示"), MessageBox::Icon::Information,
+                                               MessageBox::Yes | MessageBox::No, MessageBox::Yes}) == MessageBox::Yes) {
+        Ksjf payment(ctx_, result.onlyResident, this);
+        hook_->execChild(payment);
+    } else {
+        onActive();
+    }
+}
+
+void Gdlsf::blink()
+{
+    time1_ = time1_ >= 1000 ? 0 : time1_ + 1;
+    itemPrompt_->setVisible(item() || time1_ % 3 != 0);
+}
+
+} // namespace tv

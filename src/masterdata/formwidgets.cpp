@@ -1,0 +1,63 @@
+#include "formwidgets.h"
+
+#include "entermoveson.h"
+#include "inputpatterns.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace tv {
+
+QLineEdit* lineBox(const char* name, QWidget* parent)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    enterMovesOn(box);
+    return box;
+}
+
+QLineEdit* digitBox(const char* name, int digits, QWidget* parent)
+{
+    QLineEdit* box = lineBox(name, parent);
+    acceptDigits(box, digits);
+    box->setFixedWidth(box->fontMetrics().horizontalAdvance(QString(digits + 2, QLatin1Char('0'))) + 8);
+    return box;
+}
+
+QCheckBox* checkBox(const char* name, const QString& caption, bool ticked, QWidget* parent)
+{
+    auto* box = new QCheckBox(caption, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setChecked(ticked);
+    return box;
+}
+
+QPushButton* button(const char* name, const QString& caption, QWidget* parent)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+void setInTabOrder(std::initializer_list<QWidget*> widgets, bool in)
+{
+    for (QWidget* w : widgets)
+        w->setFocusPolicy(in ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+bool byWindowSwitch(Qt::FocusReason r)
+{
+    return r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason;
+}
+
+void hideWhenFocusLeaves(QWidget* panel)
+{
+    QObject::connect(qApp, &QApplication::focusChanged, panel, [panel](QWidget*, QWidget* now) {
+        if (panel->isVisible() && now && now->window() == panel->window() && !panel->isAncestorOf(now))
+            panel->hide();
+    });
+}
+
+} // namespace tv

@@ -1,0 +1,33 @@
+#pragma once
+#include <QString>
+#include <Qt>
+#include <initializer_list>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace tv {
+
+// The named widgets of the entry dialogs (the names are what the tests find them by).
+
+// A line box on which Return and Enter move on as Tab does.
+QLineEdit* lineBox(const char* name, QWidget* parent);
+// A line box for up to `digits` digits, as wide as they need.
+QLineEdit* digitBox(const char* name, int digits, QWidget* parent);
+QCheckBox* checkBox(const char* name, const QString& caption, bool ticked, QWidget* parent);
+QPushButton* button(const char* name, const QString& caption, QWidget* parent);
+
+// Leaves or joins the tab order (what Tab and Enter visit); a click still reaches the widget.
+void setInTabOrder(std::initializer_list<QWidget*> widgets, bool in);
+
+// A focus change that comes from another window taking or giving back the activation (a message
+// box, a picker) is no entering or leaving of a box.
+bool byWindowSwitch(Qt::FocusReason r);
+
+// A settings panel that hides itself when the focus moves to another widget of its window.
+// The watch lives as long as the panel, so it never runs into a window being destroyed.
+void hideWhenFocusLeaves(QWidget* panel);
+
+} // namespace tv

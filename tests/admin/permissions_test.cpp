@@ -1,0 +1,122 @@
+// Every guarded action of the program with its permission flag false: the refusal is the only
+// thing that happens, and every file of the program directory stays byte for byte as it was.
+#include "shell/mainwindowfixture.h"
+
+#include "admin/sjwf.h"
+#include "fixedcharge/gdlmx.h"
+#include "masterdata/sfxmgl.h"
+#include "masterdata/xqgl.h"
+#include "masterdata/zhzlgl.h"
+#include "masterdata/zhzllr.h"
+#include "metered/chaobiao.h"
+#include "payment/dysfdls.h"
+#include "payment/ksjf.h"
+#include "payment/sfck.h"
+
+#include <QDirIterator>
+#include <QPushButton>
+#include <QtTest>
+#include <map>
+
+namespace tv::test {
+namespace {
+
+using Make = QWidget* (*)(AppContext&, QWidget*);
+
+template <class S> QWidget* make(AppContext& ctx, QWidget* parent) { return new S(ctx, parent); }
+QWidget* makeKsjf(AppContext& ctx, QWidget* parent) { return new Ksjf(ctx, QStringLiteral("010101101"), parent); }
+QWidget* makeGdlmx(AppContext& ctx, QWidget* parent) { return new Gdlmx(ctx, QStringLiteral("010101101"), QStringLiteral("0003"), parent); }
+
+struct Guarded {
+    const char* name;
+    bool LoginState::*flag;
+    Make make;             // null: `trigger` is an action of the main window's menu or toolbar
+    const char* trigger;   // the button of the screen, or the action
+    bool systemTitle;      // the refusal is titled "系统提示"
+};
+
+const Guarded kGuarded[] = {
+    {"zhzllr 录入", &LoginState::zhz, make<Zhzllr>, "save", false},
+    {"zhzlgl 增加", &LoginState::zhz, make<Zhzlgl>, "addButton", false},
+    {"zhzlgl 编辑", &LoginState::zhg, make<Zhzlgl>, "editButton", false},
+    {"zhzlgl 删除", &LoginState::zhs, make<Zhzlgl>, "deleteButton", false},
+    {"xqgl 增加", &LoginState::xqz, make<Xqgl>, "addButton", false},
+    {"xqgl 编辑", &LoginState::xqg, make<Xqgl>, "editButton", false},
+    {"xqgl 删除", &LoginState::xqs, make<Xqgl>, "deleteButton", false},
+    {"sfxmgl 增加", &LoginState::sfxmz, make<Sfxmgl>, "addButton", false},
+    {"sfxmgl 编辑", &LoginState::sfxmg, make<Sfxmgl>, "editButton", false},
+    {"sfxmgl 删除", &LoginState::sfxms, make<Sfxmgl>, "deleteButton", false},
+    {"chaobiao 录入", &LoginState::cbdj, make<Chaobiao>, "save", false},
+    {"sfck 交费", &LoginState::wyjf, make<Sfck>, "action", false},
+    {"ksjf 交费", &LoginState::wyjf, makeKsjf, "action", false},
+    {"dy_sfd_ls 打印 without wyjf", &LoginState::wyjf, make<DySfdLs>, "action", false},
+    {"dy_sfd_ls 打印 without djdy", &LoginState::djdy, make<DySfdLs>, "action", false},
+    {"gdlmx 对所选月份交费", &LoginState::gddj, makeGdlmx, "collect", true},
+    {"menu 交费情况", &LoginState::tjhz, nullptr, "maincd_chax", false},
+    {"menu 固定类交费预览", &LoginState::tjhz, nullptr, "maincd_gdlyl", false},
+    {"toolbar button 8", &LoginState::tjhz, nullptr, "toolbar1_chax", false},
+    {"toolbar button 9", &LoginState::tjhz, nullptr, "toolbar1_gdlyl", false},
+    {"sjwf 备份所有数据", &LoginState::sjbf, make<Sjwf>, "backupButton", true},
+    {"sjwf 恢复所有数据", &LoginState::sjhf, make<Sjwf>, "restoreButton", true},
+    {"sjwf 确定清空先中项目", &LoginState::xtcs, make<Sjwf>, "resetButton", true},
+};
+
+// Every file under the program directory with its bytes.
+std::map<QString, QByteArray> files(const QString& root)
+{
+    std::map<QString, QByteArray> out;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        out[f.fileName()] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("unreadable");
+    }
+    return out;
+}
+
+} // namespace
+
+class PermissionsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void refusedWithNothingWritten_data()
+    {
+        QTest::addColumn<int>("guarded");
+        for (int i = 0; i < int(std::size(kGuarded)); ++i)
+            QTest::newRow(kGuarded[i].name) << i;
+    }
+    void refusedWithNothingWritten()
+    {
+        QFETCH(int, guarded);
+        const Guarded& g = kGuarded[guarded];
+        MainWindowFixture f;
+        for (int i = 0; i < LoginState::kFlagCount; ++i)
+            *f.ctx.login.flag(i) = true;
+        f.ctx.login.*g.flag = false;
+        f.window.show();
+        QWidget* screen = g.make ? g.make(f.ctx, &f.window) : nullptr;
+        QCoreApplication::processEvents();
+        f.fake.clearMessages();
+        const auto before = files(f.dir.path());
+
+        if (screen)
+            screen->findChild<QPushButton*>(QLatin1String(g.trigger))->click();
+        else
+            f.action(QLatin1String(g.trigger))->trigger();
+        QCoreApplication::processEvents();
+
+        QCOMPARE(f.fake.messages().size(), 1u);
+        QCOMPARE(f.fake.lastMessage(), (MessageBox{QStringLiteral("权限不足,请与管理员联系!"),
+                                                   g.systemTitle ? QStringLiteral("系统提示") : QString()}));
+        QVERIFY(f.fake.fileDialogs().empty());
+        QVERIFY(f.fake.startedPrograms().empty());
+        QVERIFY(f.fake.printPreviews().empty());
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(files(f.dir.path()) == before);
+        delete screen;
+    }
+};
+
+} // namespace tv::test
+
+QTEST_MAIN(tv::test::PermissionsTest)
+#include "permissions_test.moc"

@@ -1,0 +1,110 @@
+#include "fixedcharge/gdlsf.h"
+#include "fixeddata.h"
+
+#include "masterdata/rangechoice.h"
+#include "support/modal.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace tv;
+
+class GdlsfTest : public QObject {
+    Q_OBJECT
+
+private:
+    struct Screen {
+        test::FixedData data;
+        test::ScreenContext sc{data.db()};
+        std::unique_ptr<Gdlsf> screen;
+        Screen()
+        {
+            data.putResidents({{"010101101", "张三", "80"}, {"010101102", "李四", "60"}, {"020101101", "赵六", "70"}});
+            data.putItems({{"0002", "01", "物业费", "30", "B.单价*月数"}});
+            data.putMonthRow("010101101", "0002", {2});
+            sc.platform.setToday(test::kFixedToday);
+            screen = std::make_unique<Gdlsf>(sc.ctx);
+            screen->show();
+            QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        }
+        QCheckBox* month(int m) { return screen->findChild<QCheckBox*>(QString("month%1").arg(m)); }
+        QString text(const char* name) { return screen->findChild<QLineEdit*>(name)->text(); }
+        void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+        void click(const char* name) { click(screen->findChild<QAbstractButton*>(name)); }
+        void choose(RangeLevel level, const QString& value) { screen->findChild<RangeChoice*>()->choose(level, value); }
+    };
+
+private Q_SLOTS:
+    // Community 01 chosen, 一月 and 二月 ticked: 张三 (二月 charged) is skipped, 李四 billed; one
+    // billed resident offers quick payment, No refreshes the month boxes.
+    void rangeRunWithOneBilledResident()
+    {
+        Screen s;
+        s.choose(RangeLevel::Community, "01");
+        QCOMPARE(s.screen->findChild<QComboBox*>("items")->currentData().toString(), QString("0002"));
+        s.click(s.month(1));
+        s.click(s.month(2));
+        QCOMPARE(s.text("remark"), QString("2026年、一月、二月物业费60"));
+        QCOMPARE(s.text("preview"), QString("01阳光 全部栋 全部单元 全部住户 每户收取60元 物业费"));
+        s.sc.platform.queueAnswer(MessageBox::Ok);
+        s.sc.platform.queueAnswer(MessageBox::Ok);
+        s.sc.platform.queueAnswer(MessageBox::No);
+        s.click("generate");
+        const auto& shown = s.sc.platform.messages();
+        QCOMPARE(shown.size(), std::size_t(3));
+        QCOMPARE(shown[0], (MessageBox{"确定要对所选择的范围的住户生成收费单据吗?", "录入确认", MessageBox::Icon::Warning,
+                                       MessageBox::Ok | MessageBox::Cancel, MessageBox::Ok}));
+        QCOMPARE(shown[1].text, QString("收费单据生成完成! 一共有1个住户产生了收费单据"));
+        QCOMPARE(shown[2].text, QString("缴费成功,是否转到快速缴费窗口？,"));
+        QCOMPARE(shown[2].buttons, MessageBox::Yes | MessageBox::No);
+        QCOMPARE(s.data.billNumbers(), QStringList({"010101102202603150002100"}));
+        QVERIFY(!s.month(1)->isChecked());
+    }
+
+    void yesOpensQuickPayment()
+    {
+        Screen s;
+        s.choose(RangeLevel::Community, "02");
+        QCOMPARE(s.screen->findChild<QComboBox*>("items")->currentText(), QString("无收费项目"));   // none in 02
+        s.choose(RangeLevel::Community, "01");
+        s.choose(RangeLevel::Building, "01");
+        s.choose(RangeLevel::Unit, "01");
+        s.choose(RangeLevel::Room, "101");
+        s.click(s.month(5));
+        QCOMPARE(s.text("remark"), QString("2026年、五月物业费30"));
+        s.sc.platform.queueAnswer(MessageBox::Ok);
+        s.sc.platform.queueAnswer(MessageBox::Ok);
+        s.sc.platform.queueAnswer(MessageBox::Yes);
+        bool paymentOpened = false;
+        test::onNextModal([&](QWidget* w) {
+            paymentOpened = true;
+            w->close();
+        });
+        s.click("generate");
+        QTRY_VERIFY(paymentOpened);
+        QCOMPARE(s.data.monthRow("010101101", "0002"), QString(".x..x....... 部分 正常 01010110120260002"));
+    }
+
+    // Single-resident mode: the charged month is locked; without a month row every month is.
+    void singleResidentLocks()
+    {
+        Screen s;
+        s.choose(RangeLevel::Community, "01");
+        s.choose(RangeLevel::Building, "01");
+        s.choose(RangeLevel::Unit, "01");
+        s.choose(RangeLevel::Room, "101");
+        QVERIFY(s.month(1)->isEnabled());
+        QVERIFY(!s.month(2)->isEnabled());
+        s.choose(RangeLevel::Room, "102");
+        QVERIFY(!s.month(1)->isEnabled());
+        s.click("generate");
+        QCOMPARE(s.sc.platform.lastMessage(), (MessageBox{"你选择的月份有误,请重新选择!", "系统提示"}));
+        QVERIFY(s.data.bills().empty());
+    }
+};
+
+QTEST_MAIN(GdlsfTest)
+#include "gdlsf_test.moc"

@@ -1,0 +1,110 @@
+#include "fixedcharge/gdlmx.h"
+#include "fixedcharge/gdlyl.h"
+#include "fixeddata.h"
+
+#include "masterdata/rangechoice.h"
+#include "reports/pdftext.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace tv;
+
+class GdlylTest : public QObject {
+    Q_OBJECT
+
+private:
+    struct Screen {
+        test::FixedData data;
+        test::ScreenContext sc{data.db()};
+        std::unique_ptr<Gdlyl> screen;
+        Screen()
+        {
+            std::vector<test::AreaResident> rs{{"010101101", "张三", "80", "5551", "1390001"}, {"010101102", "李四", "60"}};
+            for (int i = 3; i <= 21; ++i)
+                rs.push_back({QString("010102%1").arg(100 + i), "某", "50"});
+            data.putResidents(rs);
+            data.putItems({{"0002", "01", "物业费", "30", "B.单价*月数"}});
+            data.putMonthRow("010101101", "0002", {2});
+            data.putMonthRow("010101102", "0002", {}, MonthRows::kStopped);
+            sc.platform.setToday(test::kFixedToday);
+            screen = std::make_unique<Gdlyl>(sc.ctx);
+            screen->show();
+            QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        }
+        QPushButton* resident(int i) { return screen->findChild<QPushButton*>(QString("resident%1").arg(i)); }
+        QString count(const char* name) { return screen->findChild<QLineEdit*>(name)->text(); }
+        QComboBox* items() { return screen->findChild<QComboBox*>("items"); }
+        void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+        void click(const char* name) { click(screen->findChild<QAbstractButton*>(name)); }
+        void listing(int entry) { screen->findChild<QMenu*>("gdldycd")->actions().at(entry)->trigger(); }
+    };
+
+private Q_SLOTS:
+    void itemChoiceShowsStatesCountsAndPages()
+    {
+        Screen s;
+        QCOMPARE(s.items()->currentText(), QString("0000请选择项目"));
+        QVERIFY(!s.resident(0)->isVisible());
+        s.items()->setCurrentIndex(1);
+        QCOMPARE(s.resident(0)->text(), QString("01栋01单元101号"));
+        QVERIFY(s.resident(0)->styleSheet().contains("rgb(0,0,0)"));     // 部分
+        QVERIFY(s.resident(1)->styleSheet().contains("rgb(222,194,3)")); // 停止
+        QVERIFY(s.resident(19)->isVisible());
+        QCOMPARE(s.count("pagePartly"), QString("1"));
+        QCOMPARE(s.count("stopped"), QString("当前19/总1"));
+        QCOMPARE(s.count("residentCount"), QString("21"));
+        QCOMPARE(s.count("pages"), QString("1/2"));
+        QCOMPARE(s.screen->findChild<QLineEdit*>("preview")->text(), QString("01阳光 全部栋 全部单元 全部住户 物业费"));
+        QVERIFY(!s.screen->findChild<QPushButton*>("previous")->isEnabled());
+        s.click("next");
+        QCOMPARE(s.count("pages"), QString("2/2"));
+        QVERIFY(s.resident(0)->isVisible());
+        QVERIFY(!s.resident(1)->isVisible());
+        QVERIFY(!s.screen->findChild<QPushButton*>("next")->isEnabled());
+        QCOMPARE(s.count("stopped"), QString("当前1/总1"));
+    }
+
+    // A stopped resident gives the message; another opens the detail, modeless.
+    void residentButtons()
+    {
+        Screen s;
+        s.items()->setCurrentIndex(1);
+        s.click(s.resident(1));
+        QCOMPARE(s.sc.platform.lastMessage().text,
+                 QString("\n该住户的0002物业费已停止计费或不在系统监测中! 若要使用\n该功能,请在收费项目管理中将该收费项目设置为\"开始计费\""));
+        QVERIFY(!s.screen->findChild<Gdlmx*>());
+        s.click(s.resident(0));
+        QTRY_VERIFY(s.screen->findChild<Gdlmx*>() && s.screen->findChild<Gdlmx*>()->isVisible());
+        // Back from the detail: the remembered community and item, all buildings, page 1.
+        s.click("next");
+        s.screen->findChild<Gdlmx*>()->close();
+        QTRY_COMPARE(s.count("pages"), QString("1/2"));
+        QCOMPARE(s.items()->currentText(), QString("0002物业费"));
+        s.items()->setCurrentIndex(0);
+        s.click(s.resident(0));
+        QCOMPARE(s.sc.platform.lastMessage().text, QString("请先选择收费项目后再执行本操作! "));
+    }
+
+    void listingsPreviewOrSayNothingFits()
+    {
+        Screen s;
+        s.items()->setCurrentIndex(1);
+        s.listing(3);   // 已交清: none
+        QCOMPARE(s.sc.platform.lastMessage(), (MessageBox{"没在符合条件的住户", "系统提示!"}));
+        s.listing(4);
+        QCOMPARE(s.sc.platform.printPreviews().size(), std::size_t(1));
+        const QStringList pages = test::pdfPages(s.sc.platform.printPreviews()[0].pdfPath);
+        QCOMPARE(pages.size(), 1);
+        QVERIFY(pages[0].contains("阳光01栋01单元101号"));
+        QVERIFY(pages[0].contains("张三"));
+        QVERIFY(pages[0].contains("共2条记录"));
+        QVERIFY(pages[0].contains("第1页/共1页"));
+    }
+};
+
+QTEST_MAIN(GdlylTest)
+#include "gdlyl_test.moc"
