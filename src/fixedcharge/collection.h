@@ -64,9 +64,9 @@ struct Collection {
 // Writes the bill of the first resident of zhzl at the resident number's address and marks the
 // ticked months "已交" in its month row, as one unit of work. Refused, with nothing written, when
 // zhzl is empty, nobody lives there, the month row is missing, a ticked month is no longer
-// "未交" or no bill number is free. The message after the collection on success.
+// "未交" or no bill number is free. A failed write throws StoreError with nothing written.
 struct Collected {
-    QString message;
+    QString message;   // shown before quick payment opens
 };
 std::variant<CollectionRefusal, Collected> collect(Database& db, const Collection& c, const QDate& today);
 

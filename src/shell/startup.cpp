@@ -60,6 +60,13 @@ std::optional<int> Startup::run()
         platform_.message(nullptr, MessageBox{QStringLiteral("程序已在运行!")});
         return 1;
     }
+    // A restore cut off between its two renames leaves no data directory: finish it first.
+    try {
+        restoreswap::finish(dir_);
+    } catch (const StoreError& e) {
+        fail(e.message());
+        return 1;
+    }
     const QString dataDir = dir_ + QStringLiteral("/data");
     if (!io::isDir(dataDir)) {
         fail(QStringLiteral("找不到数据目录 %1,程序无法运行。").arg(QDir::toNativeSeparators(dataDir)));
@@ -69,11 +76,16 @@ std::optional<int> Startup::run()
         fail(QStringLiteral("数据目录 %1 是只读的,程序无法保存数据。\n请检查该目录的权限后再启动。").arg(QDir::toNativeSeparators(dataDir)));
         return 1;
     }
+    // Tables are replaced, and backups restored, by renames between the data directory and
+    // the program directory beside it: both must be on one filesystem.
+    if (!io::sameFilesystem(dataDir, dir_)) {
+        fail(QStringLiteral("数据目录 %1 与程序目录不在同一个磁盘分区上,程序无法安全地保存数据。\n请把 data 目录放回程序目录中后再启动。").arg(QDir::toNativeSeparators(dataDir)));
+        return 1;
+    }
 
     db_ = std::make_unique<Database>(dir_);
     QString year1;
     try {
-        restoreswap::finish(dir_);
         db_->recover();
 
         const DisplaySettings display = applyDisplaySettings(*db_);

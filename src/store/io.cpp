@@ -234,6 +234,12 @@ bool exists(const QString& path)
     return ::stat(native(path).constData(), &st) == 0;
 }
 
+bool sameFilesystem(const QString& a, const QString& b)
+{
+    struct stat sa, sb;
+    return ::stat(native(a).constData(), &sa) == 0 && ::stat(native(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev;
+}
+
 bool isDir(const QString& path)
 {
     struct stat st;

@@ -53,6 +53,8 @@ void removeTree(const QString& path);
 void replaceFile(const QString& path, QByteArrayView bytes);
 bool exists(const QString& path);
 bool isDir(const QString& path);
+// Whether two existing paths lie on one filesystem (a rename between them can work).
+bool sameFilesystem(const QString& a, const QString& b);
 
 // Turns errno into the operator's words, naming the file.
 [[noreturn]] void fail(const QString& what, const QString& path, int err);

@@ -5,6 +5,8 @@
 
 #include "admin/datareset.h"
 #include "bfhf/archive.h"
+#include "fixedcharge/collection.h"
+#include "fixedcharge/generation.h"
 #include "masterdata/chargestatus.h"
 #include "masterdata/residents.h"
 #include "metered/meteritems.h"
@@ -343,6 +345,8 @@ const std::vector<Action>& actions()
              datareset::run(db, QString::number(today.year()), all);
          })},
         {"restore", kWorkDay, restoreBackup, backupWaiting},
+        {"fixed-generation", kWorkDay, atWorkIn([](Database& db, const QDate& today) { const RangeIndex r(db); fixedcharge::generate(db, r, {{QStringLiteral("01")}, QStringLiteral("0003"), QStringLiteral("物业管理费"), fixedcharge::Formula::PerMonth, Money::fromYuan(30), Money::fromYuan(30), QStringLiteral("四月物业管理费"), fixedcharge::Months(0x008)}, today, QString::number(today.year())); })},
+        {"fixed-collection", kWorkDay, atWorkIn([](Database& db, const QDate& today) { fixedcharge::collect(db, {QStringLiteral("010101101"), QStringLiteral("0004"), QStringLiteral("物业管理费"), Money::fromYuan(30), Money::fromYuan(30), QStringLiteral("收取五月 物业管理费"), fixedcharge::Months(0x010)}, today); })},
         {"charge-status-repair", kWorkDay, atWorkIn([](Database& db, const QDate& today) { ChargeStatus(db, QString::number(today.year()), QStringLiteral("01"), QStringLiteral("0003")).repair(); }), stoppedWithGaps},
         {"journal-replay", kWorkDay, recoverLikeStartup, committedButNotApplied},
         {"rollover-cleanup", kNextYearDay, recoverLikeStartup, halfBuiltYear},

@@ -5,6 +5,7 @@
 #include "platform/fakeplatform.h"
 #include "store/database.h"
 #include "store/instancelock.h"
+#include "store/restoreswap.h"
 #include "store/scramble.h"
 #include "support/loginflow.h"
 #include "support/programdir.h"
@@ -226,6 +227,19 @@ private Q_SLOTS:
         QVERIFY(fake.lastMessage().text.contains("gly.dbf"));
         QCOMPARE(p.bytes("data/gly.dbf"), QByteArray("\x77not a table", 12));
         QVERIFY(!s.mainWindow() || !s.mainWindow()->isVisible());
+    }
+
+    void restoreCutOffBetweenItsRenamesIsFinishedFirst()
+    {
+        // The old data was moved aside and the restored tree waits whole: no data/ at all.
+        test::ProgramDir p;
+        QVERIFY(QDir(p.path()).rename(QStringLiteral("data"), QString::fromLatin1(restoreswap::kReady)));
+        FakePlatform fake;
+        test::passFirstRunAndLogin();
+        Startup s(fake, p.path());
+        QVERIFY(!s.run().has_value());
+        QVERIFY(QFileInfo(p.data("config.dbf")).exists());
+        QVERIFY(!QFileInfo::exists(p.file(QString::fromLatin1(restoreswap::kReady))));
     }
 
     void secondCopyTouchesNothing()
