@@ -3,13 +3,14 @@
 #include "about.h"
 #include "appcontext.h"
 #include "permission.h"
-#include "placeholder.h"
 #include "toolbarguard.h"
 #include "xqqh.h"
 
 #include "admin/glysz.h"
 #include "admin/jbsz.h"
 #include "admin/sjwf.h"
+#include "fixedcharge/gdlsf.h"
+#include "fixedcharge/gdlyl.h"
 #include "masterdata/listscreen.h"
 #include "masterdata/sfxmgl.h"
 #include "masterdata/xqgl.h"
@@ -43,29 +44,28 @@ enum Toolbar { LocksToolbar, LeavesToolbar };
 struct ScreenInfo {
     Screen screen;
     const char* name;
-    const char16_t* caption;
     Opening opening;
     Toolbar toolbar;
     bool LoginState::*permission; // tested before the screen opens; null: none
-    Make make;                    // null: a placeholder until the screen is built
+    Make make;
 };
 
 constexpr ScreenInfo kScreens[] = {
-    {Screen::Zhzllr, "zhzllr", u"住户资料录入", Modal, LocksToolbar, nullptr, make<Zhzllr>},
-    {Screen::Zhzlgl, "zhzlgl", u"住户资料管理", Modal, LocksToolbar, nullptr, make<Zhzlgl>},
-    {Screen::Xqgl, "xqgl", u"小 区 管 理", Modal, LocksToolbar, nullptr, make<Xqgl>},
-    {Screen::Chaobiao, "chaobiao", u"抄表", Modal, LocksToolbar, nullptr, make<Chaobiao>},
-    {Screen::Gdlsf, "gdlsf", u"固定类收费生成", Modal, LocksToolbar, nullptr, nullptr},
-    {Screen::Sfck, "sfck", u"物业收费窗口", Modal, LocksToolbar, nullptr, make<Sfck>},
-    {Screen::Sfxmgl, "sfxmgl", u"物业收费项目管理", Modal, LocksToolbar, nullptr, make<Sfxmgl>},
-    {Screen::Chax, "chax", u"收费情况浏览查询", Modal, LocksToolbar, &LoginState::tjhz, make<Chax>},
-    {Screen::Gdlyl, "gdlyl", u"固定类收费预览收取", Modal, LocksToolbar, &LoginState::tjhz, nullptr},
-    {Screen::DySfdLs, "dy_sfd_ls", u"历史收费单打印窗口", Modal, LocksToolbar, nullptr, make<DySfdLs>},
-    {Screen::Xqqh, "xqqh", u"当前小区切换", Modal, LeavesToolbar, nullptr, make<Xqqh>},
-    {Screen::Glysz, "glysz", u"管理员设置管理", Modal, LocksToolbar, nullptr, make<Glysz>},
-    {Screen::Jbsz, "jbsz", u"系统基本设置", Modeless, LocksToolbar, nullptr, make<Jbsz>},
-    {Screen::Sjwf, "sjwf", u"数据维护", Modeless, LocksToolbar, nullptr, make<Sjwf>},
-    {Screen::Gybrj, "gybrj", u"关于本软件", Modal, LocksToolbar, nullptr, make<Gybrj>},
+    {Screen::Zhzllr, "zhzllr", Modal, LocksToolbar, nullptr, make<Zhzllr>},
+    {Screen::Zhzlgl, "zhzlgl", Modal, LocksToolbar, nullptr, make<Zhzlgl>},
+    {Screen::Xqgl, "xqgl", Modal, LocksToolbar, nullptr, make<Xqgl>},
+    {Screen::Chaobiao, "chaobiao", Modal, LocksToolbar, nullptr, make<Chaobiao>},
+    {Screen::Gdlsf, "gdlsf", Modal, LocksToolbar, nullptr, make<Gdlsf>},
+    {Screen::Sfck, "sfck", Modal, LocksToolbar, nullptr, make<Sfck>},
+    {Screen::Sfxmgl, "sfxmgl", Modal, LocksToolbar, nullptr, make<Sfxmgl>},
+    {Screen::Chax, "chax", Modal, LocksToolbar, &LoginState::tjhz, make<Chax>},
+    {Screen::Gdlyl, "gdlyl", Modal, LocksToolbar, &LoginState::tjhz, make<Gdlyl>},
+    {Screen::DySfdLs, "dy_sfd_ls", Modal, LocksToolbar, nullptr, make<DySfdLs>},
+    {Screen::Xqqh, "xqqh", Modal, LeavesToolbar, nullptr, make<Xqqh>},
+    {Screen::Glysz, "glysz", Modal, LocksToolbar, nullptr, make<Glysz>},
+    {Screen::Jbsz, "jbsz", Modeless, LocksToolbar, nullptr, make<Jbsz>},
+    {Screen::Sjwf, "sjwf", Modeless, LocksToolbar, nullptr, make<Sjwf>},
+    {Screen::Gybrj, "gybrj", Modal, LocksToolbar, nullptr, make<Gybrj>},
 };
 
 const ScreenInfo& info(Screen screen)
@@ -104,7 +104,7 @@ void ScreenOpener::open(Screen screen)
     for (;;) {
         QDialog* dialog = nullptr;
         try {
-            dialog = s.make ? s.make(ctx_, &main_) : new Placeholder(name(screen), QString::fromUtf16(s.caption), &main_);
+            dialog = s.make(ctx_, &main_);
         } catch (const StoreError& e) {   // a table the screen needs cannot be read
             ctx_.platform.message(&main_, MessageBox{e.message(), QStringLiteral("出错了"), MessageBox::Icon::Critical});
             return;

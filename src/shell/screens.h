@@ -37,7 +37,7 @@ public:
     ScreenOpener(AppContext& ctx, QWidget& mainWindow, Toolbar1& toolbar);
 
     void open(Screen screen);
-    // The screen's own name, "zhzllr" …; screens and placeholders carry it as their objectName.
+    // The screen's own name, "zhzllr" …; every screen carries it as its objectName.
     static QString name(Screen screen);
 
 private:

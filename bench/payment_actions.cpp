@@ -1,0 +1,462 @@
+// The payment counter's actions, through the logic the counter screens call: the lookup run on
+// every keystroke of the lookup box, a payment of twenty bills of one resident, the receipt's
+// preview (its print table written and its first page painted) and the first page of a long
+// listing on the printing path.
+#include "action.h"
+
+#include "payment/bills.h"
+#include "payment/capitals.h"
+#include "payment/receiptprint.h"
+#include "payment/residentlookup.h"
+#include "query/arrearslist.h"
+#include "query/qflayout.h"
+#include "reports/pagedlayout.h"
+#include "reports/receiptlayout.h"
+#include "store/dates.h"
+#include "store/keys.h"
+#include "store/queries.h"
+
+#include <QDate>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <memory>
+#include <set>
+
+namespace tv::bench {
+
+namespace {
+
+constexpr std::size_t kLookupChecks = 200;
+constexpr int kListedRows = 10000;
+constexpr int kPaidBills = 20;
+constexpr double kPreviewDpi = 150;   // the preview's page image
+
+// Painting text needs a GUI application; the benchmark's main makes none.
+void ensureGuiApp()
+{
+    static int argc = 1;
+    static char name[] = "actions_bench";
+    static char* argv[] = {name, nullptr};
+    if (!QGuiApplication::instance()) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        new QGuiApplication(argc, argv);
+    }
+}
+
+// The first page of a layout painted into an image of the page, as the preview shows it.
+QImage firstPage(const reports::PagedLayout& layout)
+{
+    ensureGuiApp();
+    QSizeF mm = layout.pageSize.size(QPageSize::Millimeter);
+    if (layout.orientation == QPageLayout::Landscape)
+        mm.transpose();
+    const double dotsPerMm = kPreviewDpi / 25.4;
+    QImage page(QSize(int(mm.width() * dotsPerMm), int(mm.height() * dotsPerMm)), QImage::Format_ARGB32_Premultiplied);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.translate(layout.marginsMm.left() * dotsPerMm, layout.marginsMm.top() * dotsPerMm);
+    painter.scale(dotsPerMm / 10, dotsPerMm / 10);
+    reports::paintPage(painter, layout, 1);
+    painter.end();
+    return page;
+}
+
+// ---- the lookup -----------------------------------------------------------------------------
+
+// The creation of the name index SQLite needs for the name half of the lookup (the baseline's
+// own indexes serve the number half and the bills).
+void ensureNameIndex(SqliteBaseline& sql)
+{
+    static std::set<SqliteBaseline*> done;
+    if (done.insert(&sql).second)
+        sql.exec("CREATE INDEX IF NOT EXISTS zhzl_name ON zhzl(姓名)");
+}
+
+struct Entry {
+    QString community, entry;   // the community box and what is typed in the lookup box
+};
+
+// Every second lookup types a resident's number within the community, the others a name.
+Entry entryOf(const Samples& s, std::size_t k)
+{
+    const Samples::Resident& r = s.residents[k % s.unreserved()];
+    return {r.number.left(2), k % 2 ? r.name : r.number.mid(2, 7).trimmed()};
+}
+
+// The residents the entry names (their numbers), then the open bills of the first of them.
+struct PaymentLookup {
+    static constexpr bool kWrites = false;
+    using Input = Entry;
+    static Input input(const Samples& s, std::size_t k) { return entryOf(s, k); }
+    static std::vector<Input> checks(const Samples& s)
+    {
+        std::vector<Input> out;
+        for (std::size_t k = 0; k < kLookupChecks; ++k)
+            out.push_back(entryOf(s, k));
+        out.push_back({s.communities.front(), QStringLiteral("无此人")});
+        return out;
+    }
+
+    static Digest run(Database& db, const Input& in)
+    {
+        const std::vector<ResidentCard> found = lookUpResidents(db, in.community, in.entry);
+        Digest d{std::int64_t(found.size()), 0, 0};
+        for (const ResidentCard& c : found)
+            d.ids += idOf(c.number);
+        if (found.empty())
+            return d;
+        for (const BillRow& b : openBills(db, found.front().number)) {
+            d.count += 1000;
+            d.fen += b.due.fen();
+            d.ids += idOf(b.number) * 7;
+        }
+        return d;
+    }
+    static Digest run(SqliteBaseline& sql, const Input& in)
+    {
+        ensureNameIndex(sql);
+        Query residents(sql, "SELECT 住户编号, 姓名, 栋号 || '栋' || 单元 || '单元' || 房号 || '号', 联系电话 FROM zhzl "
+                             "WHERE 姓名 = ?1 OR 住户编号 = ?2 ORDER BY rowid");
+        residents.bind(1, in.entry).bind(2, QString(in.community.trimmed() + in.entry));
+        Digest d;
+        QByteArray first;
+        while (residents.step()) {
+            ++d.count;
+            d.ids += idOf(residents.text(0));
+            if (first.isEmpty())
+                first = residents.text(0).toByteArray();
+        }
+        if (first.isEmpty())
+            return d;
+        Query bills(sql, "SELECT 单据号, 应交金额, 交费名称, 数量, 单价, 分摊系数, 摘要, 是否交费 FROM sfd "
+                         "WHERE 住户编号 = ?1 AND 处理情况 = 0 ORDER BY 交费名称");
+        bills.bind(1, QByteArrayView(first));
+        while (bills.step()) {
+            d.count += 1000;
+            d.fen += bills.integer(1);
+            d.ids += idOf(bills.text(0)) * 7;
+        }
+        return d;
+    }
+};
+TV_BENCH_ACTION(PaymentLookup);
+
+// ---- a payment of twenty bills --------------------------------------------------------------
+
+// Twenty new open bills of one resident, made (untimed) before each payment: no resident of the
+// generated data has that many open bills.
+struct TwentyBills {
+    const Samples::Resident* who = nullptr;
+    QDate day;
+    std::vector<QString> numbers;
+};
+
+TwentyBills twentyOf(const Samples& s, const Samples::Resident& who, std::size_t round)
+{
+    // A day of its own per round, far past the days the other writes bill on.
+    TwentyBills t{&who, QDate::fromString(s.nextDay, QStringLiteral("yyyyMMdd")).addDays(qint64(4000 + round)), {}};
+    for (int i = 0; i < kPaidBills; ++i)
+        t.numbers.push_back(keys::billNumber(who.number, dateStamp(t.day), who.charge.item, 100 + i));
+    return t;
+}
+
+std::vector<BillRow> prepare(Database& db, const TwentyBills& t)
+{
+    Table& sfd = db.table(QStringLiteral("sfd"));
+    {
+        UnitOfWork unit(db);
+        for (const QString& number : t.numbers) {
+            Row bill = sfd.blankRow();
+            bill[sfd.field(u"单据号")] = number;
+            bill[sfd.field(u"住户编号")] = t.who->number;
+            bill[sfd.field(u"姓名")] = t.who->name;
+            bill[sfd.field(u"交费名称")] = t.who->charge.name;
+            bill[sfd.field(u"交费日期")] = t.day;
+            bill[sfd.field(u"单价")] = t.who->charge.price.toDecimal();
+            bill[sfd.field(u"应交金额")] = t.who->charge.price.toDecimal();
+            bill[sfd.field(u"处理情况")] = false;
+            bill[sfd.field(u"摘要")] = QStringLiteral("预交");
+            bill[sfd.field(u"是否交费")] = true;
+            unit.append(sfd, bill);
+        }
+        unit.commit();
+    }
+    // The pay grid's rows of the resident, of which the twenty new ones are ticked and paid.
+    const std::set<QString> wanted(t.numbers.begin(), t.numbers.end());
+    std::vector<BillRow> rows = openBills(db, t.who->number);
+    std::erase_if(rows, [&](const BillRow& r) { return !wanted.count(r.number); });
+    return rows;
+}
+
+std::vector<std::int64_t> prepare(SqliteBaseline& sql, const TwentyBills& t)
+{
+    Query(sql, "BEGIN").run();
+    for (const QString& number : t.numbers) {
+        Query q(sql, "INSERT INTO sfd(单据号, 住户编号, 姓名, 交费名称, 交费日期, 单价, 数量, 分摊系数, 应交金额, 处理情况, 摘要, 是否交费) "
+                     "VALUES(?1, ?2, ?3, ?4, ?5, ?6, 0, 0, ?6, 0, '预交', 1)");
+        q.bind(1, number).bind(2, t.who->number).bind(3, t.who->name).bind(4, t.who->charge.name);
+        q.bind(5, t.day.toString(QStringLiteral("yyyyMMdd"))).bind(6, t.who->charge.price.fen());
+        q.run();
+    }
+    Query(sql, "COMMIT").run();
+    std::vector<std::int64_t> rowids;
+    for (const QString& number : t.numbers) {
+        Query q(sql, "SELECT rowid FROM sfd WHERE 单据号 = ?1");
+        q.bind(1, number);
+        if (q.step())
+            rowids.push_back(q.integer(0));
+        q.run();
+    }
+    return rowids;
+}
+
+// The payment itself: the ticked rows marked paid, all in one unit of work.
+Digest pay(Database& db, const std::vector<BillRow>& rows)
+{
+    const PayResult r = payBills(db, rows);
+    Digest d{std::int64_t(r.paid.size()), 0, 0};
+    for (const BillRow& b : r.paid) {
+        d.fen += b.due.fen();
+        d.ids += idOf(b.number);
+    }
+    return d;
+}
+
+Digest pay(SqliteBaseline& sql, const std::vector<std::int64_t>& rowids)
+{
+    Digest d;
+    Query(sql, "BEGIN").run();
+    for (std::int64_t rowid : rowids) {
+        Query q(sql, "UPDATE sfd SET 处理情况 = 1 WHERE rowid = ?1 AND 处理情况 = 0 RETURNING 应交金额, 单据号");
+        q.bind(1, rowid);
+        if (q.step()) {
+            ++d.count;
+            d.fen += q.integer(0);
+            d.ids += idOf(q.text(1));
+        }
+        q.run();
+    }
+    Query(sql, "COMMIT").run();
+    return d;
+}
+
+// The open bills of a resident after a payment, on each side.
+Digest openAfter(Database& db, const QString& resident)
+{
+    Digest d;
+    for (const BillRow& b : openBills(db, resident)) {
+        ++d.count;
+        d.fen += b.due.fen();
+        d.ids += idOf(b.number);
+    }
+    return d;
+}
+
+Digest openAfter(SqliteBaseline& sql, const QString& resident)
+{
+    Query q(sql, "SELECT 单据号, 应交金额 FROM sfd WHERE 住户编号 = ?1 AND 处理情况 = 0");
+    q.bind(1, resident);
+    Digest d;
+    while (q.step()) {
+        ++d.count;
+        d.fen += q.integer(1);
+        d.ids += idOf(q.text(0));
+    }
+    return d;
+}
+
+// Both stores pay the same twenty bills of kept residents; what each paid and what stays open
+// must agree, and each payment must force a sync.
+std::optional<std::string> comparePayments()
+try {
+    Engines& e = writingEngines();
+    const Samples& s = samples();
+    for (std::size_t i = 0; i < 2; ++i) {
+        const TwentyBills t = twentyOf(s, s.reserved(i), 0);
+        const auto rows = prepare(e.db, t);
+        const auto rowids = prepare(e.sql, t);
+        if (rows.size() != std::size_t(kPaidBills) || rowids.size() != std::size_t(kPaidBills))
+            return std::string("the twenty bills were not all made");
+        const std::uint64_t ours = syncsOf(e.db), theirs = syncsOf(e.sql);
+        const Digest a = pay(e.db, rows), b = pay(e.sql, rowids);
+        if (syncsOf(e.db) == ours || syncsOf(e.sql) == theirs)
+            return std::string("a durable write forced no sync");
+        if (!(a == b) || a.count != kPaidBills)
+            return "the stores paid differently: tarvelo " + describe(a) + ", sqlite " + describe(b);
+        const Digest oa = openAfter(e.db, t.who->number), ob = openAfter(e.sql, t.who->number);
+        if (!(oa == ob))
+            return "the stores disagree afterwards: tarvelo " + describe(oa) + ", sqlite " + describe(ob);
+    }
+    return std::nullopt;
+} catch (const std::exception& ex) {
+    return std::string("the check failed: ") + ex.what();
+}
+
+template <class Side> void timePayment(benchmark::State& state, Side& (*sideOf)(Engines&))
+{
+    try {
+        static const std::optional<std::string> failure = comparePayments();
+        if (failure) {
+            state.SkipWithError(failure->c_str());
+            return;
+        }
+        Side& side = sideOf(writingEngines());
+        const Samples& s = samples();
+        static std::size_t next = 0;   // per store: every payment on bills of its own
+        std::uint64_t syncs = 0;
+        for (auto _ : state) {
+            state.PauseTiming();
+            const std::size_t k = next++;
+            const auto prepared = prepare(side, twentyOf(s, s.residents[k % s.unreserved()], k / s.unreserved()));
+            const std::uint64_t before = syncsOf(side);
+            state.ResumeTiming();
+            const Digest d = pay(side, prepared);
+            state.PauseTiming();
+            syncs += syncsOf(side) - before;
+            if (d.count != kPaidBills) {
+                state.SkipWithError("a payment paid fewer than twenty bills");
+                state.ResumeTiming();
+                break;
+            }
+            state.ResumeTiming();
+        }
+        state.counters["syncs"] = benchmark::Counter(double(syncs), benchmark::Counter::kAvgIterations);
+        state.counters["mem_mib"] = memoryMiBOf(side);
+    } catch (const std::exception& ex) {
+        state.SkipWithError(ex.what());
+    }
+}
+
+[[maybe_unused]] const bool registeredPayTwentyBills = [] {
+    benchmark::RegisterBenchmark("PayTwentyBills/tarvelo", [](benchmark::State& s) { timePayment(s, tarveloOf); })
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("PayTwentyBills/sqlite", [](benchmark::State& s) { timePayment(s, sqliteOf); })
+        ->Unit(benchmark::kMicrosecond);
+    return true;
+}();
+
+// ---- the receipt's preview (the store only: SQLite has no print table) ----------------------
+
+// After a payment: the print table written anew with the bills and the filler lines, the
+// receipt made and its first page painted as the preview shows it.
+void ReceiptPreview(benchmark::State& state)
+{
+    try {
+        Database& db = writingEngines().db;
+        const Samples& s = samples();
+        // The paid grids the receipts are printed from: residents with open bills.
+        std::vector<std::pair<const Samples::Resident*, std::vector<BillRow>>> grids;
+        for (std::size_t i = 0; i < s.unreserved() && grids.size() < 64; ++i)
+            if (std::vector<BillRow> rows = openBills(readingEngines().db, s.residents[i].number); !rows.empty())
+                grids.emplace_back(&s.residents[i], std::move(rows));
+        if (grids.empty()) {
+            state.SkipWithError("no resident with open bills");
+            return;
+        }
+        ensureGuiApp();
+        constexpr int kLines = 7;   // the login's lines per receipt by default
+        const QDateTime at(QDate(2026, 3, 9), QTime(10, 30));
+        std::size_t next = 0;
+        const std::uint64_t syncs = syncsOf(db);
+        for (auto _ : state) {
+            const auto& [who, bills] = grids[next++ % grids.size()];
+            reports::Receipt r;
+            r.lines = receiptLines(bills, kLines);
+            writeReceiptTable(db, r.lines);
+            r.title = QStringLiteral("物业服务收费单");
+            r.number = receiptNumber(who->number, at);
+            r.residentNumber = who->number;
+            r.residentName = who->name;
+            r.address = QStringLiteral("1栋1单元101号");
+            r.community = communityName(db, who->number.left(2));
+            r.date = at.date();
+            r.total = tickedTotal(bills);
+            r.capitals = capitalDigits(r.total);
+            r.cashier = QStringLiteral("管理员");
+            const QImage page = firstPage(reports::receiptLayout(r, reports::receiptPaper(QString())));
+            benchmark::DoNotOptimize(page.constBits());
+            if (r.lines.size() < std::size_t(kLines)) {
+                state.SkipWithError("the print table lacks its filler lines");
+                break;
+            }
+        }
+        state.counters["syncs"] = benchmark::Counter(double(syncsOf(db) - syncs), benchmark::Counter::kAvgIterations);
+        state.counters["mem_mib"] = memoryMiBOf(db);
+    } catch (const std::exception& ex) {
+        state.SkipWithError(ex.what());
+    }
+}
+BENCHMARK(ReceiptPreview)->Name("ReceiptPreview/tarvelo")->Unit(benchmark::kMicrosecond);
+
+// ---- the first page of a long listing -------------------------------------------------------
+
+// The ranges and open bills the listing's screen holds while it is active.
+struct Active {
+    RangeIndex range;
+    OpenArrears open;
+    explicit Active(Database& db) : range(db), open(db) {}
+};
+Active& activeOn(Database& db)
+{
+    static std::unique_ptr<Active> a;
+    static Database* of = nullptr;
+    if (!a || of != &db) {
+        a = std::make_unique<Active>(db);
+        of = &db;
+    }
+    return *a;
+}
+
+Digest listed(std::vector<ArrearsRow> rows)
+{
+    Digest d{std::int64_t(rows.size()), 0, 0};
+    for (const ArrearsRow& r : rows) {
+        d.fen += r.due.fen();
+        d.ids += idOf(r.resident);
+    }
+    const QImage page = firstPage(qfLayout(std::move(rows), QStringLiteral("00全部小区 全部栋 全部单元 全部住户 全部项目"),
+                                           QDate(2026, 3, 9)));
+    benchmark::DoNotOptimize(page.constBits());
+    return d;
+}
+
+// The arrears listing of one community cut to 10,000 rows: its rows made, laid out over its
+// pages and the first page painted as the preview first shows it.
+struct ListingFirstPage {
+    static constexpr bool kWrites = false;
+    using Input = QString;   // the community
+    static Input input(const Samples& s, std::size_t) { return s.communities.front(); }
+    static std::vector<Input> checks(const Samples& s) { return {s.communities.front()}; }
+
+    static Digest run(Database& db, const Input& community)
+    {
+        Active& a = activeOn(db);
+        std::vector<ArrearsRow> rows = arrearsList(db, a.range, a.open, {community}, std::nullopt);
+        if (rows.size() > std::size_t(kListedRows))
+            rows.resize(std::size_t(kListedRows));
+        return listed(std::move(rows));
+    }
+    static Digest run(SqliteBaseline& sql, const Input& community)
+    {
+        Query q(sql, "SELECT z.住户编号, z.姓名, s.交费名称, s.应交金额, s.摘要, "
+                     "CASE WHEN x.小区名 IS NULL THEN '' ELSE x.小区名 || z.栋号 || '栋' || z.单元 || '单元' || z.房号 || '号' END, "
+                     "z.联系电话 FROM zhzl z JOIN sfd s ON s.住户编号 = z.住户编号 "
+                     "LEFT JOIN xq x ON x.rowid = (SELECT min(rowid) FROM xq WHERE 小区号 = z.小区号) "
+                     "WHERE z.小区号 = ?1 AND s.处理情况 = 0 ORDER BY z.住户编号, s.rowid LIMIT ?2");
+        q.bind(1, community).bind(2, std::int64_t(kListedRows));
+        std::vector<ArrearsRow> rows;
+        const auto text = [&](int c) { return QString::fromUtf8(q.text(c)); };
+        while (q.step())
+            rows.push_back({text(0), text(1), text(2), Money::fromFen(q.integer(3)), text(4), text(5), text(6)});
+        return listed(std::move(rows));
+    }
+};
+TV_BENCH_ACTION(ListingFirstPage);
+
+} // namespace
+
+} // namespace tv::bench
