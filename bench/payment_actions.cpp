@@ -296,11 +296,17 @@ try {
     return std::string("the check failed: ") + ex.what();
 }
 
+// Made once per process, before either store is timed.
+const std::optional<std::string>& paymentsChecked()
+{
+    static const std::optional<std::string> failure = comparePayments();
+    return failure;
+}
+
 template <class Side> void timePayment(benchmark::State& state, Side& (*sideOf)(Engines&))
 {
     try {
-        static const std::optional<std::string> failure = comparePayments();
-        if (failure) {
+        if (const auto& failure = paymentsChecked()) {
             state.SkipWithError(failure->c_str());
             return;
         }
