@@ -80,8 +80,9 @@ TEST_F(AdministratorsTest, RoleMatrix)
         EXPECT_EQ(o.message, QString::fromUtf16(c.message)) << c.what;
         const bool refused = !QString::fromUtf16(c.message).endsWith(QStringLiteral("成功!"));
         EXPECT_EQ(o.refused, refused) << c.what;
-        if (refused)
+        if (refused) {
             EXPECT_EQ(fresh.bytes(QStringLiteral("gly.dbf")), before) << c.what;
+        }
     }
 }
 

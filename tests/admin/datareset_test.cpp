@@ -115,8 +115,9 @@ TEST(DataReset, AFailureChangesNoTable)
     all.fill(true);
     EXPECT_THROW(datareset::run(data.db(), QStringLiteral("2026"), all), StoreError);
     for (const QString& f : kFiles)
-        if (f != QStringLiteral("2026/gdl.dbf"))
+        if (f != QStringLiteral("2026/gdl.dbf")) {
             EXPECT_EQ(data.bytes(f), before[f]) << f.toStdString();
+        }
 }
 
 } // namespace

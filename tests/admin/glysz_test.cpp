@@ -20,7 +20,7 @@ struct Opened {
     Opened(const QString& op, int row = 0) : c(data, op), screen(c.ctx)
     {
         screen.show();
-        QTest::qWaitFor([&] { return text("numberBox") == QStringLiteral("001"); });
+        QVERIFY(QTest::qWaitFor([&] { return text("numberBox") == QStringLiteral("001"); }));
         for (int i = 0; i < row; ++i)
             click("nextButton");
     }

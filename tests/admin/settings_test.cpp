@@ -136,8 +136,9 @@ TEST(Settings, APlainPasswordRowIsCheckedAndUpgradedAsTheLoginDoes)
         const QString row = data.onDisk(QStringLiteral("gly.dbf"), u"密码")[0];
         const bool right = QByteArray(typed) == "plain";
         EXPECT_EQ(password::isProtected(row), right) << typed;
-        if (right)
+        if (right) {
             EXPECT_EQ(credential(data), row);
+        }
         EXPECT_TRUE(password::matches(QString::fromLatin1(typed), credential(data)));
     }
 }
