@@ -1,4 +1,4 @@
-#include "fixedcharge/chargerules.h"
+#include "cases.h"
 
 #include <gtest/gtest.h>
 
@@ -6,15 +6,6 @@ using namespace tv;
 using namespace tv::fixedcharge;
 
 namespace {
-
-Months months(std::initializer_list<int> ms)
-{
-    Months m;
-    for (int i : ms)
-        m.set(std::size_t(i - 1));
-    return m;
-}
-Money yuan(const char* text) { return *Money::parse(QString::fromLatin1(text)); }
 
 TEST(PeriodDescription, NamesWholePeriodsElseListsTheMonths)
 {

@@ -1,5 +1,6 @@
 #include "fixedcharge/collection.h"
 #include "fixedcharge/detailticks.h"
+#include "cases.h"
 #include "fixeddata.h"
 
 #include "store/io.h"
@@ -14,14 +15,6 @@ using namespace tv::fixedcharge;
 
 namespace {
 
-Months months(std::initializer_list<int> ms)
-{
-    Months m;
-    for (int i : ms)
-        m.set(std::size_t(i - 1));
-    return m;
-}
-Money yuan(const char* text) { return *Money::parse(QString::fromLatin1(text)); }
 const Months kAll = Months().set();
 
 // The looks of the seven period boxes for the open months.

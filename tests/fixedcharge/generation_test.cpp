@@ -1,5 +1,6 @@
 #include "fixedcharge/fixedbill.h"
 #include "fixedcharge/generation.h"
+#include "cases.h"
 #include "fixeddata.h"
 
 #include "store/io.h"
@@ -13,15 +14,6 @@ using namespace tv;
 using namespace tv::fixedcharge;
 
 namespace {
-
-Months months(std::initializer_list<int> ms)
-{
-    Months m;
-    for (int i : ms)
-        m.set(std::size_t(i - 1));
-    return m;
-}
-Money yuan(const char* text) { return *Money::parse(QString::fromLatin1(text)); }
 
 TEST(GenerationChecks, InScreenOrderWithTheirFocus)
 {
