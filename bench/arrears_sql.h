@@ -1,0 +1,14 @@
+#pragma once
+// The arrears list of one community as SQLite gives it: the same rows, in the same order, as
+// the query screen's own list (resident number, then bill order).
+#include "sqlite_baseline.h"
+
+#include "query/arrearslist.h"
+
+#include <vector>
+
+namespace tv::bench {
+
+std::vector<ArrearsRow> arrearsRowsOf(SqliteBaseline& sql, const QString& community, int limit);
+
+} // namespace tv::bench
