@@ -3,6 +3,8 @@
 #include "payment/dysfdls.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QTimer>
 #include <QtTest>
 
 using namespace tv;
@@ -62,6 +64,42 @@ private Q_SLOTS:
         test::lineBox(screen.get(), "lookupBox")->setText(QStringLiteral("张三"));
         QCOMPARE(test::gridRows(screen.get()), 3);
         QCOMPARE(dayEntries(), QStringList());
+    }
+
+    // The "交费日期" caption blinks on a 200 ms timer while no date is chosen: hidden on every
+    // third tick, the count going back to 0 after 1000; a chosen date keeps it shown.
+    void theDateCaptionBlinksUntilADateIsChosen_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("day");
+        QTest::addColumn<QString>("pattern");   // ticks 1-6 and 997-1003: + shown, - hidden
+        QTest::newRow("no lookup") << "" << -1 << "++-++-" "++-+-++";
+        QTest::newRow("全部日期") << "0101101" << 0 << "++-++-" "++-+-++";
+        QTest::newRow("a date") << "0101101" << 1 << "++++++" "+++++++";
+    }
+    void theDateCaptionBlinksUntilADateIsChosen()
+    {
+        QFETCH(QString, entry);
+        QFETCH(int, day);
+        QFETCH(QString, pattern);
+        QTimer* blinker = nullptr;
+        for (QTimer* t : screen->findChildren<QTimer*>())
+            if (t->isActive() && !t->isSingleShot() && t->interval() == 200)
+                blinker = blinker ? nullptr : t;
+        QVERIFY(blinker);
+        blinker->stop();   // ticked by hand from here on
+        test::lineBox(screen.get(), "lookupBox")->setText(entry);
+        days()->setCurrentIndex(day);
+        QCOMPARE(days()->currentIndex(), day);
+        auto* caption = screen->findChild<QLabel*>("billDaysCaption");
+        QCOMPARE(caption->text(), QStringLiteral("交费日期"));
+        QString seen;
+        for (int tick = 1; tick <= 1003; ++tick) {
+            QVERIFY(QMetaObject::invokeMethod(blinker, "timeout"));
+            if (tick <= 6 || tick >= 997)
+                seen += caption->isHidden() ? '-' : '+';
+        }
+        QCOMPARE(seen, pattern);
     }
 
     // Printing writes the print table and nothing in sfd, on every path.

@@ -1,8 +1,11 @@
 #include "counterscreens.h"
 
+#include "support/modal.h"
 #include "payment/sfck.h"
 
 #include <QAbstractItemModelTester>
+#include <QComboBox>
+#include <QFocusEvent>
 #include <QtTest>
 
 using namespace tv;
@@ -85,6 +88,111 @@ private Q_SLOTS:
         QCOMPARE(text(screen.get(), "residentName"), QStringLiteral("张三"));
         QCOMPARE(text(screen.get(), "residentPhone"), QStringLiteral("0571-7654321"));
         QCOMPARE(text(screen.get(), "subtotal"), QStringLiteral("56.80"));
+    }
+
+    // Double-clicking a line of the namesake list shows that line's resident.
+    void aDoubleClickedNamesakeBecomesCurrent()
+    {
+        lookUp(QStringLiteral("张三"));
+        auto* list = screen->findChild<QTableWidget*>("namesakeList");
+        QVERIFY(list->isVisible());
+        QCOMPARE(list->item(0, 0)->text(), QStringLiteral("010101101"));
+        QCOMPARE(list->item(1, 0)->text(), QStringLiteral("020201102"));
+        const QPoint second = list->visualItemRect(list->item(1, 1)).center();
+        // As the window system delivers it: a press, then the second press as a double-click.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
+        QVERIFY(list->isVisible());   // a single click only selects
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second);
+        QVERIFY(!list->isVisible());
+        QCOMPARE(text(screen.get(), "communityBox"), QStringLiteral("02"));
+        QCOMPARE(text(screen.get(), "lookupBox"), QStringLiteral("0201102"));
+        QCOMPARE(text(screen.get(), "residentNumber"), QStringLiteral("020201102"));
+        QCOMPARE(test::gridRows(screen.get()), 1);
+        QCOMPARE(text(screen.get(), "subtotal"), QStringLiteral("56.80"));
+    }
+
+    // The operator leaving the list chooses its current line; focus lost to another window
+    // (a message box, a picker) chooses nothing and keeps the list.
+    void leavingTheNamesakeList_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<QString>("shown");   // empty: the list stays, the first resident shown
+        QTest::newRow("first line, Tab") << 0 << int(Qt::TabFocusReason) << "010101101";
+        QTest::newRow("second line, Tab") << 1 << int(Qt::TabFocusReason) << "020201102";
+        QTest::newRow("second line, click elsewhere") << 1 << int(Qt::MouseFocusReason) << "020201102";
+        QTest::newRow("second line, other window") << 1 << int(Qt::ActiveWindowFocusReason) << "";
+        QTest::newRow("second line, popup") << 1 << int(Qt::PopupFocusReason) << "";
+    }
+    void leavingTheNamesakeList()
+    {
+        QFETCH(int, line);
+        QFETCH(int, reason);
+        QFETCH(QString, shown);
+        lookUp(QStringLiteral("张三"));
+        auto* list = screen->findChild<QTableWidget*>("namesakeList");
+        list->setFocus();
+        list->selectRow(line);
+        QFocusEvent out(QEvent::FocusOut, Qt::FocusReason(reason));
+        QApplication::sendEvent(list, &out);
+        if (shown.isEmpty()) {
+            QVERIFY(list->isVisible());
+            QCOMPARE(text(screen.get(), "residentNumber"), QStringLiteral("010101101"));
+            QCOMPARE(text(screen.get(), "lookupBox"), QStringLiteral("张三"));
+            return;
+        }
+        QVERIFY(!list->isVisible());
+        QCOMPARE(text(screen.get(), "communityBox") + text(screen.get(), "lookupBox"), shown);
+        QCOMPARE(text(screen.get(), "residentNumber"), shown);
+        QCOMPARE(test::gridRows(screen.get()), shown == "010101101" ? 2 : 1);
+    }
+
+    // The picker button opens the real resident picker; what comes back once it closes:
+    // "确定" looks the chosen resident up, a cancel leaves the boxes alone, and a cancel
+    // after an earlier pick gives that pick back.
+    void thePickerHandsBackAResident_data()
+    {
+        QTest::addColumn<QString>("earlier");   // picked and confirmed first; empty: none
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<QString>("boxes");     // community + lookup box afterwards
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("confirmed") << "" << true << "020201102" << "020201102";
+        QTest::newRow("cancelled") << "" << false << "01李四" << "010102201";
+        QTest::newRow("cancelled after a pick") << "020201102" << false << "020201102" << "020201102";
+    }
+    void thePickerHandsBackAResident()
+    {
+        QFETCH(QString, earlier);
+        QFETCH(bool, confirm);
+        QFETCH(QString, boxes);
+        QFETCH(QString, shown);
+        const auto pick = [&](bool ok) {
+            bool seen = false;
+            test::onNextModal([&, ok](QWidget* w) {
+                seen = true;
+                QCOMPARE(w->objectName(), QStringLiteral("zhxz"));
+                const auto choose = [w](const char* level, const QString& entry) {
+                    auto* b = w->findChild<QComboBox*>(QString::fromLatin1(level) + "Choice");
+                    b->setCurrentIndex(b->findText(entry));
+                };
+                choose("community", QStringLiteral("02河畔小区"));
+                choose("building", QStringLiteral("02栋"));
+                choose("unit", QStringLiteral("01单元"));
+                QCOMPARE(w->findChild<QLineEdit*>("previewNumber")->text(), QStringLiteral("020201102"));
+                QTest::mouseClick(w->findChild<QPushButton*>(ok ? "ok" : "cancel"), Qt::LeftButton);
+            });
+            QTest::mouseClick(screen->grid()->pickerButton(), Qt::LeftButton);
+            QVERIFY(seen);
+        };
+        if (!earlier.isEmpty())
+            pick(true);
+        lookUp(QStringLiteral("李四"));
+        QCOMPARE(text(screen.get(), "residentNumber"), QStringLiteral("010102201"));
+        pick(confirm);
+        QCOMPARE(text(screen.get(), "communityBox") + text(screen.get(), "lookupBox"), boxes);
+        QCOMPARE(text(screen.get(), "residentNumber"), shown);
+        QCOMPARE(test::gridRows(screen.get()), shown == "020201102" ? 1 : 0);
+        QVERIFY(platform->messages().empty());
     }
 
     void aCodeFindsOnlyTheResidentOfTheCommunityBox_data()
