@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -58,6 +60,16 @@ void hideWhenFocusLeaves(QWidget* panel)
         if (panel->isVisible() && now && now->window() == panel->window() && !panel->isAncestorOf(now))
             panel->hide();
     });
+}
+
+void captionedRow(QGridLayout* grid, int row, QWidget* caption, std::initializer_list<QWidget*> boxes)
+{
+    grid->addWidget(caption, row, 0);
+    auto* line = new QHBoxLayout;
+    for (QWidget* w : boxes)
+        line->addWidget(w);
+    line->addStretch(1);
+    grid->addLayout(line, row, 1);
 }
 
 } // namespace tv

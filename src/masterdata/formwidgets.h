@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 class QCheckBox;
+class QGridLayout;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -18,6 +19,10 @@ QLineEdit* lineBox(const char* name, QWidget* parent);
 QLineEdit* digitBox(const char* name, int digits, QWidget* parent);
 QCheckBox* checkBox(const char* name, const QString& caption, bool ticked, QWidget* parent);
 QPushButton* button(const char* name, const QString& caption, QWidget* parent);
+
+// One row of an entry form: `caption` in the grid's first column, the row's boxes side by side
+// in the second.
+void captionedRow(QGridLayout* grid, int row, QWidget* caption, std::initializer_list<QWidget*> boxes);
 
 // Leaves or joins the tab order (what Tab and Enter visit); a click still reaches the widget.
 void setInTabOrder(std::initializer_list<QWidget*> widgets, bool in);

@@ -117,12 +117,7 @@ Chaobiao::Chaobiao(AppContext& ctx, QWidget* parent)
     const auto label = [this](const char16_t* text) { return new QLabel(QString::fromUtf16(text), this); };
     auto* boxes = new QGridLayout;
     const auto row = [&](int r, const char16_t* caption, std::initializer_list<QWidget*> parts) {
-        boxes->addWidget(label(caption), r, 0);
-        auto* line = new QHBoxLayout;
-        for (QWidget* w : parts)
-            line->addWidget(w);
-        line->addStretch(1);
-        boxes->addLayout(line, r, 1);
+        captionedRow(boxes, r, label(caption), parts);
     };
     row(0, u"住户编号", {community_, code_, pick_});
     row(1, u"姓    名", {name_});
