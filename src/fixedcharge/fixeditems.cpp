@@ -1,25 +1,28 @@
 #include "fixeditems.h"
 
+#include "masterdata/rowselection.h"
 #include "store/database.h"
-
-#include <algorithm>
+#include "store/textcodec.h"
 
 namespace tv::fixedcharge {
 
 std::vector<FixedItemInfo> fixedItems(Database& db, const std::optional<QString>& community, ItemOrder order)
 {
     const Table& t = db.table(QStringLiteral("sfxm"));
-    const int kind = t.field(u"收费类别"), place = t.field(u"小区号");
+    const int kind = t.field(u"收费类别"), place = t.field(u"小区号"), number = t.field(u"项目编号"), name = t.field(u"收费名称");
+    const QByteArray fixedKind = gbk::encode(QStringLiteral("固定类")).value();
+    const QByteArray wanted = community ? community->trimmed().toLatin1() : QByteArray();
+    // In the stored bytes' order (GBK: the names by their pinyin), equal keys in table order.
+    const std::vector<std::uint32_t> rows = sortedRows(t, {order == ItemOrder::ByName ? name : number}, [&](const RecordView& r) {
+        return r.key(kind) == fixedKind && (!community || r.key(place) == wanted);
+    });
     std::vector<FixedItemInfo> out;
-    t.scan([&](const RecordView& r) {
-        if (r.text(kind) != QStringLiteral("固定类") || (community && r.text(place) != community->trimmed()))
-            return;
-        out.push_back({r.text(t.field(u"项目编号")), r.text(place), r.text(t.field(u"收费名称")), r.text(t.field(u"收费周期")),
-                       r.text(t.field(u"使用公式")), r.text(t.field(u"其它说明")), r.money(t.field(u"金额单价"))});
-    });
-    std::stable_sort(out.begin(), out.end(), [order](const FixedItemInfo& a, const FixedItemInfo& b) {
-        return order == ItemOrder::ByName ? a.name < b.name : a.number < b.number;
-    });
+    out.reserve(rows.size());
+    for (const std::uint32_t recno : rows) {
+        const RecordView r = t.at(recno);
+        out.push_back({r.text(number), r.text(place), r.text(name), r.text(t.field(u"收费周期")), r.text(t.field(u"使用公式")),
+                       r.text(t.field(u"其它说明")), r.money(t.field(u"金额单价"))});
+    }
     return out;
 }
 

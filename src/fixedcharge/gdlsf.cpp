@@ -2,11 +2,14 @@
 
 #include "generation.h"
 
+#include "masterdata/blinker.h"
+#include "masterdata/itemcombo.h"
 #include "masterdata/monthrows.h"
 #include "masterdata/rangechoice.h"
 #include "masterdata/screenheading.h"
 #include "payment/ksjf.h"
 #include "platform/activationhook.h"
+#include "platform/busydialog.h"
 #include "platform/platform.h"
 #include "shell/appcontext.h"
 #include "shell/permission.h"
@@ -24,7 +27,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tv {
@@ -80,8 +82,7 @@ Gdlsf::Gdlsf(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
     auto* itemGrid = new QGridLayout;
     itemPrompt_ = new QLabel(QStringLiteral("请选择收费项目:"), this);
     itemPrompt_->setObjectName(QStringLiteral("itemPrompt"));
-    items_ = new QComboBox(this);
-    items_->setObjectName(QStringLiteral("items"));
+    items_ = new ItemCombo("items", this);
     connect(items_, &QComboBox::currentIndexChanged, this, &Gdlsf::onItemChosen);
     itemGrid->addWidget(itemPrompt_, 0, 0);
     itemGrid->addWidget(items_, 0, 1, 1, 3);
@@ -146,9 +147,7 @@ Gdlsf::Gdlsf(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
     connect(ok, &QPushButton::clicked, this, &Gdlsf::generateBills);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto* timer = new QTimer(this);
-    connect(timer, &QTimer::timeout, this, &Gdlsf::blink);
-    timer->start(200);
+    new Blinker(itemPrompt_, [this] { return item() == nullptr; });
     hook_ = new ActivationHook(this, [this] { onActive(); });
 }
 
@@ -196,16 +195,17 @@ void Gdlsf::fillItems()
     const QString kept = item() ? item()->number : QString();
     const std::optional<QString> community = range_->selection().community;
     itemList_ = fixedItems(ctx_.db, community, ItemOrder::ByName);
-    const QSignalBlocker quiet(items_);
-    items_->clear();
+    std::vector<ItemCombo::Row> rows;
     int chosen = 0;
     for (const FixedItemInfo& i : itemList_) {
         if (i.number == kept)
-            chosen = items_->count();
-        items_->addItem(i.number + QStringLiteral("  ") + i.name, i.number);
+            chosen = int(rows.size());
+        rows.push_back({i.number, i.number, i.name});
     }
     if (itemList_.empty())
-        items_->addItem(kNoItems);
+        rows.push_back({kNoItems, QString(), kNoItems});
+    items_->setRows(rows);
+    const QSignalBlocker quiet(items_);
     items_->setCurrentIndex(chosen);
     onItemChosen();
 }
@@ -321,9 +321,17 @@ void Gdlsf::generateBills()
         return;
     const GenerationRun run{range_->selection(), i->number, i->name, formulaOf(i->formula), boxMoney(price_),
                             boxMoney(actual_), remark_->text().trimmed(), ticked()};
+    const QDate today = ctx_.platform.today();
+    std::variant<QString, GenerationResult> out;
+    BusyProgress progress;
+    const auto step = [&progress](int done, int total) {
+        progress.total = total;
+        progress.done = done;
+    };
     GenerationResult result;
     try {
-        const auto out = generate(ctx_.db, *index_, run, ctx_.platform.today(), ctx_.year1);
+        runBusy(this, QStringLiteral("正在生成收费单据,请稍候……"),
+                [&] { out = generate(ctx_.db, *index_, run, today, ctx_.year1, step); }, &progress);
         if (const auto* refusal = std::get_if<QString>(&out)) {
             ctx_.platform.inform(this, *refusal);
             return;
@@ -343,12 +351,6 @@ void Gdlsf::generateBills()
     } else {
         onActive();
     }
-}
-
-void Gdlsf::blink()
-{
-    time1_ = time1_ >= 1000 ? 0 : time1_ + 1;
-    itemPrompt_->setVisible(item() || time1_ % 3 != 0);
 }
 
 } // namespace tv

@@ -10,7 +10,6 @@
 #include <optional>
 
 class QCheckBox;
-class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -19,6 +18,7 @@ namespace tv {
 
 struct AppContext;
 class ActivationHook;
+class ItemCombo;
 class RangeChoice;
 enum class RangeLevel;
 
@@ -46,7 +46,6 @@ private:
     fixedcharge::Months ticked() const;
     Money boxMoney(const QLineEdit* box) const;
     void generateBills();
-    void blink();
 
     AppContext& ctx_;
     ActivationHook* hook_ = nullptr;
@@ -54,7 +53,7 @@ private:
     RangeChoice* range_ = nullptr;
     QLineEdit* preview_ = nullptr;
     QLabel* itemPrompt_ = nullptr;
-    QComboBox* items_ = nullptr;
+    ItemCombo* items_ = nullptr;
     std::vector<fixedcharge::FixedItemInfo> itemList_;
     QLineEdit* number_ = nullptr;
     QLineEdit* name_ = nullptr;
@@ -68,7 +67,6 @@ private:
     QLineEdit* remark_ = nullptr;
     QString bzsm_;
     std::optional<Decimal> mj_;   // the floor area of the one chosen resident; none in range mode
-    int time1_ = 1;
 };
 
 } // namespace tv

@@ -3,6 +3,7 @@
 #include "arrearslist.h"
 #include "qflayout.h"
 
+#include "masterdata/itemcombo.h"
 #include "masterdata/rangechoice.h"
 #include "masterdata/screenheading.h"
 #include "payment/ksjf.h"
@@ -14,13 +15,10 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QStandardItemModel>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace tv {
@@ -32,8 +30,6 @@ const QString kAllItemsName = QStringLiteral("全部项目");
 const QString kTitle = QStringLiteral("系统提示");
 const QColor kOwes(255, 0, 0);
 const QColor kPaid(0, 0, 255);
-
-enum ItemColumn { Entry, Number, Name };
 
 QLineEdit* countBox(const char* name, QWidget* parent)
 {
@@ -68,18 +64,7 @@ Chax::Chax(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
     layout->addWidget(range_);
 
     // The item box: the entry "number + name" shown in the box, number and name in its list.
-    items_ = new QComboBox(this);
-    items_->setObjectName(QStringLiteral("itemChoice"));
-    items_->setModel(new QStandardItemModel(0, 3, items_));
-    auto* view = new QTableView(items_);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->horizontalHeader()->hide();
-    view->verticalHeader()->hide();
-    view->horizontalHeader()->setStretchLastSection(true);
-    items_->setView(view);
-    view->hideColumn(Entry);
-    items_->setModelColumn(Entry);
-    items_->setMinimumWidth(220);
+    items_ = new ItemCombo("itemChoice", this);
     connect(items_, &QComboBox::currentIndexChanged, this, &Chax::onItemChosen);
     summary_ = new QLineEdit(this);
     summary_->setObjectName(QStringLiteral("summary"));
@@ -198,16 +183,10 @@ void Chax::onChosen(RangeLevel level)
 void Chax::fillItems(const std::vector<ItemChoice>& items)
 {
     itemList_ = items;
-    auto* model = static_cast<QStandardItemModel*>(items_->model());
-    const QSignalBlocker quiet(items_);
-    model->setRowCount(0);
-    const auto add = [model](const QString& number, const QString& name) {
-        model->appendRow({new QStandardItem(number + name), new QStandardItem(number), new QStandardItem(name)});
-    };
-    add(kAllItemsNumber, kAllItemsName);
+    std::vector<ItemCombo::Row> rows{{kAllItemsNumber + kAllItemsName, kAllItemsNumber, kAllItemsName}};
     for (const ItemChoice& i : items)
-        add(i.number, i.name);
-    items_->setCurrentIndex(0);
+        rows.push_back({i.number + i.name, i.number, i.name});
+    items_->setRows(rows);
 }
 
 void Chax::onItemChosen(int)

@@ -10,13 +10,13 @@
 #include <memory>
 #include <optional>
 
-class QComboBox;
 class QLineEdit;
 class QPushButton;
 
 namespace tv {
 
 struct AppContext;
+class ItemCombo;
 class ActivationHook;
 class RangeChoice;
 enum class RangeLevel;
@@ -50,7 +50,7 @@ private:
     std::unique_ptr<RangeIndex> index_;
     std::unique_ptr<OpenArrears> open_;
     RangeChoice* range_ = nullptr;
-    QComboBox* items_ = nullptr;
+    ItemCombo* items_ = nullptr;
     QLineEdit* summary_ = nullptr;
     std::array<QPushButton*, PaymentStatus::kPerPage> residents_{};
     QLineEdit* unpaidOnPage_ = nullptr;

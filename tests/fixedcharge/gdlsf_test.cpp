@@ -2,12 +2,15 @@
 #include "fixeddata.h"
 
 #include "masterdata/rangechoice.h"
+#include "support/blink.h"
 #include "support/modal.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QtTest>
 
 using namespace tv;
@@ -86,6 +89,29 @@ private Q_SLOTS:
         s.click("generate");
         QTRY_VERIFY(paymentOpened);
         QCOMPARE(s.data.monthRow("010101101", "0002"), QString(".x..x....... 部分 正常 01010110120260002"));
+    }
+
+    // The item box lists number and name in two columns, by the stored bytes of the name (GBK:
+    // 电视费 before 物业费, against their code points), and shows the number; the prompt blinks
+    // while no item is chosen and stays shown once one is.
+    void itemListAndBlinkingPrompt()
+    {
+        Screen s;
+        auto* prompt = s.screen->findChild<QLabel*>("itemPrompt");
+        s.choose(RangeLevel::Community, "02");
+        QCOMPARE(test::blinkPattern(s.screen.get(), prompt), QString("+-++-+" "+-+-++-"));
+        s.data.putItems({{"0005", "01", "电视费", "12", "C.单价*年"}, {"0007", "02", "保安费", "5", "A.不使用公式"}});
+        s.choose(RangeLevel::Community, "01");
+        auto* items = s.screen->findChild<QComboBox*>("items");
+        QStringList rows;
+        for (int r = 0; r < items->count(); ++r)
+            rows << items->model()->index(r, 1).data().toString() + "|" + items->model()->index(r, 2).data().toString();
+        QCOMPARE(rows, (QStringList{"0005|电视费", "0002|物业费"}));
+        auto* list = qobject_cast<QTableView*>(items->view());
+        QVERIFY(list && list->isColumnHidden(0) && !list->isColumnHidden(1) && !list->isColumnHidden(2));
+        QCOMPARE(items->currentText(), QString("0005"));
+        QCOMPARE(s.text("itemName"), QString("电视费"));
+        QCOMPARE(test::blinkPattern(s.screen.get(), prompt), QString(13, QChar(u'+')));
     }
 
     // Single-resident mode: the charged month is locked; without a month row every month is.
