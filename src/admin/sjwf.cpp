@@ -1,9 +1,9 @@
 #include "sjwf.h"
 
 #include "backup.h"
-#include "busydialog.h"
 
 #include "masterdata/screenheading.h"
+#include "platform/busydialog.h"
 #include "platform/platform.h"
 #include "shell/appcontext.h"
 #include "shell/permission.h"
@@ -99,7 +99,7 @@ void Sjwf::runArchiver(const QString& text, const QStringList& args, std::functi
     busy->show();
     ctx_.platform.startWatched(backup::archiver(ctx_.db), args, ctx_.db.programDir(),
                                [busy, done = std::move(done)](const ProgramResult& r) {
-                                   busy->close();
+                                   busy->finish();
                                    busy->deleteLater();
                                    done(r);
                                });

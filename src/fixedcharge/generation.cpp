@@ -47,7 +47,8 @@ bool anyPaid(const MonthRows& rows, const Row& row, const Months& months)
 } // namespace
 
 std::variant<QString, GenerationResult> generate(Database& db, const RangeIndex& residents, const GenerationRun& run,
-                                                const QDate& today, const QString& year1)
+                                                const QDate& today, const QString& year1,
+                                                const std::function<void(int done, int total)>& step)
 {
     if (residents.residentCount() == 0)
         return kNoResidents;
@@ -71,7 +72,11 @@ std::variant<QString, GenerationResult> generate(Database& db, const RangeIndex&
     forEachMonth(run.months, [&](int m) { ticked.push_back(m); });
     std::vector<Row> bills;
     GenerationResult result;
+    const int total = int(inRange.size());
+    int done = 0;
     for (std::uint32_t recno : inRange) {
+        if (step && done++ % 256 == 0)
+            step(done - 1, total);
         const RecordView r = zhzl.at(recno);
         const QString resident = r.text(numberField);
         auto it = pending.find(resident);
@@ -113,6 +118,8 @@ std::variant<QString, GenerationResult> generate(Database& db, const RangeIndex&
     }
     for (const Row& bill : bills)
         unit.append(sfd, bill);
+    if (step)
+        step(total, total);
     unit.commit();
     return result;
 }

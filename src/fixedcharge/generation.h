@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <variant>
 
@@ -64,8 +65,10 @@ struct GenerationResult {
 // item's gdl row of year1 (made when missing), marks those months "已交" and writes one bill per
 // resident, all as one unit of work. A refusal (no residents, no free bill number) comes back
 // as its message with nothing written; a failed write throws StoreError with nothing written.
+// `step`, when given, hears how many residents of the range have been gone through.
 std::variant<QString, GenerationResult> generate(Database& db, const RangeIndex& residents, const GenerationRun& run,
-                                                const QDate& today, const QString& year1);
+                                                const QDate& today, const QString& year1,
+                                                const std::function<void(int done, int total)>& step = {});
 
 // "收费单据生成完成! 一共有" + count + "个住户产生了收费单据"
 QString generationMessage(int count);

@@ -1,9 +1,16 @@
 #include "busydialog.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <exception>
 
 namespace tv {
 
@@ -15,15 +22,100 @@ BusyDialog::BusyDialog(const QString& text, QWidget* parent)
     setWindowModality(Qt::ApplicationModal);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(text, this));
-    auto* bar = new QProgressBar(this);
-    bar->setRange(0, 0);   // moving while the archiver works
-    layout->addWidget(bar);
+    bar_ = new QProgressBar(this);
+    bar_->setRange(0, 0);
+    layout->addWidget(bar_);
+}
+
+void BusyDialog::setProgress(int done, int total)
+{
+    bar_->setRange(0, total);
+    bar_->setValue(total > 0 ? done : 0);
+}
+
+void BusyDialog::finish()
+{
+    finished_ = true;
+    close();
 }
 
 void BusyDialog::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() != Qt::Key_Escape)
         QDialog::keyPressEvent(e);
+}
+
+void BusyDialog::closeEvent(QCloseEvent* e)
+{
+    if (finished_)
+        QDialog::closeEvent(e);
+    else
+        e->ignore();
+}
+
+namespace {
+
+// Holds back what the operator does while the work runs: keys, clicks, the wheel, closing.
+class InputHold : public QObject {
+public:
+    InputHold() { qApp->installEventFilter(this); }
+    ~InputHold() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+        case QEvent::Close:
+            return e->spontaneous();
+        default:
+            return false;
+        }
+    }
+};
+
+constexpr int kShowAfterMs = 300;
+constexpr int kProgressEveryMs = 100;
+
+} // namespace
+
+void runBusy(QWidget* parent, const QString& text, const std::function<void()>& work, const BusyProgress* progress)
+{
+    std::exception_ptr failure;
+    QThread* worker = QThread::create([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    const InputHold hold;
+    BusyDialog busy(text, parent);
+    QEventLoop loop;
+    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    QTimer show;
+    show.setSingleShot(true);
+    QObject::connect(&show, &QTimer::timeout, &busy, &QWidget::show);
+    show.start(kShowAfterMs);
+    QTimer tick;
+    if (progress) {
+        QObject::connect(&tick, &QTimer::timeout, &busy, [&] { busy.setProgress(progress->done, progress->total); });
+        tick.start(kProgressEveryMs);
+    }
+    worker->start();
+    loop.exec();
+    worker->wait();
+    delete worker;
+    busy.finish();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 } // namespace tv

@@ -1,18 +1,45 @@
 #pragma once
 #include <QDialog>
 
+#include <atomic>
+#include <functional>
+
+class QProgressBar;
+
 namespace tv {
 
-// "Please wait" while the archiver runs: application-modal, so no other window takes input (and
-// no other screen writes a table) meanwhile; no close box; the event loop keeps running, so
-// every window keeps repainting.
+// "Please wait" while long work runs: application-modal, so no other window takes input (and no
+// other screen writes a table) meanwhile; no close box, and neither Esc nor the window system
+// closes it before finish(); the event loop keeps running, so every window keeps repainting.
 class BusyDialog : public QDialog {
     Q_OBJECT
 public:
     BusyDialog(const QString& text, QWidget* parent);
 
+    // Steps done out of total (a moving bar while total is 0).
+    void setProgress(int done, int total);
+    // Closes it; only this does.
+    void finish();
+
 protected:
-    void keyPressEvent(QKeyEvent* e) override;   // Esc does not close it
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    QProgressBar* bar_ = nullptr;
+    bool finished_ = false;
 };
+
+// How far work on another thread has come, for the dialog to show.
+struct BusyProgress {
+    std::atomic<int> done{0}, total{0};
+};
+
+// Runs `work` on a worker thread and returns when it has ended, rethrowing what it threw. The
+// screen waits meanwhile with its windows repainting: every input and close request of the
+// program is held back, and once the work has taken longer than a moment a BusyDialog with
+// `text` (and the progress, when given) is shown. The work must not touch a widget; the
+// caller's thread touches no table until this returns.
+void runBusy(QWidget* parent, const QString& text, const std::function<void()>& work, const BusyProgress* progress = nullptr);
 
 } // namespace tv
