@@ -3,6 +3,7 @@
 #include "dygdl.h"
 #include "gdlmx.h"
 
+#include "masterdata/blinker.h"
 #include "masterdata/rangechoice.h"
 #include "masterdata/screenheading.h"
 #include "platform/activationhook.h"
@@ -20,7 +21,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tv {
@@ -58,6 +58,7 @@ Gdlyl::Gdlyl(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
     rangeLayout->addWidget(range_);
     auto* itemRow = new QHBoxLayout;
     itemPrompt_ = new QLabel(QStringLiteral("* 请选择项目："), rangeGroup);
+    itemPrompt_->setObjectName(QStringLiteral("itemPrompt"));
     items_ = new QComboBox(rangeGroup);
     items_->setObjectName(QStringLiteral("items"));
     connect(items_, &QComboBox::currentIndexChanged, this, &Gdlyl::compute);
@@ -128,9 +129,7 @@ Gdlyl::Gdlyl(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
         menu_->addAction(listingCaption(l), this, [this, l] { printListing(l); });
     connect(print, &QPushButton::clicked, this, [this] { menu_->popup(QCursor::pos()); });
 
-    auto* timer = new QTimer(this);
-    connect(timer, &QTimer::timeout, this, &Gdlyl::blink);
-    timer->start(200);
+    new Blinker(itemPrompt_, [this] { return !itemChosen(); });
     hook_ = new ActivationHook(this, [this] { onActive(); });
 }
 
@@ -265,12 +264,6 @@ void Gdlyl::printListing(Listing listing)
     } catch (const StoreError& e) {
         ctx_.platform.message(this, MessageBox{e.message(), QStringLiteral("出错了"), MessageBox::Icon::Critical});
     }
-}
-
-void Gdlyl::blink()
-{
-    time1_ = time1_ >= 1000 ? 0 : time1_ + 1;
-    itemPrompt_->setVisible(itemChosen() || time1_ % 3 != 0);
 }
 
 } // namespace tv

@@ -42,7 +42,6 @@ private:
     void showPage();
     void openResident(int button);
     void printListing(fixedcharge::Listing listing);
-    void blink();
 
     AppContext& ctx_;
     ActivationHook* hook_ = nullptr;
@@ -59,7 +58,6 @@ private:
     QPushButton* next_ = nullptr;
     QMenu* menu_ = nullptr;
     QString rememberedCommunity_, rememberedItem_;
-    int time1_ = 1;
 };
 
 } // namespace tv

@@ -2,6 +2,7 @@
 
 #include "counterbuttons.h"
 
+#include "masterdata/blinker.h"
 #include "masterdata/screenheading.h"
 #include "platform/platform.h"
 #include "shell/appcontext.h"
@@ -11,7 +12,6 @@
 #include <QLineEdit>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tv {
@@ -42,9 +42,7 @@ DySfdLs::DySfdLs(AppContext& ctx, QWidget* parent)
 
     connect(grid_, &PayGrid::lookupStarted, this, &DySfdLs::rebuildDays);
     connect(days_, &QComboBox::currentIndexChanged, this, &DySfdLs::chooseDay);
-    blinker_ = new QTimer(this);
-    connect(blinker_, &QTimer::timeout, this, &DySfdLs::blink);
-    blinker_->start(200);
+    new Blinker(daysCaption_, [this] { return days_->currentIndex() <= 0; }, 0);
     if (parent)
         setGeometry(parent->geometry());
 }
@@ -91,13 +89,6 @@ void DySfdLs::printTicked()
         return;
     }
     print(ticked, amount);
-}
-
-void DySfdLs::blink()
-{
-    time1_ = time1_ >= 1000 ? 0 : time1_ + 1;
-    const bool noDay = days_->currentIndex() <= 0;
-    daysCaption_->setVisible(!noDay || time1_ % 3 != 0);
 }
 
 } // namespace tv

@@ -6,7 +6,6 @@
 
 class QComboBox;
 class QLabel;
-class QTimer;
 
 namespace tv {
 
@@ -21,13 +20,10 @@ private:
     void rebuildDays();
     void chooseDay(int index);
     void printTicked();
-    void blink();
 
     std::optional<QDate> day_;
     QComboBox* days_ = nullptr;
     QLabel* daysCaption_ = nullptr;
-    QTimer* blinker_ = nullptr;
-    int time1_ = 0;
 };
 
 } // namespace tv

@@ -4,8 +4,10 @@
 
 #include "masterdata/rangechoice.h"
 #include "reports/pdftext.h"
+#include "support/blink.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -48,6 +50,8 @@ private Q_SLOTS:
     {
         Screen s;
         QCOMPARE(s.items()->currentText(), QString("0000请选择项目"));
+        auto* prompt = s.screen->findChild<QLabel*>("itemPrompt");
+        QCOMPARE(test::blinkPattern(s.screen.get(), prompt), QString("+-++-+" "+-+-++-"));   // blinks until an item is chosen
         QVERIFY(!s.resident(0)->isVisible());
         s.items()->setCurrentIndex(1);
         QCOMPARE(s.resident(0)->text(), QString("01栋01单元101号"));
@@ -58,6 +62,7 @@ private Q_SLOTS:
         QCOMPARE(s.count("stopped"), QString("当前19/总1"));
         QCOMPARE(s.count("residentCount"), QString("21"));
         QCOMPARE(s.count("pages"), QString("1/2"));
+        QCOMPARE(test::blinkPattern(s.screen.get(), prompt), QString(13, QChar(u'+')));
         QCOMPARE(s.screen->findChild<QLineEdit*>("preview")->text(), QString("01阳光 全部栋 全部单元 全部住户 物业费"));
         QVERIFY(!s.screen->findChild<QPushButton*>("previous")->isEnabled());
         s.click("next");

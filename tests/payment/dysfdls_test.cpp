@@ -1,10 +1,10 @@
 #include "counterscreens.h"
 
 #include "payment/dysfdls.h"
+#include "support/blink.h"
 
 #include <QComboBox>
 #include <QLabel>
-#include <QTimer>
 #include <QtTest>
 
 using namespace tv;
@@ -82,24 +82,12 @@ private Q_SLOTS:
         QFETCH(QString, entry);
         QFETCH(int, day);
         QFETCH(QString, pattern);
-        QTimer* blinker = nullptr;
-        for (QTimer* t : screen->findChildren<QTimer*>())
-            if (t->isActive() && !t->isSingleShot() && t->interval() == 200)
-                blinker = blinker ? nullptr : t;
-        QVERIFY(blinker);
-        blinker->stop();   // ticked by hand from here on
         test::lineBox(screen.get(), "lookupBox")->setText(entry);
         days()->setCurrentIndex(day);
         QCOMPARE(days()->currentIndex(), day);
         auto* caption = screen->findChild<QLabel*>("billDaysCaption");
         QCOMPARE(caption->text(), QStringLiteral("交费日期"));
-        QString seen;
-        for (int tick = 1; tick <= 1003; ++tick) {
-            QVERIFY(QMetaObject::invokeMethod(blinker, "timeout"));
-            if (tick <= 6 || tick >= 997)
-                seen += caption->isHidden() ? '-' : '+';
-        }
-        QCOMPARE(seen, pattern);
+        QCOMPARE(test::blinkPattern(screen.get(), caption), pattern);
     }
 
     // Printing writes the print table and nothing in sfd, on every path.

@@ -1,0 +1,28 @@
+#pragma once
+// The blinking captions of the screens: their timer ticked by hand.
+#include <QMetaObject>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <QtTest>
+
+namespace tv::test {
+
+// Stops the screen's blink timer and ticks it 1003 times; what `caption` showed on ticks 1-6
+// and 997-1003, "+" shown and "-" hidden. Empty when the screen has no 200 ms blink timer.
+inline QString blinkPattern(QWidget* screen, QWidget* caption)
+{
+    auto* timer = screen->findChild<QTimer*>(QStringLiteral("blinkTimer"));
+    if (!timer || timer->interval() != 200)
+        return {};
+    timer->stop();
+    QString seen;
+    for (int tick = 1; tick <= 1003; ++tick) {
+        QMetaObject::invokeMethod(timer, "timeout");
+        if (tick <= 6 || tick >= 997)
+            seen += caption->isHidden() ? '-' : '+';
+    }
+    return seen;
+}
+
+} // namespace tv::test
