@@ -442,7 +442,12 @@ void UnitOfWork::commit()
                 if (o->table->memo_ && o->table->memo_->path() == p.path)
                     o->table->memo_->file().reserve(p.offset + p.bytes.size());
 
-    db_.journal().commit(patches, renames);   // the commit point
+    try {
+        db_.journal().commit(patches, renames);   // the commit point
+    } catch (const Journal::Uncertain& e) {
+        db_.markBroken();
+        throw StoreError(e.message() + QStringLiteral("\n无法确认这次操作是否已记入日志。请退出并重新启动程序,然后查看这次操作是否已完成。"));
+    }
     committed_ = true;
 
     try {

@@ -14,15 +14,19 @@ namespace tv::io {
 namespace {
 int g_failAfter = -1;
 int g_writes = 0;
+int g_failures = -1;
+int g_failed = 0;
 WriteHook g_hook = nullptr;
 std::uint64_t g_syncs = 0;
 
 QByteArray native(const QString& path) { return QFile::encodeName(path); }
 }
 
-void failAfter(int writes)
+void failAfter(int writes, int failures)
 {
     g_failAfter = writes;
+    g_failures = failures;
+    g_failed = 0;
     g_writes = 0;
 }
 
@@ -36,7 +40,7 @@ void countWrite(const QString& path)
 {
     if (g_hook)
         g_hook();
-    if (g_failAfter >= 0 && g_writes >= g_failAfter)
+    if (g_failAfter >= 0 && g_writes >= g_failAfter && (g_failures < 0 || g_failed++ < g_failures))
         throw StoreError(QStringLiteral("写入文件 %1 时出错(模拟故障)。").arg(QDir::toNativeSeparators(path)));
     ++g_writes;
 }

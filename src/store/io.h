@@ -60,7 +60,9 @@ bool sameFilesystem(const QString& a, const QString& b);
 [[noreturn]] void fail(const QString& what, const QString& path, int err);
 
 // Test hooks.
-void failAfter(int writes);       // the write after this many succeeds fails; -1: never
+// The write after this many succeeds fails, and so do the `failures` after it (-1: every one);
+// writes: -1, none fails.
+void failAfter(int writes, int failures = -1);
 int writesDone();
 void countWrite(const QString& path);   // raises the injected failure when due
 // Called before every write (null: nothing): a test that kills the process at a random instant

@@ -113,21 +113,40 @@ void Journal::commit(const std::vector<FilePatch>& patches, const std::vector<Fi
     unit.append(payload);
 
     const std::int64_t before = size_;
+    bool written = false;
     try {
         if (file_.size() != before)
             file_.truncate(before);   // the remains of a unit that failed to be written
         file_.writeAt(before, unit);
+        written = true;
         file_.sync();
-    } catch (const StoreError&) {
-        try {
-            file_.truncate(before);
-        } catch (const StoreError&) {
-            // The torn unit stays behind the last whole one: the replay ignores it, and the next
-            // commit cuts it off before writing.
-        }
+    } catch (const StoreError& e) {
+        // A unit not written to its end is never replayed (its length and checksum tell), so
+        // only a whole one must be revoked.
+        if (!revoke(before) && written)
+            throw Uncertain(e.message());
         throw;
     }
     size_ = before + unit.size();
+}
+
+// Whatever of a unit reached the journal at `at` can no longer be replayed, on disk: cut off,
+// or else its header blanked (the replay stops there, and the next commit cuts it off first).
+bool Journal::revoke(std::int64_t at)
+{
+    try {
+        file_.truncate(at);
+        file_.sync();
+        return true;
+    } catch (const StoreError&) {
+    }
+    try {
+        file_.writeAt(at, QByteArray(4, '\0'));
+        file_.sync();
+        return true;
+    } catch (const StoreError&) {
+    }
+    return false;
 }
 
 void Journal::clear()

@@ -1,6 +1,7 @@
 #pragma once
 #include "io.h"
 #include "memofile.h"
+#include "storeerror.h"
 
 #include <QString>
 #include <utility>
@@ -23,8 +24,15 @@ public:
     Journal(const QString& path, const QString& baseDir);
 
     const QString& path() const { return path_; }
-    // Writes one unit and syncs it: the commit point. On failure the journal is cut back to
-    // what it held before, and StoreError is thrown.
+    // The unit of a failed commit may still lie whole in the journal, so that the next start
+    // could replay it: the outcome of that unit of work is not known until then.
+    class Uncertain : public StoreError {
+        using StoreError::StoreError;
+    };
+
+    // Writes one unit and syncs it: the commit point. On failure the unit is revoked (the
+    // journal cut back to what it held before, or the unit's header blanked) and StoreError is
+    // thrown; Uncertain when neither could be done.
     void commit(const std::vector<FilePatch>& patches, const std::vector<FileRename>& renames);
     void clear();
     std::int64_t size() const { return size_; }
@@ -35,6 +43,7 @@ public:
 
 private:
     QString relative(const QString& abs) const;
+    bool revoke(std::int64_t at);
     void open();
 
     QString path_;

@@ -187,6 +187,66 @@ TEST(UnitOfWork, AfterACommitFailedBeforeItsCommitPointTheRunGoesOn)
     }
 }
 
+// A commit whose writes fail for a while (one, two, three writes in a row, from any write on)
+// and whose process then dies without its checkpoint: a commit told as failed never comes back
+// at the next start; one that could not be revoked says so, leaves the database refusing
+// further writes, and is there whole after the start.
+TEST(Journal, AFailedCommitIsRevokedOrSaysItsOutcomeIsUnknown)
+{
+    const Unit& unit = kUnits[0];
+    State before, after;
+    {
+        test::TempData d;
+        setUp(d);
+        before = stateAfterRestart(d);
+        {
+            Database db(d.path());
+            UnitOfWork u(db);
+            unit.build(db, u);
+            u.commit();
+        }
+        after = stateAfterRestart(d);
+    }
+    int revoked = 0, unknown = 0;
+    for (int failures = 1; failures <= 3; ++failures) {
+        for (int k = 0;; ++k) {
+            SCOPED_TRACE(testing::Message() << "k=" << k << " failures=" << failures);
+            test::TempData d;
+            setUp(d);
+            QString message;
+            bool broken = false;
+            {
+                Database db(d.path());
+                UnitOfWork u(db);
+                unit.build(db, u);
+                io::failAfter(k, failures);
+                try {
+                    u.commit();
+                } catch (const StoreError& e) {
+                    message = e.message();
+                }
+                broken = db.broken();
+                io::failAfter(0);   // the process dies here
+            }
+            io::failAfter(-1);
+            if (message.isEmpty())
+                break;   // past the commit point
+            const State seen = stateAfterRestart(d);
+            if (message.contains(QStringLiteral("启动"))) {
+                EXPECT_TRUE(broken);
+                EXPECT_EQ(seen, after);
+                ++unknown;
+            } else {
+                EXPECT_FALSE(broken);
+                EXPECT_EQ(seen, before) << "a commit reported as failed came back: " << message.toStdString();
+                ++revoked;
+            }
+        }
+    }
+    EXPECT_GT(revoked, 0);
+    EXPECT_GT(unknown, 0);   // the journal's sync, its cut-back and its blanking all failing
+}
+
 TEST(Journal, TornOrDamagedLastUnitIsIgnoredAndReplayIsRepeatable)
 {
     // Two committed units left in the journal by a run that never reached its checkpoint.
