@@ -1,10 +1,11 @@
 #include "io.h"
+
+#include "errnotext.h"
 #include "storeerror.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,16 +48,7 @@ void countWrite(const QString& path)
 
 void fail(const QString& what, const QString& path, int err)
 {
-    QString reason;
-    switch (err) {
-    case ENOSPC:
-    case EDQUOT: reason = QStringLiteral("磁盘空间不足"); break;
-    case EROFS:
-    case EACCES:
-    case EPERM: reason = QStringLiteral("没有写入权限(目录或文件只读)"); break;
-    case ENOENT: reason = QStringLiteral("文件不存在"); break;
-    default: reason = QString::fromLocal8Bit(std::strerror(err)); break;
-    }
+    const QString reason = QString::fromUtf8(errnoReason(err));
     throw StoreError(QStringLiteral("%1 %2 失败:%3。").arg(what, QDir::toNativeSeparators(path), reason));
 }
 

@@ -131,8 +131,8 @@ TEST_P(FullDisk, SaysSoAndLeavesTheTablesAsTheyWere)
         QString message;
         try {
             action.run(dir, action.today);
-        } catch (const StoreError& e) {
-            message = e.message();
+        } catch (const std::exception& e) {   // the store's errors, and the archiver's
+            message = QString::fromUtf8(e.what());
         }
         if (message.isEmpty()) {
             fs.empty();
@@ -191,33 +191,30 @@ TEST(ReadOnlyData, StartupSaysSoAndActionsRefuse)
     EXPECT_EQ(filesOf(dir), before);
 }
 
-// data/ on a filesystem of its own (another disk, a mounted share): every action works as it
-// does when data/ lies beside the program.
-TEST(DataOnItsOwnFilesystem, EveryActionWorks)
+// data/ on a filesystem of its own (another disk, a mounted share): tables are replaced and
+// backups restored by renames between data/ and the program directory, which cannot cross
+// filesystems, so the start-up refuses the layout before it writes anything.
+TEST(DataOnItsOwnFilesystem, StartupRefusesItAndWritesNothing)
 {
     QTemporaryDir work;
-    for (const Action& a : actions()) {
-        SCOPED_TRACE(a.name.toStdString());
-        const QString pristine = work.filePath(a.name + QStringLiteral("-pristine")), done = work.filePath(a.name + QStringLiteral("-done"));
-        makeProgramDir(pristine, 2);
-        if (a.prepare)
-            a.prepare(pristine);
-        copyTree(pristine, done);
-        a.run(done, a.today);
-        const DataState after = startUpAndRead(done, a.today);
+    const QString dir = work.filePath(QStringLiteral("p"));
+    makeProgramDir(dir, 2);
+    const QString pristine = work.filePath(QStringLiteral("pristine"));
+    copyTree(dir, pristine);
+    QDir(dir + QStringLiteral("/data")).removeRecursively();
+    SmallFilesystem data(dir + QStringLiteral("/data"), "8m");
+    if (!data.mounted())
+        GTEST_SKIP() << kSkipNote;
+    copyTree(pristine + QStringLiteral("/data"), dir + QStringLiteral("/data"));
+    const auto before = filesOf(dir);
 
-        const QString dir = work.filePath(a.name);
-        SmallFilesystem data(dir + QStringLiteral("/data"), "8m");
-        if (!data.mounted())
-            GTEST_SKIP() << kSkipNote;
-        copyTree(pristine, dir);
-        try {
-            a.run(dir, a.today);
-            EXPECT_EQ(startUpAndRead(dir, a.today), after);
-        } catch (const StoreError& e) {
-            ADD_FAILURE() << e.message().toStdString();
-        }
-    }
+    FakePlatform fake;
+    Startup s(fake, dir);
+    EXPECT_EQ(s.run(), std::optional<int>(1));
+    ASSERT_EQ(fake.messages().size(), 1u);
+    EXPECT_TRUE(fake.lastMessage().text.contains(QStringLiteral("不在同一个磁盘分区上"))) << fake.lastMessage().text.toStdString();
+    EXPECT_EQ(filesOf(dir), before);
+    EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/tarvelo.journal")));
 }
 
 int main(int argc, char** argv)

@@ -1,5 +1,6 @@
 #include "archive.h"
 
+#include "store/errnotext.h"
 #include "store/restoreswap.h"
 
 #include <archive.h>
@@ -33,7 +34,7 @@ void beforeWrite()
 
 [[noreturn]] void fail(const std::string& why) { throw Failure(why); }
 
-std::string errnoText(int err) { return std::strerror(err); }
+std::string errnoText(int err) { return tv::errnoReason(err); }
 
 // Closes a file descriptor when it goes out of scope.
 struct Fd {
