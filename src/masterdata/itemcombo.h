@@ -18,6 +18,8 @@ public:
 
     // Replaces the rows without a change signal; the first row becomes current.
     void setRows(const std::vector<Row>& rows);
+
+    void showPopup() override;
 };
 
 } // namespace tv
