@@ -65,40 +65,6 @@ struct OpenBillsOfResident {
 };
 TV_BENCH_ACTION(OpenBillsOfResident);
 
-// Every resident of a community with open bills, with their number and sum, as the payment
-// status query counts them.
-struct OpenTotalsOfCommunity {
-    static constexpr bool kWrites = false;
-    using Input = QString;
-    static Input input(const Samples& s, std::size_t k) { return s.communities[k % s.communities.size()]; }
-    static std::vector<Input> checks(const Samples& s) { return s.communities; }
-
-    static Digest run(Database& db, const QString& community)
-    {
-        Digest d;
-        for (const queries::ResidentOpenTotal& t : queries::openBillTotalsByResident(db, community)) {
-            ++d.count;
-            d.fen += t.due.fen();
-            d.ids += idOf(t.resident) * 31 + t.bills;
-        }
-        return d;
-    }
-    static Digest run(SqliteBaseline& sql, const QString& community)
-    {
-        Query q(sql, "SELECT z.住户编号, count(*), sum(s.应交金额) FROM zhzl z JOIN sfd s ON s.住户编号 = z.住户编号 "
-                     "WHERE z.小区号 = ?1 AND s.处理情况 = 0 GROUP BY z.住户编号 ORDER BY z.住户编号");
-        q.bind(1, community);
-        Digest d;
-        while (q.step()) {
-            ++d.count;
-            d.fen += q.integer(2);
-            d.ids += idOf(q.text(0)) * 31 + std::uint64_t(q.integer(1));
-        }
-        return d;
-    }
-};
-TV_BENCH_ACTION(OpenTotalsOfCommunity);
-
 // The base reading of one resident's meter, as meter reading looks it up before each entry.
 struct BaseReading {
     static constexpr bool kWrites = false;
@@ -224,7 +190,7 @@ struct NewBill {
     QString remark;
 };
 
-// One bill appended and on disk, as every billing screen writes it.
+// One bill appended and on disk: the bill every billing screen adds to its unit of work, alone.
 struct AppendBill {
     static constexpr bool kWrites = true;
     using Input = NewBill;
@@ -259,7 +225,10 @@ struct AppendBill {
         bill[sfd.field(u"处理情况")] = false;
         bill[sfd.field(u"摘要")] = in.remark;
         bill[sfd.field(u"是否交费")] = true;
-        return {1, std::int64_t(queries::appendBill(db, bill)), 0};
+        UnitOfWork unit(db);
+        const std::uint32_t recno = queries::appendBill(unit, db.table(QStringLiteral("sfd")), bill);
+        unit.commit();
+        return {1, std::int64_t(recno), 0};
     }
     static Digest run(SqliteBaseline& sql, const Input& in)
     {
@@ -279,7 +248,7 @@ struct TenBills {
     QString resident;                   // whose bills they are (check inputs only)
 };
 
-// Ten bills marked paid in one unit of work, as a payment at the counter does.
+// Ten bills marked paid in one unit of work: the write of a payment at the counter.
 struct MarkTenPaid {
     static constexpr bool kWrites = true;
     using Input = TenBills;

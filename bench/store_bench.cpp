@@ -138,27 +138,28 @@ BENCHMARK(ReadBillFile)->Unit(benchmark::kMillisecond);
 
 // Every bill tested for 处理情况; the open ones' 住户编号 and 应交金额 summed per resident. The
 // table stays open between scans, as it does for a run of the program. Checked against the
-// indexed totals of every community.
+// indexed open bills of every resident.
 void ScanOpenBills(benchmark::State& state)
 {
     const BenchData& d = data();
     Database db(d.programDir);
     db.setSearchPath(d.searchPath());
     const Table& sfd = db.table(QStringLiteral("sfd"));
-    const Table& xq = db.table(QStringLiteral("xq"));
-    ResidentTally tally(db.table(QStringLiteral("zhzl")).rowCount());
+    const Table& zhzl = db.table(QStringLiteral("zhzl"));
+    ResidentTally tally(zhzl.rowCount());
     tallyOpenBills(sfd, tally);
     std::size_t bills = 0, residents = 0;
     Money due;
-    xq.scan([&](const RecordView& c) {
-        for (const auto& t : queries::openBillTotalsByResident(db, c.text(xq.field(u"小区号")))) {
-            bills += t.bills;
-            due += t.due;
-            ++residents;
-        }
+    const int number = zhzl.field(u"住户编号"), amount = sfd.field(u"应交金额");
+    zhzl.scan([&](const RecordView& r) {
+        const std::vector<std::uint32_t> open = queries::openBillsOf(db, r.text(number));
+        residents += open.empty() ? 0 : 1;
+        bills += open.size();
+        for (const std::uint32_t recno : open)
+            due += sfd.at(recno).money(amount);
     });
     if (tally.bills() != bills || tally.total() != due || tally.residents() != residents || bills == 0) {
-        state.SkipWithError("the scan's open bills differ from the indexed totals of the communities");
+        state.SkipWithError("the scan's open bills differ from the indexed open bills of the residents");
         return;
     }
     for (auto _ : state) {

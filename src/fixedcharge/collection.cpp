@@ -5,6 +5,7 @@
 
 #include "masterdata/monthrows.h"
 #include "store/database.h"
+#include "store/queries.h"
 #include "store/storeerror.h"
 
 namespace tv::fixedcharge {
@@ -90,7 +91,7 @@ std::variant<CollectionRefusal, Collected> collect(Database& db, const Collectio
         return CollectionRefusal{e.message()};
     }
     UnitOfWork unit(db);
-    unit.append(sfd, billRow(sfd, {number, resident, name, c.charge, c.remark, c.price, c.amount, today}));
+    queries::appendBill(unit, sfd, billRow(sfd, {number, resident, name, c.charge, c.remark, c.price, c.amount, today}));
     unit.update(rows.table(), *recno, row);
     unit.commit();
     return Collected{generationMessage(1) + QStringLiteral("\n下面转入收费窗口!")};

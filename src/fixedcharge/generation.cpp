@@ -4,6 +4,7 @@
 
 #include "masterdata/monthrows.h"
 #include "store/database.h"
+#include "store/queries.h"
 #include "store/storeerror.h"
 
 #include <unordered_map>
@@ -117,7 +118,7 @@ std::variant<QString, GenerationResult> generate(Database& db, const RangeIndex&
             unit.append(rows.table(), p->row);
     }
     for (const Row& bill : bills)
-        unit.append(sfd, bill);
+        queries::appendBill(unit, sfd, bill);
     if (step)
         step(total, total);
     unit.commit();

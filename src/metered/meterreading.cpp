@@ -176,7 +176,7 @@ void saveReading(Database& db, const PreparedReading& p)
         put(bills, bill, u"处理情况", false);
         put(bills, bill, u"摘要", p.remark);
         put(bills, bill, u"是否交费", true);
-        unit.append(bills, bill);
+        queries::appendBill(unit, bills, bill);
     }
     unit.commit();
 }

@@ -96,7 +96,7 @@ PayResult payBills(Database& db, const std::vector<BillRow>& rows)
     const int settled = sfd.field(u"处理情况");
     PayResult result;
     std::set<std::uint32_t> taken;
-    UnitOfWork unit(db);
+    std::vector<std::uint32_t> paid;
     for (const BillRow& row : rows) {
         const bool asListed = row.recno < sfd.rowCount() && !sfd.at(row.recno).deleted()
             && !sfd.at(row.recno).logical(settled) && recordBytes(sfd, row.recno) == row.asRead
@@ -105,11 +105,11 @@ PayResult payBills(Database& db, const std::vector<BillRow>& rows)
             result.refused << row.number;
             continue;
         }
-        unit.set(sfd, row.recno, settled, true);
+        paid.push_back(row.recno);
         result.paid.push_back(row);
     }
-    if (!result.paid.empty())
-        unit.commit();
+    if (!paid.empty())
+        queries::markPaid(db, paid);
     return result;
 }
 

@@ -34,56 +34,6 @@ std::vector<std::uint32_t> openBillsOf(Database& db, const QString& resident)
     return open;
 }
 
-std::vector<ResidentOpenTotal> openBillTotalsByResident(Database& db, const QString& community)
-{
-    const Table& zhzl = db.table(kResidents);
-    const Table& sfd = db.table(kBills);
-    const int number = zhzl.field(u"住户编号");
-    const int settled = sfd.field(u"处理情况"), due = sfd.field(u"应交金额");
-    const Index& billsOf = sfd.index({u"住户编号"});
-
-    std::vector<QByteArrayView> residents;
-    for (std::uint32_t recno : zhzl.index({u"小区号"}).find({community}))
-        residents.push_back(zhzl.at(recno).key(number));
-    if (!std::is_sorted(residents.begin(), residents.end()))   // zhzl is mostly kept in number order
-        std::sort(residents.begin(), residents.end());
-    residents.erase(std::unique(residents.begin(), residents.end()), residents.end());
-
-    // The record numbers of all their bills first, then the records, each read while the one
-    // kAhead further on is already on its way from memory: a community's bills lie all over
-    // the table, and waiting for each in turn takes half as long again.
-    std::vector<std::uint32_t> bills, firstBill;
-    std::vector<QByteArrayView> key(1);
-    for (QByteArrayView resident : residents) {
-        key[0] = resident;
-        firstBill.push_back(std::uint32_t(bills.size()));
-        for (std::uint32_t recno : billsOf.findBytes(key))
-            bills.push_back(recno);
-    }
-    firstBill.push_back(std::uint32_t(bills.size()));
-    constexpr std::size_t kAhead = 16;
-    const int settledAt = sfd.fields()[settled].offset;
-
-    std::vector<ResidentOpenTotal> out;
-    for (std::size_t r = 0; r < residents.size(); ++r) {
-        ResidentOpenTotal total;
-        for (std::uint32_t b = firstBill[r]; b < firstBill[r + 1]; ++b) {
-            if (b + kAhead < bills.size())
-                __builtin_prefetch(sfd.at(bills[b + kAhead]).data() + settledAt);
-            const RecordView bill = sfd.at(bills[b]);
-            if (!bill.logical(settled)) {
-                ++total.bills;
-                total.due += bill.money(due);
-            }
-        }
-        if (total.bills > 0) {
-            total.resident = gbk::decode(residents[r]);
-            out.push_back(std::move(total));
-        }
-    }
-    return out;
-}
-
 std::optional<std::uint32_t> baseReading(Database& db, const QString& resident, const QString& meter)
 {
     const Table& readings = db.table(kReadings);
@@ -118,19 +68,15 @@ QString nextBillNumber(Database& db, const QString& resident, const QString& dat
                          .arg(resident.trimmed(), dateStamp, item.trimmed()));
 }
 
-std::uint32_t appendBill(Database& db, const Row& bill)
+std::uint32_t appendBill(UnitOfWork& unit, Table& sfd, const Row& bill)
 {
-    Table& sfd = db.table(kBills);
     const int numberField = sfd.field(u"单据号");
     const QString* number = numberField < int(bill.size()) ? std::get_if<QString>(&bill[numberField]) : nullptr;
     if (!number || number->trimmed().isEmpty())
         throw StoreError(QStringLiteral("单据号为空,不能保存单据。"));
     if (sfd.index({u"单据号"}).contains({*number}))
         throw StoreError(QStringLiteral("单据号 %1 已经存在,不能重复保存。").arg(number->trimmed()));
-    UnitOfWork unit(db);
-    const std::uint32_t recno = unit.append(sfd, bill);
-    unit.commit();
-    return recno;
+    return unit.append(sfd, bill);
 }
 
 void markPaid(Database& db, const std::vector<std::uint32_t>& bills)

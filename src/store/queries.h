@@ -1,5 +1,4 @@
 #pragma once
-#include "money.h"
 #include "table.h"
 
 #include <QString>
@@ -9,6 +8,7 @@
 
 namespace tv {
 class Database;
+class UnitOfWork;
 
 // The lookups and writes on the yearly tables that the billing, payment and query screens are
 // built on. Tables are found by bare name (sfd, new, gdl, zhzl); lookups go through the
@@ -19,15 +19,6 @@ namespace queries {
 // The open bills (处理情况 false) of one resident, ordered by 交费名称 (stored bytes); bills of
 // one charge name stay in table order. Record numbers of sfd.
 std::vector<std::uint32_t> openBillsOf(Database& db, const QString& resident);
-
-struct ResidentOpenTotal {
-    QString resident;   // 住户编号
-    std::uint32_t bills = 0;
-    Money due;          // the sum of 应交金额
-};
-// Every resident of `community` (zhzl.小区号) who has at least one open bill, by 住户编号,
-// with the number and the sum of those bills. Bills of residents not in zhzl are not counted.
-std::vector<ResidentOpenTotal> openBillTotalsByResident(Database& db, const QString& community);
 
 // The base reading of a resident's meter: the first row of new with that 住户编号 and
 // 项目 (meter name) whose 底数 is true.
@@ -44,9 +35,10 @@ std::optional<std::uint32_t> monthRow(Database& db, const QString& resident, con
 QString nextBillNumber(Database& db, const QString& resident, const QString& dateStamp, const QString& item,
                        int counterStart = 100);
 
-// Appends one bill (a row of sfd) and has it on disk when this returns. A bill whose 单据号 is
-// empty or already in sfd is refused with StoreError: it could never be paid on its own.
-std::uint32_t appendBill(Database& db, const Row& bill);
+// Adds one bill (a row of sfd) to a unit of work: every screen that raises a bill writes it
+// through here. A bill whose 单据号 is empty or already in sfd is refused with StoreError
+// before anything is added: it could never be paid on its own.
+std::uint32_t appendBill(UnitOfWork& unit, Table& sfd, const Row& bill);
 
 // Marks these bills of sfd paid (处理情况 true), all in one unit of work: on disk together
 // when this returns, or none of them.

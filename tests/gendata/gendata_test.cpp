@@ -183,13 +183,14 @@ TEST_F(SmallOffice, BillsAreNumberedWithinTheYearAndMostOfThemOpen)
     EXPECT_EQ(open, summary_->yearly.openBills);
     EXPECT_EQ(due, summary_->yearly.openDue);
 
-    // The program's own queries find the same open bills, community by community.
+    // The program's own query finds the same open bills, resident by resident.
     std::uint64_t found = 0;
     Money foundDue;
-    for (const QString& c : {QStringLiteral("01"), QStringLiteral("02")})
-        for (const auto& total : queries::openBillTotalsByResident(*db, c)) {
-            found += total.bills;
-            foundDue += total.due;
+    const Table& residents = table("zhzl");
+    for (const Row& r : residents.rows())
+        for (const std::uint32_t recno : queries::openBillsOf(*db, text(r, residents, u"住户编号"))) {
+            ++found;
+            foundDue += t.at(recno).money(t.field(u"应交金额"));
         }
     EXPECT_EQ(found, open);
     EXPECT_EQ(foundDue, due);

@@ -105,36 +105,6 @@ TEST(OpenBills, OneResidentsOpenBillsByChargeNameThenTableOrder)
     EXPECT_TRUE(queries::openBillsOf(*y.db, QStringLiteral("010101103")).empty());
 }
 
-TEST(OpenBills, TotalsOfACommunityCountOnlyItsResidentsOpenBills)
-{
-    Year y(
-        {
-            bill(no(kA, "0001", 100), QStringLiteral("水费"), 10),
-            bill(no(kB, "0001", 100), QStringLiteral("水费"), 99999),
-            bill(no(kA, "0003", 100), QStringLiteral("物业管理费"), 20),
-            bill(no("010101201", "0001", 100), QStringLiteral("水费"), 500, true),   // only paid bills
-            bill(no("010101999", "0001", 100), QStringLiteral("水费"), 700),         // not in zhzl
-            bill(no("020101101", "0007", 100), QStringLiteral("水费"), 30),
-            bill(no(kB, "0003", 100), QStringLiteral("物业管理费"), 1),
-        },
-        {resident(QString::fromLatin1(kB)), resident(QStringLiteral("020101101")), resident(QString::fromLatin1(kA)),
-         resident(QStringLiteral("010101201"))});
-
-    const auto first = queries::openBillTotalsByResident(*y.db, QStringLiteral("01"));
-    ASSERT_EQ(first.size(), 2u);
-    EXPECT_EQ(first[0].resident, QString::fromLatin1(kA));
-    EXPECT_EQ(first[0].bills, 2u);
-    EXPECT_EQ(first[0].due, Money::fromFen(30));
-    EXPECT_EQ(first[1].resident, QString::fromLatin1(kB));
-    EXPECT_EQ(first[1].bills, 2u);
-    EXPECT_EQ(first[1].due, Money::fromFen(100000));
-
-    const auto second = queries::openBillTotalsByResident(*y.db, QStringLiteral("02"));
-    ASSERT_EQ(second.size(), 1u);
-    EXPECT_EQ(second[0].due, Money::fromFen(30));
-    EXPECT_TRUE(queries::openBillTotalsByResident(*y.db, QStringLiteral("03")).empty());
-}
-
 TEST(Readings, BaseReadingIsTheFlaggedRowOfThatMeterAndFollowsANewReading)
 {
     const QString a = QString::fromLatin1(kA), water = QStringLiteral("水表");
@@ -209,11 +179,22 @@ TEST(BillNumbers, NoNumberPast999IsMade)
               QString::fromLatin1(kA) + QStringLiteral("202603100003100"));
 }
 
+namespace {
+// One bill as a screen raises it: added to a unit of work, which is then committed.
+std::uint32_t raise(Database& db, const Row& bill)
+{
+    UnitOfWork unit(db);
+    const std::uint32_t recno = queries::appendBill(unit, db.table(QStringLiteral("sfd")), bill);
+    unit.commit();
+    return recno;
+}
+} // namespace
+
 TEST(AppendBill, TheBillIsSyncedFoundAtOnceAndThereAfterARestart)
 {
     Year y({bill(no(kA, "0003", 100), QStringLiteral("物业管理费"), 1)});
     const std::uint64_t syncs = io::syncsDone();
-    const std::uint32_t recno = queries::appendBill(*y.db, bill(no(kA, "0003", 101), QStringLiteral("物业管理费"), 2500));
+    const std::uint32_t recno = raise(*y.db, bill(no(kA, "0003", 101), QStringLiteral("物业管理费"), 2500));
     EXPECT_GT(io::syncsDone(), syncs);
     EXPECT_EQ(recno, 1u);
     EXPECT_EQ(queries::openBillsOf(*y.db, QString::fromLatin1(kA)), (std::vector<std::uint32_t>{0, 1}));
@@ -239,7 +220,7 @@ TEST(AppendBill, RefusesABillThatCouldNotBePaidOnItsOwnAndWritesNothing)
     const Row refused[] = {bill(no(kA, "0003", 100), QStringLiteral("水费"), 1), noNumber, tooLong};
     for (const Row& r : refused) {
         Year y({bill(no(kA, "0003", 100), QStringLiteral("物业管理费"), 1)});
-        EXPECT_THROW(queries::appendBill(*y.db, r), StoreError);
+        EXPECT_THROW(raise(*y.db, r), StoreError);
         EXPECT_EQ(y.sfd().rowCount(), 1u);
         y.db.reset();
         EXPECT_EQ(y.open()->table(QStringLiteral("sfd")).rowCount(), 1u);
