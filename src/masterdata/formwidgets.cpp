@@ -72,4 +72,15 @@ void captionedRow(QGridLayout* grid, int row, QWidget* caption, std::initializer
     grid->addLayout(line, row, 1);
 }
 
+void spreadResidentCode(const QString& code, QLineEdit* building, QLineEdit* unit, QLineEdit* room)
+{
+    const QString c = code.trimmed();
+    if (c.size() >= 2)
+        building->setText(c.mid(0, 2));
+    if (c.size() >= 4)
+        unit->setText(c.mid(2, 2));
+    if (c.size() >= 7)
+        room->setText(c.mid(4, 3));
+}
+
 } // namespace tv

@@ -24,6 +24,10 @@ QPushButton* button(const char* name, const QString& caption, QWidget* parent);
 // in the second.
 void captionedRow(QGridLayout* grid, int row, QWidget* caption, std::initializer_list<QWidget*> boxes);
 
+// A resident code typed whole (building 2, unit 2, room 3 characters) spread over its three
+// boxes, each as far as the code reaches.
+void spreadResidentCode(const QString& code, QLineEdit* building, QLineEdit* unit, QLineEdit* room);
+
 // Leaves or joins the tab order (what Tab and Enter visit); a click still reaches the widget.
 void setInTabOrder(std::initializer_list<QWidget*> widgets, bool in);
 

@@ -324,13 +324,7 @@ void Chaobiao::setCode(const QString& code)
 
 void Chaobiao::codeTyped()
 {
-    const QString code = code_->text().trimmed();
-    if (code.size() >= 2)
-        building_->setText(code.mid(0, 2));
-    if (code.size() >= 4)
-        unit_->setText(code.mid(2, 2));
-    if (code.size() >= 7)
-        room_->setText(code.mid(4, 3));
+    spreadResidentCode(code_->text(), building_, unit_, room_);
     codeChanged();
 }
 

@@ -61,15 +61,21 @@ void CounterScreen::tell(const QString& text, const QString& title)
     ctx_.platform.message(this, MessageBox{text, title});
 }
 
+std::vector<BillRow> CounterScreen::tickedOrSay()
+{
+    std::vector<BillRow> ticked = grid_->tickedRows();
+    if (ticked.empty())
+        tell(QStringLiteral("交费不能为0元,请选择要交费的项目!"), QStringLiteral("交费项目错误"));
+    return ticked;
+}
+
 void CounterScreen::payTicked()
 {
     if (!permitted(ctx_, ctx_.login.wyjf, this))
         return;
-    const std::vector<BillRow> ticked = grid_->tickedRows();
-    if (ticked.empty()) {
-        tell(QStringLiteral("交费不能为0元,请选择要交费的项目!"), QStringLiteral("交费项目错误"));
+    const std::vector<BillRow> ticked = tickedOrSay();
+    if (ticked.empty())
         return;
-    }
     const Money amount = grid_->subtotal();
     const MessageBox confirm{QStringLiteral("本次收费金额为%1元 ! 确定要对选定的%2项交费吗?").arg(amount.roundedYuan()).arg(ticked.size()),
                              QStringLiteral("交费确认"), MessageBox::Icon::Warning, MessageBox::Ok | MessageBox::Cancel,

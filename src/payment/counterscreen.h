@@ -36,6 +36,8 @@ protected:
     void print(const std::vector<BillRow>& bills, Money total);
     // Shows `text` in a plain box.
     void tell(const QString& text, const QString& title = {});
+    // The ticked bills; none ticked: says so, and gives none.
+    std::vector<BillRow> tickedOrSay();
 
     AppContext& ctx_;
     PickerResult picker_;

@@ -75,11 +75,9 @@ void DySfdLs::printTicked()
 {
     if (!permitted(ctx_, ctx_.login.wyjf, this) || !permitted(ctx_, ctx_.login.djdy, this))
         return;
-    const std::vector<BillRow> ticked = grid_->tickedRows();
-    if (ticked.empty()) {
-        tell(QStringLiteral("交费不能为0元,请选择要交费的项目!"), QStringLiteral("交费项目错误"));
+    const std::vector<BillRow> ticked = tickedOrSay();
+    if (ticked.empty())
         return;
-    }
     const Money amount = grid_->subtotal();
     const MessageBox question{
         QStringLiteral("本次打印的收费金额为%1元 ! 确定要打印选定的%2项吗?").arg(amount.roundedYuan()).arg(ticked.size()),

@@ -1,4 +1,5 @@
 #include "officedata.h"
+#include "support/comboentries.h"
 
 #include "masterdata/rangechoice.h"
 
@@ -8,18 +9,7 @@
 #include <QtTest>
 
 using namespace tv;
-
-namespace {
-
-QStringList entries(const QComboBox* box)
-{
-    QStringList out;
-    for (int i = 0; i < box->count(); ++i)
-        out << box->itemText(i);
-    return out;
-}
-
-} // namespace
+using test::entries;
 
 // The range choice as the screens other than the resident picker use it: their own "all"
 // entries and entry texts, distinct rooms with the resident's name, a community chosen by the

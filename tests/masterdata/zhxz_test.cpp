@@ -1,4 +1,5 @@
 #include "officedata.h"
+#include "support/comboentries.h"
 
 #include "masterdata/pickercontract.h"
 #include "masterdata/zhxz.h"
@@ -11,18 +12,7 @@
 #include <QtTest>
 
 using namespace tv;
-
-namespace {
-
-QStringList entries(const QComboBox* box)
-{
-    QStringList out;
-    for (int i = 0; i < box->count(); ++i)
-        out << box->itemText(i);
-    return out;
-}
-
-} // namespace
+using test::entries;
 
 class ZhxzTest : public QObject {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "payment/dysfdls.h"
 #include "support/blink.h"
+#include "support/comboentries.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -20,13 +21,7 @@ class DySfdLsTest : public QObject {
     FakePlatform* platform = nullptr;
 
     QComboBox* days() { return screen->findChild<QComboBox*>("billDays"); }
-    QStringList dayEntries()
-    {
-        QStringList out;
-        for (int i = 0; i < days()->count(); ++i)
-            out << days()->itemText(i);
-        return out;
-    }
+    QStringList dayEntries() { return test::entries(days()); }
 
 private Q_SLOTS:
     void init()

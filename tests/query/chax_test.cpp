@@ -1,5 +1,6 @@
 #include "querydata.h"
 #include "payment/counterscreens.h"
+#include "support/comboentries.h"
 #include "support/modal.h"
 
 #include "query/chax.h"
@@ -9,6 +10,7 @@
 #include <QtTest>
 
 using namespace tv;
+using test::entries;
 using test::text;
 
 namespace {
@@ -42,14 +44,6 @@ void choose(QWidget* s, const char* name, const QString& entry)
     const int i = b->findText(entry);
     QVERIFY2(i >= 0, qPrintable(entry));
     b->setCurrentIndex(i);
-}
-
-QStringList entries(QComboBox* b)
-{
-    QStringList out;
-    for (int i = 0; i < b->count(); ++i)
-        out << b->itemText(i);
-    return out;
 }
 
 // Visible buttons as caption and colour: "01栋01单元101号 red".
