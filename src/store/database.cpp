@@ -281,6 +281,18 @@ QByteArray UnitOfWork::encodeRecord(TableOps& o, const Row& row)
     return rec;
 }
 
+void UnitOfWork::addPatch(TableOps& o, std::uint32_t recno, std::int64_t offset, const QByteArray& bytes)
+{
+    // Bytes that continue the previous patch join it: a whole row, or a run of appended rows,
+    // is one write in the journal and one on the table.
+    if (!o.patches.empty() && o.patches.back().offset + o.patches.back().bytes.size() == offset)
+        o.patches.back().bytes.append(bytes);
+    else
+        o.patches.push_back({o.table->path(), offset, bytes});
+    if (o.touched.empty() || o.touched.back() != recno)
+        o.touched.push_back(recno);
+}
+
 std::uint32_t UnitOfWork::append(Table& t, const Row& row)
 {
     TableOps& o = ops(t);
@@ -288,8 +300,7 @@ std::uint32_t UnitOfWork::append(Table& t, const Row& row)
         throw std::logic_error("append after a purge of the same table in one unit");
     const QByteArray rec = undoingMemosOnThrow([&] { return encodeRecord(o, row); });
     const std::uint32_t recno = o.count++;
-    o.patches.push_back({t.path(), std::int64_t(t.header().headerLength) + std::int64_t(recno) * t.header().recordLength, rec});
-    o.touched.push_back(recno);
+    addPatch(o, recno, std::int64_t(t.header().headerLength) + std::int64_t(recno) * t.header().recordLength, rec);
     return recno;
 }
 
@@ -302,8 +313,7 @@ void UnitOfWork::set(Table& t, std::uint32_t recno, int field, const Value& v)
         throw StoreError(QStringLiteral("表 %1 中没有第 %2 行。").arg(t.name()).arg(recno + 1));
     const QByteArray b = encodeValue(o, field, v);
     const FieldDef& f = t.fields()[field];
-    o.patches.push_back({t.path(), std::int64_t(t.header().headerLength) + std::int64_t(recno) * t.header().recordLength + f.offset, b});
-    o.touched.push_back(recno);
+    addPatch(o, recno, std::int64_t(t.header().headerLength) + std::int64_t(recno) * t.header().recordLength + f.offset, b);
 }
 
 void UnitOfWork::update(Table& t, std::uint32_t recno, const Row& row)
@@ -320,8 +330,7 @@ void UnitOfWork::markDeleted(Table& t, std::uint32_t recno)
         throw std::logic_error("change after a purge of the same table in one unit");
     if (recno >= o.count)
         throw StoreError(QStringLiteral("表 %1 中没有第 %2 行。").arg(t.name()).arg(recno + 1));
-    o.patches.push_back({t.path(), std::int64_t(t.header().headerLength) + std::int64_t(recno) * t.header().recordLength, QByteArray(1, '*')});
-    o.touched.push_back(recno);
+    addPatch(o, recno, std::int64_t(t.header().headerLength) + std::int64_t(recno) * t.header().recordLength, QByteArray(1, '*'));
 }
 
 void UnitOfWork::remove(Table& t, std::uint32_t recno)

@@ -107,6 +107,7 @@ private:
         std::vector<QByteArray> records;   // the replacement's records
     };
     TableOps& ops(Table& t);
+    void addPatch(TableOps& o, std::uint32_t recno, std::int64_t offset, const QByteArray& bytes);
     QByteArray encodeRecord(TableOps& o, const Row& row);
     QByteArray encodeValue(TableOps& o, int field, const Value& v);
     QByteArray stageReplacement(TableOps& o, int n);

@@ -94,8 +94,13 @@ void Journal::commit(const std::vector<FilePatch>& patches, const std::vector<Fi
     open();
     QByteArray payload;
     put32(payload, std::uint32_t(patches.size()));
+    QString lastPath, lastRelative;   // patches come grouped by file
     for (const auto& p : patches) {
-        putStr(payload, relative(p.path));
+        if (p.path != lastPath) {
+            lastPath = p.path;
+            lastRelative = relative(p.path);
+        }
+        putStr(payload, lastRelative);
         put64(payload, std::uint64_t(p.offset));
         put32(payload, std::uint32_t(p.bytes.size()));
         payload.append(p.bytes);
