@@ -3,6 +3,7 @@
 // preview (its print table written and its first page painted) and the first page of a long
 // listing on the printing path.
 #include "action.h"
+#include "previewpage.h"
 #include "arrears_sql.h"
 
 #include "payment/bills.h"
@@ -31,40 +32,6 @@ namespace {
 constexpr std::size_t kLookupChecks = 200;
 constexpr int kListedRows = 10000;
 constexpr int kPaidBills = 20;
-constexpr double kPreviewDpi = 150;   // the preview's page image
-
-// Painting text needs a GUI application; the benchmark's main makes none.
-void ensureGuiApp()
-{
-    static int argc = 1;
-    static char name[] = "actions_bench";
-    static char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QGuiApplication(argc, argv);
-    }
-}
-
-// The first page of a layout painted into an image of the page, as the preview shows it.
-QImage firstPage(const reports::PagedLayout& layout)
-{
-    ensureGuiApp();
-    QSizeF mm = layout.pageSize.size(QPageSize::Millimeter);
-    if (layout.orientation == QPageLayout::Landscape)
-        mm.transpose();
-    const double dotsPerMm = kPreviewDpi / 25.4;
-    QImage page(QSize(int(mm.width() * dotsPerMm), int(mm.height() * dotsPerMm)), QImage::Format_ARGB32_Premultiplied);
-    page.fill(Qt::white);
-    QPainter painter(&page);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.translate(layout.marginsMm.left() * dotsPerMm, layout.marginsMm.top() * dotsPerMm);
-    painter.scale(dotsPerMm / 10, dotsPerMm / 10);
-    reports::paintPage(painter, layout, 1);
-    painter.end();
-    return page;
-}
 
 // ---- the lookup -----------------------------------------------------------------------------
 

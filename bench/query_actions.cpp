@@ -2,6 +2,7 @@
 // in SQL: becoming active (the summary of the open bills and the opening's counts), a change
 // of the community and item boxes, turning a page, and the arrears list painted as a PDF.
 #include "action.h"
+#include "previewpage.h"
 #include "arrears_sql.h"
 
 #include "query/arrearslist.h"
@@ -155,19 +156,6 @@ struct ChaxPaging {
     }
 };
 TV_BENCH_ACTION(ChaxPaging);
-
-// Painting text needs a GUI application; the benchmark's main makes none.
-void ensureGuiApp()
-{
-    static int argc = 1;
-    static char name[] = "actions_bench";
-    static char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QGuiApplication(argc, argv);
-    }
-}
 
 Digest printed(std::vector<ArrearsRow> rows)
 {
