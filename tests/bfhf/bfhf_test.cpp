@@ -158,6 +158,9 @@ TEST_F(Bfhf, HostileOrDamagedArchivesAreRefusedWithDataUntouched)
         {"symlink", {{"data/a.dbf"}, {"data/link", AE_IFLNK, "/etc/passwd"}}},
         {"outside data", {{"data/a.dbf"}, {"img/x.jpg"}}},
         {"no data files", {{"data/", AE_IFDIR}}},
+        {"a file in the data directory's place", {{"data/a.dbf"}, {"data"}}},
+        {"a file where a directory is", {{"data/2027/", AE_IFDIR}, {"data/2027"}}},
+        {"a file inside a file", {{"data/a.dbf"}, {"data/a.dbf/b.dbf"}}},
     };
     const auto before = snapshot(dir());
     for (const auto& c : cases) {

@@ -309,6 +309,33 @@ void pack(const fs::path& root, const std::string& dir, const fs::path& archiveP
     }
 }
 
+std::uint64_t checkEntries(const fs::path& archivePath, const std::string& dir)
+{
+    ArchivePtr a = openForReading(archivePath);
+    std::set<fs::path> files, dirs;
+    std::uint64_t count = 0;
+    while (archive_entry* e = nextEntry(a.get(), archivePath)) {
+        const fs::path inside = checkedPath(e, dir);
+        const bool isDir = archive_entry_filetype(e) == AE_IFDIR;
+        if (inside.empty() && !isDir)
+            fail("备份文件中的 " + entryName(e) + " 不是 " + dir + " 目录下的文件,拒绝恢复");
+        for (fs::path p = isDir ? inside : inside.parent_path(); !p.empty(); p = p.parent_path())
+            dirs.insert(p);
+        if (!isDir) {
+            files.insert(inside);
+            ++count;
+        }
+    }
+    for (const fs::path& f : files)
+        if (dirs.count(f))
+            fail("备份文件中的 " + dir + "/" + f.generic_string() + " 既是文件又是目录,拒绝恢复");
+    if (count == 0)
+        fail("备份文件 " + archivePath.string() + " 中没有数据文件");
+    return count;
+}
+
+std::uint64_t readEntries(const fs::path& archivePath) { return readBack(archivePath).bytes; }
+
 void unpack(const fs::path& archivePath, const fs::path& root, const std::string& dir)
 {
     const fs::path target = root / dir;
@@ -319,16 +346,7 @@ void unpack(const fs::path& archivePath, const fs::path& root, const std::string
         fail("找不到数据目录 " + target.string());
 
     // First every entry is checked, before anything is written.
-    {
-        ArchivePtr a = openForReading(archivePath);
-        std::uint64_t files = 0;
-        while (archive_entry* e = nextEntry(a.get(), archivePath)) {
-            checkedPath(e, dir);
-            files += archive_entry_filetype(e) == AE_IFREG;
-        }
-        if (files == 0)
-            fail("备份文件 " + archivePath.string() + " 中没有数据文件");
-    }
+    checkEntries(archivePath, dir);
 
     for (const fs::path& p : {unpacking, ready, old})
         removeTree(p);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -16,10 +17,19 @@ struct Failure : std::runtime_error {
 // was already there survives any failure.
 void pack(const std::filesystem::path& root, const std::string& dir, const std::filesystem::path& archive);
 
-// Replaces `root/dir` by the tree the archive holds under `dir/`. Every entry is checked
-// first: only plain files and directories under `dir/`, no absolute path, no "..". The archive
-// is unpacked beside `root/dir`, the files of `root/dir` it lacks are copied in, and the two
-// directories are swapped by rename; on any failure `root/dir` is left as it was.
+// Checks every entry of the archive without writing anything: only plain files and
+// directories under `dir/`, no absolute path, no "..", no links, and at least one file.
+// Returns the number of files; a Failure names the first entry refused or the damage found.
+std::uint64_t checkEntries(const std::filesystem::path& archive, const std::string& dir);
+
+// Reads the data of every entry through to its end, writing nothing; returns the number of
+// bytes. A damaged archive is a Failure.
+std::uint64_t readEntries(const std::filesystem::path& archive);
+
+// Replaces `root/dir` by the tree the archive holds under `dir/`. Every entry is checked first
+// (checkEntries), before anything is written. The archive is unpacked beside `root/dir`, the
+// files of `root/dir` it lacks are copied in, and the two directories are swapped by rename; on
+// any failure `root/dir` is left as it was.
 void unpack(const std::filesystem::path& archive, const std::filesystem::path& root, const std::string& dir);
 
 // Called before every write and rename (null: nothing): a test that kills the process at a
