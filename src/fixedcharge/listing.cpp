@@ -2,7 +2,13 @@
 
 #include "masterdata/monthrows.h"
 #include "store/database.h"
+#include "store/dbfformat.h"
 #include "store/schema.h"
+#include "store/textcodec.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
 
 namespace tv::fixedcharge {
 
@@ -20,19 +26,34 @@ QString listingCaption(Listing l)
 
 namespace {
 
-bool selects(Listing l, const QString& state)
-{
-    switch (l) {
-    case Listing::Owing: return state == MonthRows::kPartly || state == MonthRows::kUnpaid;
-    case Listing::NeverPaid: return state == MonthRows::kUnpaid;
-    case Listing::Partly: return state == MonthRows::kPartly;
-    case Listing::Paid: return state == MonthRows::kPaid;
-    case Listing::All: return true;
+// The stored bytes a condition asks for, trimmed; a value no table can hold matches nothing.
+struct Wanted {
+    bool any = true;
+    std::optional<QByteArray> bytes;
+    explicit Wanted(const QString& value)
+        : any(value.trimmed().isEmpty()), bytes(gbk::encode(value.trimmed()))
+    {
     }
-    return false;
-}
+    bool matches(QByteArrayView stored) const { return any || (bytes && dbf::trimmed(stored) == QByteArrayView(*bytes)); }
+};
 
-bool within(const QString& part, const QString& wanted) { return wanted.isEmpty() || part.trimmed() == wanted.trimmed(); }
+// Which 情况 a listing selects, as stored.
+struct StateFilter {
+    Listing listing;
+    QByteArray unpaid = gbk::encode(MonthRows::kUnpaid).value(), partly = gbk::encode(MonthRows::kPartly).value(),
+               paid = gbk::encode(MonthRows::kPaid).value();
+    bool selects(QByteArrayView state) const
+    {
+        switch (listing) {
+        case Listing::Owing: return state == QByteArrayView(partly) || state == QByteArrayView(unpaid);
+        case Listing::NeverPaid: return state == QByteArrayView(unpaid);
+        case Listing::Partly: return state == QByteArrayView(partly);
+        case Listing::Paid: return state == QByteArrayView(paid);
+        case Listing::All: return true;
+        }
+        return false;
+    }
+};
 
 } // namespace
 
@@ -47,38 +68,51 @@ int fillListing(Database& db, const ListingRange& range, Listing listing)
     const Index& communities = xq.index({u"小区号"});
     const Index& residents = zhzl.index({u"住户编号"});
     const Index& items = sfxm.index({u"项目编号"});
+    const int communityName = xq.field(u"小区名"), name = zhzl.field(u"姓名"), telephone = zhzl.field(u"联系电话"),
+              mobile = zhzl.field(u"手机"), itemName = sfxm.field(u"收费名称");
+    const int outNumber = out.field(u"编号"), outResident = out.field(u"住户编号"), outState = out.field(u"情况"),
+              outAddress = out.field(u"住址"), outName = out.field(u"姓名"), outTelephone = out.field(u"电话"),
+              outMobile = out.field(u"手机"), outItem = out.field(u"收费名称");
+    std::array<int, 12> outMonths{};
+    for (int m = 1; m <= 12; ++m)
+        outMonths[std::size_t(m - 1)] = out.field(schema::kMonthFields[std::size_t(m - 1)]);
 
+    const Wanted community(range.community), building(range.building), unit(range.unit), room(range.room), item(range.item);
+    const StateFilter states{listing};
+    const auto part = [](QByteArrayView resident, qsizetype from, qsizetype n) {
+        return from < resident.size() ? resident.sliced(from, std::min(n, resident.size() - from)) : QByteArrayView();
+    };
     std::vector<Row> listed;
     gdl.scan([&](const RecordView& r) {
-        const QString resident = r.text(rows.residentField()), item = r.text(rows.itemField());
-        const QString state = r.text(rows.stateField());
-        if (!within(resident.mid(0, 2), range.community) || !within(resident.mid(2, 2), range.building) ||
-            !within(resident.mid(4, 2), range.unit) || !within(resident.mid(6, 3), range.room) || !within(item, range.item) ||
-            !selects(listing, state))
+        // Decided on the stored bytes; only the rows listed are decoded.
+        const QByteArrayView who = r.key(rows.residentField());
+        if (!community.matches(part(who, 0, 2)) || !building.matches(part(who, 2, 2)) || !unit.matches(part(who, 4, 2)) ||
+            !room.matches(part(who, 6, 3)) || !item.matches(r.key(rows.itemField())) || !states.selects(r.key(rows.stateField())))
             return;
+        const QString resident = r.text(rows.residentField());
         Row row = out.blankRow();
-        const auto set = [&](const char16_t* f, const QString& v) { row[std::size_t(out.field(f))] = v; };
-        set(u"编号", r.text(rows.numberField()));
-        set(u"住户编号", resident);
-        set(u"情况", state);
+        const auto set = [&](int f, const QString& v) { row[std::size_t(f)] = v; };
+        set(outNumber, r.text(rows.numberField()));
+        set(outResident, resident);
+        set(outState, r.text(rows.stateField()));
         for (int m = 1; m <= 12; ++m)
-            row[std::size_t(out.field(schema::kMonthFields[std::size_t(m - 1)]))] = r.text(rows.monthField(m));
+            set(outMonths[std::size_t(m - 1)], r.text(rows.monthField(m)));
         if (const auto c = communities.first({resident.left(2)}))
-            set(u"住址", xq.at(*c).text(xq.field(u"小区名")) + resident.mid(2, 2).trimmed() + QStringLiteral("栋") +
-                           resident.mid(4, 2).trimmed() + QStringLiteral("单元") + resident.mid(6, 3).trimmed() + QStringLiteral("号"));
+            set(outAddress, xq.at(*c).text(communityName) + resident.mid(2, 2).trimmed() + QStringLiteral("栋") +
+                                resident.mid(4, 2).trimmed() + QStringLiteral("单元") + resident.mid(6, 3).trimmed() + QStringLiteral("号"));
         if (const auto p = residents.first({resident})) {
             const RecordView z = zhzl.at(*p);
-            set(u"姓名", z.text(zhzl.field(u"姓名")));
-            set(u"电话", z.text(zhzl.field(u"联系电话")));
-            set(u"手机", z.text(zhzl.field(u"手机")));
+            set(outName, z.text(name));
+            set(outTelephone, z.text(telephone));
+            set(outMobile, z.text(mobile));
         }
-        if (const auto i = items.first({item}))
-            set(u"收费名称", sfxm.at(*i).text(sfxm.field(u"收费名称")));
+        if (const auto i = items.first({r.text(rows.itemField())}))
+            set(outItem, sfxm.at(*i).text(itemName));
         listed.push_back(std::move(row));
     });
-    UnitOfWork unit(db);
-    unit.replaceRows(out, listed);
-    unit.commit();
+    UnitOfWork writes(db);
+    writes.replaceRows(out, listed);
+    writes.commit();
     return int(listed.size());
 }
 
