@@ -265,9 +265,15 @@ Value decodeField(const FieldDef& f, QByteArrayView raw)
         return logicalValue(raw.isEmpty() ? ' ' : raw[0]);
     case FieldKind::Date: {
         const QByteArrayView t = trimmed(raw);
-        if (t.size() != 8)
+        if (t.size() != 8 || !std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }))
             return QDate();
-        return QDate::fromString(QString::fromLatin1(t.data(), 8), QStringLiteral("yyyyMMdd"));
+        const auto digits = [&](int from, int n) {
+            int v = 0;
+            for (int i = from; i < from + n; ++i)
+                v = v * 10 + (t[i] - '0');
+            return v;
+        };
+        return QDate(digits(0, 4), digits(4, 2), digits(6, 2));   // invalid (null) when no such day
     }
     case FieldKind::Integer:
         if (raw.size() >= 4) {

@@ -3,6 +3,7 @@
 #include "printers.h"
 #include "sampletable.h"
 #include "store/database.h"
+#include "store/dbfformat.h"
 #include "store/io.h"
 #include "store/storeerror.h"
 #include "support/tempdata.h"
@@ -256,4 +257,21 @@ TEST(BadInput, FullDiskIsReportedNamingTheFile)
         EXPECT_TRUE(msg.contains(QString::fromUtf8(words)) && msg.contains(QDir::toNativeSeparators(d.table("fw"))))
             << msg.toStdString();
     }
+}
+
+// Dates as other programs leave them in a date field: eight digits of a real day read as that
+// day; anything else (blank, a day that does not exist, other characters) as no date.
+TEST(BadInput, StoredDatesThatAreNoDayReadAsNone)
+{
+    const FieldDef date{QStringLiteral("日期"), FieldKind::Date, 8, 0, 0};
+    const struct {
+        const char* stored;
+        QDate read;
+    } cases[] = {
+        {"20260309", QDate(2026, 3, 9)}, {"20240229", QDate(2024, 2, 29)}, {"20260229", QDate()},
+        {"20261301", QDate()},           {"00000000", QDate()},            {"        ", QDate()},
+        {"2026 3 9", QDate()},           {"2026-3-9", QDate()},            {"+2026039", QDate()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(std::get<QDate>(dbf::decodeField(date, QByteArrayView(c.stored))), c.read) << c.stored;
 }
