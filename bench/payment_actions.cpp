@@ -1,17 +1,13 @@
 // The payment counter's actions, through the logic the counter screens call: the lookup run on
 // every keystroke of the lookup box, a payment of twenty bills of one resident, the receipt's
-// preview (its print table written and its first page painted) and the first page of a long
-// listing on the printing path.
+// preview (its print table written and its first page painted).
 #include "action.h"
 #include "previewpage.h"
-#include "arrears_sql.h"
 
 #include "payment/bills.h"
 #include "payment/capitals.h"
 #include "payment/receiptprint.h"
 #include "payment/residentlookup.h"
-#include "query/arrearslist.h"
-#include "query/qflayout.h"
 #include "reports/pagedlayout.h"
 #include "reports/receiptlayout.h"
 #include "store/dates.h"
@@ -30,7 +26,6 @@ namespace tv::bench {
 namespace {
 
 constexpr std::size_t kLookupChecks = 200;
-constexpr int kListedRows = 10000;
 constexpr int kPaidBills = 20;
 
 // ---- the lookup -----------------------------------------------------------------------------
@@ -365,61 +360,6 @@ void ReceiptPreview(benchmark::State& state)
     }
 }
 BENCHMARK(ReceiptPreview)->Name("ReceiptPreview/tarvelo")->Unit(benchmark::kMicrosecond);
-
-// ---- the first page of a long listing -------------------------------------------------------
-
-// The ranges and open bills the listing's screen holds while it is active.
-struct Active {
-    RangeIndex range;
-    OpenArrears open;
-    explicit Active(Database& db) : range(db), open(db) {}
-};
-Active& activeOn(Database& db)
-{
-    static std::unique_ptr<Active> a;
-    static Database* of = nullptr;
-    if (!a || of != &db) {
-        a = std::make_unique<Active>(db);
-        of = &db;
-    }
-    return *a;
-}
-
-Digest listed(std::vector<ArrearsRow> rows)
-{
-    Digest d{std::int64_t(rows.size()), 0, 0};
-    for (const ArrearsRow& r : rows) {
-        d.fen += r.due.fen();
-        d.ids += idOf(r.resident);
-    }
-    const QImage page = firstPage(qfLayout(std::move(rows), QStringLiteral("00全部小区 全部栋 全部单元 全部住户 全部项目"),
-                                           QDate(2026, 3, 9)));
-    benchmark::DoNotOptimize(page.constBits());
-    return d;
-}
-
-// The arrears listing of one community cut to 10,000 rows: its rows made, laid out over its
-// pages and the first page painted as the preview first shows it.
-struct ListingFirstPage {
-    static constexpr bool kWrites = false;
-    using Input = QString;   // the community
-    static Input input(const Samples& s, std::size_t) { return s.communities.front(); }
-    static std::vector<Input> checks(const Samples& s) { return {s.communities.front()}; }
-
-    static Digest run(Database& db, const Input& community)
-    {
-        Active& a = activeOn(db);
-        std::vector<ArrearsRow> rows = arrearsList(db, a.range, a.open, {community}, std::nullopt);
-        if (rows.size() > std::size_t(kListedRows))
-            rows.resize(std::size_t(kListedRows));
-        return listed(std::move(rows));
-    }
-    static Digest run(SqliteBaseline& sql, const Input& community)
-    {
-        return listed(arrearsRowsOf(sql, community, kListedRows));
-    }
-};
-TV_BENCH_ACTION(ListingFirstPage);
 
 } // namespace
 

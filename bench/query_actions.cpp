@@ -1,6 +1,7 @@
 // The payment status query's actions, through the query logic the screen calls and the same
 // in SQL: becoming active (the summary of the open bills and the opening's counts), a change
-// of the community and item boxes, turning a page, and the arrears list painted as a PDF.
+// of the community and item boxes, turning a page, and the arrears list printed: every page as
+// a PDF, and the first page as the preview shows it.
 #include "action.h"
 #include "previewpage.h"
 #include "arrears_sql.h"
@@ -10,7 +11,6 @@
 #include "query/qflayout.h"
 
 #include <QDate>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -157,23 +157,11 @@ struct ChaxPaging {
 };
 TV_BENCH_ACTION(ChaxPaging);
 
-Digest printed(std::vector<ArrearsRow> rows)
-{
-    ensureGuiApp();
-    Digest d{std::int64_t(rows.size()), 0, 0};
-    for (const ArrearsRow& r : rows) {
-        d.fen += r.due.fen();
-        d.ids += idOf(r.resident);
-    }
-    static QTemporaryDir dir;
-    reports::writePdf(dir.filePath(QStringLiteral("qf.pdf")),
-                      qfLayout(std::move(rows), QStringLiteral("00全部小区 全部栋 全部单元 全部住户 全部项目"), QDate(2026, 3, 9)));
-    return d;
-}
+// ---- the arrears list printed -------------------------------------------------------------
 
 // The arrears list of one community (about 12,000 open bills at stress scale) cut to its first
-// 10,000 bills, painted page by page as the print preview paints it.
-struct ChaxArrearsPrint {
+// 10,000 bills, on either store, then shown by `Show`: what the rows hold is the digest.
+template <class Show> struct ArrearsShown {
     static constexpr bool kWrites = false;
     using Input = QString;   // the community
     static Input input(const Samples& s, std::size_t) { return s.communities.front(); }
@@ -185,14 +173,40 @@ struct ChaxArrearsPrint {
         std::vector<ArrearsRow> rows = arrearsList(db, a.range, a.open, {community}, std::nullopt);
         if (rows.size() > std::size_t(kPrintedRows))
             rows.resize(std::size_t(kPrintedRows));
-        return printed(std::move(rows));
+        return shown(std::move(rows));
     }
-    static Digest run(SqliteBaseline& sql, const Input& community)
+    static Digest run(SqliteBaseline& sql, const Input& community) { return shown(arrearsRowsOf(sql, community, kPrintedRows)); }
+
+    static Digest shown(std::vector<ArrearsRow> rows)
     {
-        return printed(arrearsRowsOf(sql, community, kPrintedRows));
+        Digest d{std::int64_t(rows.size()), 0, 0};
+        for (const ArrearsRow& r : rows) {
+            d.fen += r.due.fen();
+            d.ids += idOf(r.resident);
+        }
+        Show::show(qfLayout(std::move(rows), QStringLiteral("00全部小区 全部栋 全部单元 全部住户 全部项目"), QDate(2026, 3, 9)));
+        return d;
     }
 };
+
+// Every page painted into a PDF, as printing does.
+struct AllPagesAsPdf {
+    static void show(const reports::PagedLayout& layout)
+    {
+        ensureGuiApp();
+        static QTemporaryDir dir;
+        reports::writePdf(dir.filePath(QStringLiteral("qf.pdf")), layout);
+    }
+};
+struct ChaxArrearsPrint : ArrearsShown<AllPagesAsPdf> {};
 TV_BENCH_ACTION(ChaxArrearsPrint);
+
+// The first page painted, as the print preview first shows it.
+struct FirstPageShown {
+    static void show(const reports::PagedLayout& layout) { benchmark::DoNotOptimize(firstPage(layout).constBits()); }
+};
+struct ListingFirstPage : ArrearsShown<FirstPageShown> {};
+TV_BENCH_ACTION(ListingFirstPage);
 
 } // namespace
 
