@@ -6,6 +6,8 @@
 #include "store/io.h"
 #include "store/storeerror.h"
 
+#include "support/everywrite.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -181,44 +183,29 @@ TEST_F(Detail, AResidentListedTwiceIsBilledOnce)
 TEST(DetailCollection, IsOnDiskWholeOrNotAtAll)
 {
     const Collection c{"010101101", "0002", "物业费", yuan("30"), yuan("30"), "收取2026年 一月 物业费", months({1})};
-    const auto seeded = [](test::FixedData& data) {
-        data.putResidents({{"010101101", "张三", "80"}});
-        data.putMonthRow("010101101", "0002", {});
-        data.db().checkpoint();
+    struct Seeded {
+        test::FixedData data;
+        Seeded()
+        {
+            data.putResidents({{"010101101", "张三", "80"}});
+            data.putMonthRow("010101101", "0002", {});
+            data.db().checkpoint();
+        }
     };
-    int writes = 0;
-    {
-        test::FixedData data;
-        seeded(data);
-        io::failAfter(std::numeric_limits<int>::max());
-        collect(data.db(), c, test::kFixedToday);
-        writes = io::writesDone();
-        io::failAfter(-1);
-    }
-    ASSERT_GT(writes, 0);
-    for (int k = 0; k <= writes; ++k) {
-        SCOPED_TRACE(testing::Message() << "k=" << k);
-        test::FixedData data;
-        seeded(data);
-        bool failed = false;
-        io::failAfter(k);
-        try {
-            collect(data.db(), c, test::kFixedToday);
-        } catch (const StoreError&) {
-            failed = true;
-        }
-        io::failAfter(-1);
-        Database again(data.dir().path());
-        again.recover();
-        again.setSearchPath({QStringLiteral("data"), QStringLiteral("data/2026")});
-        const Table& gdl = again.table("gdl");
-        const bool marked = gdl.at(0).text(gdl.field(u"一月")) == MonthRows::kPaid;
-        const std::uint32_t bills = again.table("sfd").liveCount();
-        EXPECT_TRUE((bills == 0 && !marked) || (bills == 1 && marked)) << bills << " " << marked;
-        if (!failed) {
-            EXPECT_TRUE(bills == 1 && marked);
-        }
-    }
+    test::failEachWriteInTurn<Seeded>(
+        [&](Seeded& s) { collect(s.data.db(), c, test::kFixedToday); },
+        [](Seeded& s, bool failed) {
+            Database again(s.data.dir().path());
+            again.recover();
+            again.setSearchPath({QStringLiteral("data"), QStringLiteral("data/2026")});
+            const Table& gdl = again.table("gdl");
+            const bool marked = gdl.at(0).text(gdl.field(u"一月")) == MonthRows::kPaid;
+            const std::uint32_t bills = again.table("sfd").liveCount();
+            EXPECT_TRUE((bills == 0 && !marked) || (bills == 1 && marked)) << bills << " " << marked;
+            if (!failed) {
+                EXPECT_TRUE(bills == 1 && marked);
+            }
+        });
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "store/io.h"
 #include "store/storeerror.h"
 
+#include "support/everywrite.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -204,52 +206,36 @@ TEST_F(Generation, AResidentListedTwiceIsBilledOnce)
 // the next start the rows and bills are all there or none is.
 TEST(GenerationRun, IsOnDiskWholeOrNotAtAll)
 {
-    const auto seeded = [](test::FixedData& data) {
-        data.putResidents({{"010101101", "张三", "80"}, {"010101102", "李四", "95"}, {"010102101", "王五", "60"},
-                           {"010102102", "钱七", "60"}, {"010102103", "孙八", "60"}});
-        data.putMonthRow("010101101", "0002", {});
-        data.db().checkpoint();
+    struct Seeded {
+        test::FixedData data;
+        Seeded()
+        {
+            data.putResidents({{"010101101", "张三", "80"}, {"010101102", "李四", "95"}, {"010102101", "王五", "60"},
+                               {"010102102", "钱七", "60"}, {"010102103", "孙八", "60"}});
+            data.putMonthRow("010101101", "0002", {});
+            data.db().checkpoint();
+        }
     };
     const GenerationRun r{{QString("01")}, "0002", "物业费", Formula::PerMonth, yuan("30"), yuan("30"), "2026年、一月物业费30", months({1})};
-    int writes = 0;
-    {
-        test::FixedData data;
-        seeded(data);
-        RangeIndex residents(data.db());
-        io::failAfter(std::numeric_limits<int>::max());
-        generate(data.db(), residents, r, test::kFixedToday, test::kYear1);
-        writes = io::writesDone();
-        io::failAfter(-1);
-    }
-    ASSERT_GT(writes, 0);
-    for (int k = 0; k <= writes; ++k) {
-        SCOPED_TRACE(testing::Message() << "k=" << k);
-        test::FixedData data;
-        seeded(data);
-        bool failed = false;
-        {
-            RangeIndex residents(data.db());
-            io::failAfter(k);
-            try {
-                generate(data.db(), residents, r, test::kFixedToday, test::kYear1);
-            } catch (const StoreError&) {
-                failed = true;
+    test::failEachWriteInTurn<Seeded>(
+        [&](Seeded& s) {
+            const RangeIndex residents(s.data.db());
+            generate(s.data.db(), residents, r, test::kFixedToday, test::kYear1);
+        },
+        [](Seeded& s, bool failed) {
+            Database again(s.data.dir().path());
+            again.recover();
+            again.setSearchPath({QStringLiteral("data"), QStringLiteral("data/2026")});
+            const std::uint32_t bills = again.table("sfd").liveCount(), rows = again.table("gdl").liveCount();
+            const Table& gdl = again.table("gdl");
+            const bool firstMarked = gdl.at(0).text(gdl.field(u"一月")) == MonthRows::kPaid;
+            const bool none = bills == 0 && rows == 1 && !firstMarked;
+            const bool all = bills == 5 && rows == 5 && firstMarked;
+            EXPECT_TRUE(none || all) << "bills " << bills << ", rows " << rows;
+            if (!failed) {
+                EXPECT_TRUE(all);
             }
-            io::failAfter(-1);
-        }
-        Database again(data.dir().path());
-        again.recover();
-        again.setSearchPath({QStringLiteral("data"), QStringLiteral("data/2026")});
-        const std::uint32_t bills = again.table("sfd").liveCount(), rows = again.table("gdl").liveCount();
-        const Table& gdl = again.table("gdl");
-        const bool firstMarked = gdl.at(0).text(gdl.field(u"一月")) == MonthRows::kPaid;
-        const bool none = bills == 0 && rows == 1 && !firstMarked;
-        const bool all = bills == 5 && rows == 5 && firstMarked;
-        EXPECT_TRUE(none || all) << "bills " << bills << ", rows " << rows;
-        if (!failed) {
-            EXPECT_TRUE(all);
-        }
-    }
+        });
 }
 
 } // namespace

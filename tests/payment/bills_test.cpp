@@ -4,6 +4,8 @@
 #include "store/io.h"
 #include "store/storeerror.h"
 
+#include "support/everywrite.h"
+
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -105,39 +107,27 @@ TEST(PayBills, RefusesRowsNoLongerAsListed)
 // restart either all ten are paid or none is.
 TEST(PayBills, TenBillsArePaidTogetherOrNotAtAll)
 {
-    const auto seeded = [](test::CounterData& data) {
-        std::vector<Bill> bills;
-        for (int i = 0; i < 10; ++i)
-            bills.push_back({billNo("010101101", "0001", 100 + i), "010101101", "物业费", "10.50"});
-        data.putBills(bills);
-        return openBills(data.db(), QStringLiteral("010101101"));
-    };
-    int writes = 0;
-    {
+    struct Ten {
         test::CounterData data;
-        const auto rows = seeded(data);
-        io::failAfter(std::numeric_limits<int>::max());   // counts the writes, fails none
-        EXPECT_EQ(payBills(data.db(), rows).paid.size(), 10u);
-        writes = io::writesDone();
-        io::failAfter(-1);
-    }
-    ASSERT_GT(writes, 0);
-    for (int k = 0; k <= writes; ++k) {
-        SCOPED_TRACE(testing::Message() << "k=" << k);
-        test::CounterData data;
-        const auto rows = seeded(data);
-        io::failAfter(k);
-        try {
-            payBills(data.db(), rows);
-        } catch (const StoreError&) {
+        std::vector<BillRow> rows;
+        Ten()
+        {
+            std::vector<Bill> bills;
+            for (int i = 0; i < 10; ++i)
+                bills.push_back({billNo("010101101", "0001", 100 + i), "010101101", "物业费", "10.50"});
+            data.putBills(bills);
+            rows = openBills(data.db(), QStringLiteral("010101101"));
         }
-        io::failAfter(-1);
-        Database again(data.office.dir().path());
-        again.recover();
-        again.setSearchPath({QStringLiteral("data"), QStringLiteral("data/2026")});
-        const std::size_t open = openBills(again, QStringLiteral("010101101")).size();
-        EXPECT_TRUE(open == 0 || open == 10) << open;
-    }
+    };
+    test::failEachWriteInTurn<Ten>(
+        [](Ten& t) { payBills(t.data.db(), t.rows); },
+        [](Ten& t, bool) {
+            Database again(t.data.office.dir().path());
+            again.recover();
+            again.setSearchPath({QStringLiteral("data"), QStringLiteral("data/2026")});
+            const std::size_t open = openBills(again, QStringLiteral("010101101")).size();
+            EXPECT_TRUE(open == 0 || open == 10) << open;
+        });
 }
 
 } // namespace
