@@ -36,6 +36,7 @@ using namespace fixedcharge;
 namespace {
 
 const QString kNoItems = QStringLiteral("无收费项目");
+const QString kOpeningPreview = QStringLiteral("全部小区 全部栋 全部单元 全部住户");
 const QString kOpenStyle = QStringLiteral("color: rgb(255,0,0);");
 const QString kChargedStyle = QStringLiteral("color: rgb(0,0,255);");
 
@@ -169,9 +170,9 @@ void Gdlsf::onActive()
         range_->choose(RangeLevel::Room, before.room);
     }
     range_->showUnnarrowedLists();
-    if (opening)
-        preview_->setText(rangeText());
     fillItems();
+    if (opening)
+        preview_->setText(kOpeningPreview);
     remark_->setText(bzsm_);
     refreshMonths();
 }
@@ -190,24 +191,31 @@ void Gdlsf::onChosen(RangeLevel level)
     refreshMonths();
 }
 
+// The items of the chosen community. An item still among them stays chosen with its boxes as
+// they are; otherwise none is chosen (or "无收费项目" when there is none) and the boxes follow.
 void Gdlsf::fillItems()
 {
     const QString kept = item() ? item()->number : QString();
     const std::optional<QString> community = range_->selection().community;
     itemList_ = fixedItems(ctx_.db, community, ItemOrder::ByName);
     std::vector<ItemCombo::Row> rows;
-    int chosen = 0;
+    int chosen = -1;
     for (const FixedItemInfo& i : itemList_) {
-        if (i.number == kept)
+        if (!kept.isEmpty() && i.number == kept)
             chosen = int(rows.size());
         rows.push_back({i.number, i.number, i.name});
     }
-    if (itemList_.empty())
+    if (itemList_.empty()) {
         rows.push_back({kNoItems, QString(), kNoItems});
+        chosen = 0;
+    }
     items_->setRows(rows);
-    const QSignalBlocker quiet(items_);
-    items_->setCurrentIndex(chosen);
-    onItemChosen();
+    {
+        const QSignalBlocker quiet(items_);
+        items_->setCurrentIndex(chosen);
+    }
+    if (chosen < 0 || !item())
+        onItemChosen();
 }
 
 const FixedItemInfo* Gdlsf::item() const

@@ -38,6 +38,8 @@ private:
         void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
         void click(const char* name) { click(screen->findChild<QAbstractButton*>(name)); }
         void choose(RangeLevel level, const QString& value) { screen->findChild<RangeChoice*>()->choose(level, value); }
+        QComboBox* items() { return screen->findChild<QComboBox*>("items"); }
+        void chooseItem(const QString& number) { items()->setCurrentIndex(items()->findData(number)); }
     };
 
 private Q_SLOTS:
@@ -47,7 +49,7 @@ private Q_SLOTS:
     {
         Screen s;
         s.choose(RangeLevel::Community, "01");
-        QCOMPARE(s.screen->findChild<QComboBox*>("items")->currentData().toString(), QString("0002"));
+        s.chooseItem("0002");
         s.click(s.month(1));
         s.click(s.month(2));
         QCOMPARE(s.text("remark"), QString("2026年、一月、二月物业费60"));
@@ -71,8 +73,9 @@ private Q_SLOTS:
     {
         Screen s;
         s.choose(RangeLevel::Community, "02");
-        QCOMPARE(s.screen->findChild<QComboBox*>("items")->currentText(), QString("无收费项目"));   // none in 02
+        QCOMPARE(s.items()->currentText(), QString("无收费项目"));   // none in 02
         s.choose(RangeLevel::Community, "01");
+        s.chooseItem("0002");
         s.choose(RangeLevel::Building, "01");
         s.choose(RangeLevel::Unit, "01");
         s.choose(RangeLevel::Room, "101");
@@ -89,6 +92,34 @@ private Q_SLOTS:
         s.click("generate");
         QTRY_VERIFY(paymentOpened);
         QCOMPARE(s.data.monthRow("010101101", "0002"), QString(".x..x....... 部分 正常 01010110120260002"));
+    }
+
+    // At opening no item is chosen: empty item boxes, unit price 0, no remark, the preview of the
+    // whole estate. A chosen item stays chosen through a change of community that offers it
+    // (with the boxes as the operator left them) and is dropped, boxes cleared, by one that does not.
+    void openingStateAndTheItemThroughCommunityChanges()
+    {
+        Screen s;
+        QCOMPARE(s.items()->currentIndex(), -1);
+        QCOMPARE(s.text("preview"), QString("全部小区 全部栋 全部单元 全部住户"));
+        QCOMPARE(s.text("price"), QString("0.00"));
+        QCOMPARE(s.text("remark"), QString());
+        QCOMPARE(s.text("itemName"), QString());
+        s.chooseItem("0002");
+        QCOMPARE(s.text("price"), QString("30.00"));
+        QCOMPARE(s.text("preview"), QString("00全部小区 全部栋 全部单元 全部住户 每户收取30元 物业费"));
+        QLineEdit* price = s.screen->findChild<QLineEdit*>("price");
+        price->clear();
+        QTest::keyClicks(price, "35");
+        s.choose(RangeLevel::Community, "01");
+        QCOMPARE(s.items()->currentData().toString(), QString("0002"));
+        QCOMPARE(s.text("price"), QString("35"));
+        QCOMPARE(s.text("preview"), QString("01阳光 全部栋 全部单元 全部住户 每户收取35元 物业费"));
+        s.choose(RangeLevel::Community, "02");
+        QCOMPARE(s.items()->currentText(), QString("无收费项目"));
+        QCOMPARE(s.text("itemName"), QString());
+        QCOMPARE(s.text("price"), QString("0.00"));
+        QCOMPARE(s.text("preview"), QString("02河畔 全部栋 全部单元 全部住户"));
     }
 
     // The item box lists number and name in two columns, by the stored bytes of the name (GBK:
@@ -109,6 +140,7 @@ private Q_SLOTS:
         QCOMPARE(rows, (QStringList{"0005|电视费", "0002|物业费"}));
         auto* list = qobject_cast<QTableView*>(items->view());
         QVERIFY(list && list->isColumnHidden(0) && !list->isColumnHidden(1) && !list->isColumnHidden(2));
+        s.chooseItem("0005");
         QCOMPARE(items->currentText(), QString("0005"));
         QCOMPARE(s.text("itemName"), QString("电视费"));
         QCOMPARE(test::blinkPattern(s.screen.get(), prompt), QString(13, QChar(u'+')));
@@ -119,6 +151,7 @@ private Q_SLOTS:
     {
         Screen s;
         s.choose(RangeLevel::Community, "01");
+        s.chooseItem("0002");
         s.choose(RangeLevel::Building, "01");
         s.choose(RangeLevel::Unit, "01");
         s.choose(RangeLevel::Room, "101");
