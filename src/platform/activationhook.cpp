@@ -22,8 +22,8 @@ void ActivationHook::fire()
 
 int ActivationHook::execChild(QDialog& child)
 {
-    skipNextActivation_ = true;
     const int result = child.exec();
+    skipReturnOfThisChild();
     fire();
     return result;
 }
@@ -31,9 +31,17 @@ int ActivationHook::execChild(QDialog& child)
 void ActivationHook::watchChild(QWidget* child)
 {
     connect(child, &QObject::destroyed, this, [this] {
-        skipNextActivation_ = true;
+        skipReturnOfThisChild();
         fire();
     });
+}
+
+// The screen's activation that follows a child's closing is no return of the operator; when it
+// has already arrived there is none left to skip (a flag left standing would swallow the next
+// real return).
+void ActivationHook::skipReturnOfThisChild()
+{
+    skipNextActivation_ = screen_ && !screen_->isActiveWindow();
 }
 
 bool ActivationHook::ownWindow(const QWidget* w) const

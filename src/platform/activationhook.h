@@ -30,6 +30,7 @@ protected:
 
 private:
     bool ownWindow(const QWidget* w) const;
+    void skipReturnOfThisChild();
 
     QPointer<QWidget> screen_;
     std::function<void()> onActive_;

@@ -70,6 +70,29 @@ private Q_SLOTS:
         child->close();
         QTRY_COMPARE(runs, 2);
     }
+
+    // The screen already active again when its modeless child is gone: nothing is left to skip,
+    // so the operator's next return from another window still runs the hook.
+    void aReturnAfterAChildThatClosedLateStillRuns()
+    {
+        QDialog screen;
+        int runs = 0;
+        ActivationHook hook(&screen, [&] { ++runs; });
+        screen.show();
+        QApplication::setActiveWindow(&screen);
+        QTRY_VERIFY(screen.isActiveWindow());
+        auto* child = new QDialog(&screen);
+        hook.watchChild(child);
+        delete child;   // gone after the screen had its activation back
+        QCOMPARE(runs, 2);
+        QWidget other;
+        other.show();
+        QApplication::setActiveWindow(&other);
+        deliver(&screen, QEvent::WindowDeactivate);
+        QApplication::setActiveWindow(&screen);
+        deliver(&screen, QEvent::WindowActivate);
+        QCOMPARE(runs, 3);
+    }
 };
 
 QTEST_MAIN(ActivationHookTest)
