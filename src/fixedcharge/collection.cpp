@@ -58,13 +58,14 @@ std::variant<CollectionRefusal, Collected> collect(Database& db, const Collectio
 {
     const Table& zhzl = db.table(QStringLiteral("zhzl"));
     if (zhzl.liveCount() == 0)
-        return CollectionRefusal{kNoResidents};
+        return CollectionRefusal{kNoResidents, CollectionBox::None, QString()};
     const QString resident = c.resident.trimmed();
     const auto found = zhzl.index({u"小区号", u"栋号", u"单元", u"房号"})
                            .first({resident.mid(0, 2), resident.mid(2, 2), resident.mid(4, 2), resident.mid(6, 3)});
     if (!found)
-        return CollectionRefusal{kNoneInRange};
+        return CollectionRefusal{kNoneInRange, CollectionBox::None, QString()};
     const QString name = zhzl.at(*found).text(zhzl.field(u"姓名"));
+    const QString billed = zhzl.at(*found).text(zhzl.field(u"住户编号"));   // the bill's resident, as zhzl has it
 
     // The months are read again: another window may have charged them since the screen opened.
     MonthRows rows(db);
@@ -91,7 +92,7 @@ std::variant<CollectionRefusal, Collected> collect(Database& db, const Collectio
         return CollectionRefusal{e.message()};
     }
     UnitOfWork unit(db);
-    queries::appendBill(unit, sfd, billRow(sfd, {number, resident, name, c.charge, c.remark, c.price, c.amount, today}));
+    queries::appendBill(unit, sfd, billRow(sfd, {number, billed, name, c.charge, c.remark, c.price, c.amount, today}));
     unit.update(rows.table(), *recno, row);
     unit.commit();
     return Collected{generationMessage(1) + QStringLiteral("\n下面转入收费窗口!")};

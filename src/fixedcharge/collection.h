@@ -44,9 +44,10 @@ enum class CollectionBox { None, Remark, Amount };
 struct CollectionRefusal {
     QString message;
     CollectionBox box = CollectionBox::None;
+    QString title = QStringLiteral("系统提示");   // empty: the default title
     bool operator==(const CollectionRefusal&) const = default;
 };
-// The checks before the confirmation, in screen order (every message titled "系统提示").
+// The checks before the confirmation, in screen order.
 std::optional<CollectionRefusal> checkCollection(const CollectionForm& form);
 // "确认要对" + name + "收取" + whole yuan + "元的" + charge + "吗?"
 QString collectionQuestion(const QString& name, Money amount, const QString& charge);

@@ -1,5 +1,6 @@
 #include "gdlmx.h"
 
+#include "masterdata/inputpatterns.h"
 #include "masterdata/screenheading.h"
 #include "payment/ksjf.h"
 #include "platform/activationhook.h"
@@ -24,7 +25,6 @@ using namespace fixedcharge;
 
 namespace {
 
-const QString kTitle = QStringLiteral("系统提示");
 
 QString lookStyle(BoxLook look)
 {
@@ -104,6 +104,7 @@ Gdlmx::Gdlmx(AppContext& ctx, const QString& zhbh, const QString& xmbh, QWidget*
     remark_->setObjectName(QStringLiteral("remark"));
     amount_ = new QLineEdit(opening_.resident ? item.price.toString() : Money().toString(), this);
     amount_->setObjectName(QStringLiteral("amount"));
+    acceptDecimal(amount_, 9, 2);   // sfd.应交金额 is N12.2
     form->addRow(QStringLiteral("备注:"), remark_);
     form->addRow(QStringLiteral("收取费用:"), amount_);
     layout->addLayout(form);
@@ -144,8 +145,10 @@ void Gdlmx::onActive()
         close();
         return;
     }
-    if (!opening_.item || !opening_.resident)
-        ctx_.platform.inform(this, kDetailMissing, kDetailTitle);
+    // Each of the two lookups that fails says so.
+    for (const bool missing : {!opening_.item, !opening_.resident})
+        if (missing)
+            ctx_.platform.inform(this, kDetailMissing, kDetailTitle);
 }
 
 void Gdlmx::monthClicked(int month)
@@ -164,9 +167,11 @@ void Gdlmx::showTicks(bool rebuild)
         months_[std::size_t(m - 1)]->setChecked(ticks_.monthTicked(m));
     for (std::size_t i = 0; i < kPeriods.size(); ++i)
         periods_[i]->setChecked(ticks_.periodTicked(kPeriods[i]));
-    if (!rebuild || !opening_.item)
+    if (!rebuild)
         return;
-    remark_->setText(collectionRemark(ctx_.year1, ticks_, opening_.item->name));
+    remark_->setText(collectionRemark(ctx_.year1, ticks_, opening_.item ? opening_.item->name : QString()));
+    if (!opening_.item)
+        return;
     const std::optional<Decimal> area = opening_.resident ? std::optional(opening_.resident->area) : std::nullopt;
     if (const auto amount = collectionAmount(formulaOf(opening_.item->formula), opening_.item->price, ticks_.monthCount(), area))
         amount_->setText(amount->toString());
@@ -179,7 +184,7 @@ void Gdlmx::collectMonths()
     const Money amount = Money::parse(amount_->text().trimmed()).value_or(Money());
     const QString remark = remark_->text().trimmed();
     if (const auto refusal = checkCollection({ticks_.ticked(), remark, amount})) {
-        ctx_.platform.inform(this, refusal->message, kTitle);
+        ctx_.platform.inform(this, refusal->message, refusal->title);
         if (refusal->box == CollectionBox::Remark)
             remark_->setFocus();
         else if (refusal->box == CollectionBox::Amount)
@@ -196,7 +201,7 @@ void Gdlmx::collectMonths()
         const auto out = collect(ctx_.db, {zhbh1_, xmbh_, item.name, item.price, amount, remark, ticks_.ticked()},
                                  ctx_.platform.today());
         if (const auto* refusal = std::get_if<CollectionRefusal>(&out)) {
-            ctx_.platform.inform(this, refusal->message, kTitle);
+            ctx_.platform.inform(this, refusal->message, refusal->title);
             return;
         }
         ctx_.platform.inform(this, std::get<Collected>(out).message);

@@ -3,6 +3,7 @@
 #include "generation.h"
 
 #include "masterdata/blinker.h"
+#include "masterdata/inputpatterns.h"
 #include "masterdata/itemcombo.h"
 #include "masterdata/monthrows.h"
 #include "masterdata/rangechoice.h"
@@ -112,6 +113,8 @@ Gdlsf::Gdlsf(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
     labelled(4, 0, QStringLiteral("金额单价"), price_);
     itemGrid->addWidget(actualLabel_, 4, 2);
     itemGrid->addWidget(actual_, 4, 3);
+    acceptDecimal(price_, 7, 2, true);    // sfd.单价 is N10.2; a negative price is refused at "确定"
+    acceptDecimal(actual_, 9, 2, true);   // sfd.应交金额 is N12.2
     connect(price_, &QLineEdit::textEdited, this, &Gdlsf::showPricedPreview);
     connect(actual_, &QLineEdit::textEdited, this, &Gdlsf::showPricedPreview);
     layout->addLayout(itemGrid);

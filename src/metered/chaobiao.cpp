@@ -30,7 +30,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace tv {
@@ -42,8 +41,7 @@ namespace {
 QLineEdit* numberBox(const char* name, int whole, QWidget* parent)
 {
     QLineEdit* box = lineBox(name, parent);
-    box->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("-?\\d{0,%1}(\\.\\d{0,2})?").arg(whole)), box));
+    acceptDecimal(box, whole, 2, true);
     box->setText(QStringLiteral("0"));
     box->setFixedWidth(box->fontMetrics().horizontalAdvance(QString(whole + 6, QLatin1Char('0'))) + 8);
     return box;

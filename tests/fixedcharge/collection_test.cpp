@@ -158,16 +158,19 @@ TEST_F(Detail, StaleOrMissingMonthsAreRefused)
     const QByteArray before = data.bytes("2026/gdl") + data.bytes("2026/sfd");
     const auto refusal = [&](const Collection& c) {
         const auto out = collect(data.db(), c, test::kFixedToday);
-        return std::holds_alternative<CollectionRefusal>(out) ? std::get<CollectionRefusal>(out).message : QString("collected");
+        if (!std::holds_alternative<CollectionRefusal>(out))
+            return QString("collected");
+        const CollectionRefusal& r = std::get<CollectionRefusal>(out);
+        return QString(r.message + " | " + r.title);   // an empty title: the default one
     };
-    EXPECT_EQ(refusal(collection(months({1, 2}))), "所选月份中已有交费记录,请关闭本窗口后重新查询再交费!");
-    EXPECT_EQ(refusal(collection(months({1}), "10", "010101102")), "没有找到该住户本年度该项目的交费月份记录,不能收费!");
-    EXPECT_EQ(refusal(collection(months({1}), "10", "010101109")), "你所选择的范围内没有住户!请重新选择或取消!");
+    EXPECT_EQ(refusal(collection(months({1, 2}))), "所选月份中已有交费记录,请关闭本窗口后重新查询再交费! | 系统提示");
+    EXPECT_EQ(refusal(collection(months({1}), "10", "010101102")), "没有找到该住户本年度该项目的交费月份记录,不能收费! | 系统提示");
+    EXPECT_EQ(refusal(collection(months({1}), "10", "010101109")), "你所选择的范围内没有住户!请重新选择或取消! | ");
     EXPECT_EQ(data.bytes("2026/gdl") + data.bytes("2026/sfd"), before);
 
     test::FixedData empty;
-    EXPECT_EQ(std::get<CollectionRefusal>(collect(empty.db(), collection(months({1})), test::kFixedToday)).message,
-              "住户数据为空! 请先建立住户资料再执行该操作!");
+    const auto none = std::get<CollectionRefusal>(collect(empty.db(), collection(months({1})), test::kFixedToday));
+    EXPECT_EQ(QString(none.message + " | " + none.title), "住户数据为空! 请先建立住户资料再执行该操作! | ");
 }
 
 // A resident listed twice in zhzl: one bill.

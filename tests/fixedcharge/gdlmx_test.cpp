@@ -18,13 +18,14 @@ private:
         test::FixedData data;
         test::ScreenContext sc{data.db()};
         QPointer<Gdlmx> screen;
-        explicit Screen(const QString& resident = "010101101")
+        explicit Screen(const QString& resident = "010101101", const QString& item = "0002")
         {
             data.putResidents({{"010101101", "张三", "80"}});
             data.putItems({{"0002", "01", "物业费", "1.5", "D.单价*面积*月数"}});
             data.putMonthRow("010101101", "0002", {2});
+            data.putMonthRow("010101101", "0003", {});   // of an item sfxm no longer holds
             sc.platform.setToday(test::kFixedToday);
-            screen = new Gdlmx(sc.ctx, resident, "0002");
+            screen = new Gdlmx(sc.ctx, resident, item);
             screen->show();
             QVERIFY(QTest::qWaitForWindowActive(screen));
         }
@@ -88,7 +89,11 @@ private Q_SLOTS:
         QCOMPARE(s.sc.platform.lastMessage().text, QString("你选择的范围有误,请重新选择!"));
         QCOMPARE(s.sc.platform.lastMessage().title, QString("系统提示"));
         s.click("month3");
-        s.screen->findChild<QLineEdit*>("amount")->setText("0");
+        QLineEdit* amount = s.screen->findChild<QLineEdit*>("amount");
+        amount->clear();
+        QTest::keyClicks(amount, "1a2.345");   // a number of two decimals at most
+        QCOMPARE(amount->text(), QString("12.34"));
+        amount->setText("0");
         s.click("collect");
         QCOMPARE(s.sc.platform.lastMessage().text, QString("收取费用数值错误! 请重新设置"));
         s.sc.ctx.login.gddj = false;
@@ -106,6 +111,23 @@ private Q_SLOTS:
         QCOMPARE(s.text("amount"), QString("0.00"));
         QVERIFY(s.screen->isVisible());
         QVERIFY(!s.box("month1")->isEnabled());
+    }
+
+    // Item and resident both missing: each lookup says so. With the item gone from sfxm the
+    // remark is still built, without a name, and the amount stays as it is.
+    void eachMissingLookupSaysSo()
+    {
+        {
+            Screen both("010101109", "0009");
+            QTRY_COMPARE(both.sc.platform.messages().size(), std::size_t(2));
+            for (const MessageBox& m : both.sc.platform.messages())
+                QCOMPARE(m, (MessageBox{"数据错误!没有找到该住户的数据!", "系统提示"}));
+        }
+        Screen noItem("010101101", "0003");
+        QTRY_COMPARE(noItem.sc.platform.messages().size(), std::size_t(1));
+        QVERIFY(noItem.box("month1")->isEnabled());
+        noItem.click("month1");
+        QCOMPARE(noItem.text("remark").trimmed(), QString("收取2026年 一月"));
     }
 };
 
