@@ -37,6 +37,7 @@ RangePolicy overviewPolicy()
 {
     RangePolicy p;
     p.allCommunities = kChooseCommunity;
+    p.communityClickChoosesAgain = true;   // every click on a community row recomputes
     return p;
 }
 
@@ -145,12 +146,13 @@ void Gdlyl::onActive()
         const QSignalBlocker quiet(range_);
         range_->setIndex(*index_);
     }
-    range_->showUnnarrowedLists();
     if (opening) {
         range_->choose(RangeLevel::Community, ctx_.login.xqh);
+        range_->showUnnarrowedLists();
         preview_->setText(range_->entry(RangeLevel::Community) + QStringLiteral("  全部栋 全部单元 全部住户 全部收费项目"));
         return;
     }
+    range_->showUnnarrowedLists();
     if (rememberedCommunity_.isEmpty() || rememberedItem_.isEmpty())
         return;
     range_->choose(RangeLevel::Community, rememberedCommunity_.left(2));
@@ -195,11 +197,17 @@ void Gdlyl::compute()
     overview_.emplace(ctx_.db, *index_, range_->selection(), range_->entry(RangeLevel::Community).left(2),
                       items_->currentData().toString());
     showPage();
+    preview_->setText(rangeLine());
+}
+
+// The four range entries and the item's name (every item when none is chosen).
+QString Gdlyl::rangeLine() const
+{
     QStringList parts;
     for (RangeLevel level : {RangeLevel::Community, RangeLevel::Building, RangeLevel::Unit, RangeLevel::Room})
         parts << range_->entry(level);
-    parts << itemEntry().mid(4, 30);
-    preview_->setText(parts.join(QLatin1Char(' ')));
+    parts << (itemChosen() ? itemEntry().mid(4, 30) : QStringLiteral("全部收费项目"));
+    return parts.join(QLatin1Char(' '));
 }
 
 void Gdlyl::showPage()
@@ -260,7 +268,7 @@ void Gdlyl::printListing(Listing listing)
             ctx_.platform.inform(this, kNothingListed, kNothingListedTitle);
             return;
         }
-        reports::preview(ctx_.platform, this, QStringLiteral("固定类收费情况一览"), dyGdlLayout(listingLines(ctx_.db), preview_->text()));
+        reports::preview(ctx_.platform, this, QStringLiteral("固定类收费情况一览"), dyGdlLayout(listingLines(ctx_.db), rangeLine()));
     } catch (const StoreError& e) {
         ctx_.platform.message(this, MessageBox{e.message(), QStringLiteral("出错了"), MessageBox::Icon::Critical});
     }

@@ -38,6 +38,7 @@ private:
     void fillItems();
     QString itemEntry() const;
     bool itemChosen() const;
+    QString rangeLine() const;
     void compute();
     void showPage();
     void openResident(int button);

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QTableView>
 #include <algorithm>
@@ -102,6 +103,14 @@ RangeChoice::RangeChoice(RangePolicy policy, QWidget* parent)
                     if (!applying_ && current.isValid())
                         pick(level, current.row());
                 });
+        if (level == RangeLevel::Community && policy_.communityClickChoosesAgain) {
+            l.list->viewport()->installEventFilter(this);
+            connect(l.list, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+                if (pressOnChosenCommunity_ && index.isValid())
+                    pick(RangeLevel::Community, index.row());
+                pressOnChosenCommunity_ = false;
+            });
+        }
     }
     setTabOrder(at(RangeLevel::Community).box, at(RangeLevel::Building).box);
     setTabOrder(at(RangeLevel::Building).box, at(RangeLevel::Unit).box);
@@ -109,6 +118,17 @@ RangeChoice::RangeChoice(RangePolicy policy, QWidget* parent)
 }
 
 RangeChoice::~RangeChoice() = default;
+
+// Whether a click begins on the community row already chosen (which moves no current row).
+bool RangeChoice::eventFilter(QObject* watched, QEvent* event)
+{
+    const Level& c = at(RangeLevel::Community);
+    if (watched == c.list->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const QModelIndex at = c.list->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        pressOnChosenCommunity_ = at.isValid() && at.row() == c.chosen;
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 QString RangeChoice::allEntry(RangeLevel level) const
 {

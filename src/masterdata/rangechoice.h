@@ -25,6 +25,7 @@ struct RangePolicy {
     QString allRooms = QStringLiteral("全部住户");
     RangeIndex::Rooms rooms = RangeIndex::Rooms::Distinct;
     bool roomNames = false;   // the room list shows the resident's 姓名 beside the room
+    bool communityClickChoosesAgain = false;   // a click on the chosen community row chooses it again
 
     // The drop-down entry of a list row: 小区号 + 小区名, 栋号 + "栋", 单元 + "单元", 房号 + "号".
     static QString standardEntry(RangeLevel level, const RangeItem& item);
@@ -62,6 +63,9 @@ Q_SIGNALS:
     // An entry of `level` was chosen; the levels below are narrowed and at their "all" entries.
     void chosen(RangeLevel level);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     struct Level {
         RangeListModel* model = nullptr;
@@ -81,6 +85,7 @@ private:
     const RangeIndex* index_ = nullptr;
     std::array<Level, 4> levels_;
     bool applying_ = false;
+    bool pressOnChosenCommunity_ = false;
 };
 
 } // namespace tv

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTableView>
 #include <QtTest>
 
 using namespace tv;
@@ -108,6 +109,24 @@ private Q_SLOTS:
         QVERIFY(pages[0].contains("张三"));
         QVERIFY(pages[0].contains("共2条记录"));
         QVERIFY(pages[0].contains("第1页/共1页"));
+        QVERIFY(pages[0].contains("范围: 01阳光 全部栋 全部单元 全部住户 物业费"));
+        // The header follows the boxes as they are now: back at "0000请选择项目", every item.
+        s.items()->setCurrentIndex(0);
+        s.listing(4);
+        QVERIFY(test::pdfPages(s.sc.platform.printPreviews().back().pdfPath)[0].contains("范围: 01阳光 全部栋 全部单元 全部住户 全部收费项目"));
+    }
+
+    // A click on the community row already chosen chooses it again: the item goes back to
+    // "0000请选择项目".
+    void aClickOnTheChosenCommunityChoosesItAgain()
+    {
+        Screen s;
+        s.items()->setCurrentIndex(1);
+        auto* list = s.screen->findChild<QTableView*>("communityList");
+        const QModelIndex chosen = list->currentIndex();
+        QVERIFY(chosen.isValid());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(chosen).center());
+        QCOMPARE(s.items()->currentText(), QString("0000请选择项目"));
     }
 };
 
