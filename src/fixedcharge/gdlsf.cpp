@@ -128,12 +128,16 @@ Gdlsf::Gdlsf(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
         monthGrid->addWidget(box, 1 + (m - 1) / 6, (m - 1) % 6);
         months_[std::size_t(m - 1)] = box;
     }
-    auto* paidLegend = new QLabel(QStringLiteral("■ 已交费"), this);
-    paidLegend->setStyleSheet(kChargedStyle);
-    auto* openLegend = new QLabel(QStringLiteral("■ 未交费"), this);
-    openLegend->setStyleSheet(kOpenStyle);
-    monthGrid->addWidget(paidLegend, 3, 0);
-    monthGrid->addWidget(openLegend, 3, 1);
+    auto* legend = new QHBoxLayout;
+    for (const auto& [caption, style] : {std::pair{QStringLiteral("已交费"), kChargedStyle}, std::pair{QStringLiteral("未交费"), kOpenStyle}}) {
+        auto* swatch = new QLabel(QStringLiteral("■"), this);
+        swatch->setStyleSheet(style);
+        legend->addWidget(swatch);
+        legend->addWidget(new QLabel(caption, this));
+        legend->addSpacing(24);
+    }
+    legend->addStretch();
+    monthGrid->addLayout(legend, 3, 0, 1, 6);
     layout->addLayout(monthGrid);
 
     auto* remarkRow = new QHBoxLayout;
@@ -247,17 +251,23 @@ void Gdlsf::onItemChosen()
 
 void Gdlsf::refreshMonths()
 {
+    // A room chosen is one resident, whatever the levels above: with one of them at its "all"
+    // entry the number names nobody, and every month stays locked.
     const RangeSelection s = range_->selection();
-    const bool single = s.community && s.building && s.unit && s.room;
+    const bool single = s.room.has_value();
     mj_.reset();
     std::optional<std::uint32_t> row;
     MonthRows rows(ctx_.db);
     if (single) {
-        const QString resident = keys::residentNumber(*s.community, *s.building, *s.unit, *s.room);
-        if (const FixedItemInfo* i = item())
-            row = rows.find(resident, i->number);
-        const RangeItem* room = range_->chosenItem(RangeLevel::Room);
-        mj_ = room ? index_->residents().at(room->recno).number(index_->residents().field(u"建筑面积")) : Decimal();
+        mj_ = Decimal();
+        if (s.community && s.building && s.unit) {
+            const QString resident = keys::residentNumber(*s.community, *s.building, *s.unit, *s.room);
+            if (const FixedItemInfo* i = item())
+                row = rows.find(resident, i->number);
+            const Table& zhzl = index_->residents();
+            if (const auto found = zhzl.index({u"住户编号"}).first({resident}))
+                mj_ = zhzl.at(*found).number(zhzl.field(u"建筑面积"));
+        }
     }
     for (int m = 1; m <= 12; ++m) {
         QCheckBox* box = months_[std::size_t(m - 1)];
@@ -283,10 +293,10 @@ Money Gdlsf::boxMoney(const QLineEdit* box) const
 
 void Gdlsf::quote()
 {
+    // Without an item: no name, no formula, and the cleared unit price.
     const FixedItemInfo* i = item();
-    if (!i)
-        return;
-    const Quote q = quoteFor(ctx_.year1, ticked(), i->name, formulaOf(i->formula), boxMoney(price_), mj_);
+    const QString name = i ? i->name : QString();
+    const Quote q = quoteFor(ctx_.year1, ticked(), name, i ? formulaOf(i->formula) : Formula::Other, boxMoney(price_), mj_);
     if (q.actualBox != Quote::ActualBox::Unchanged) {
         actual_->setVisible(q.actualBox == Quote::ActualBox::Shown);
         actualLabel_->setVisible(q.actualBox == Quote::ActualBox::Shown);
@@ -294,7 +304,7 @@ void Gdlsf::quote()
     actual_->setText(q.actual.toString());
     bzsm_ = q.remark;
     remark_->setText(q.remark);
-    preview_->setText(quotedPreview(rangeText(), q, i->name));
+    preview_->setText(i ? quotedPreview(rangeText(), q, name) : rangeText());
 }
 
 void Gdlsf::showPricedPreview()
@@ -352,6 +362,8 @@ void Gdlsf::generateBills()
         ctx_.platform.message(this, MessageBox{e.message(), QStringLiteral("出错了"), MessageBox::Icon::Critical});
         return;
     }
+    if (result.areaAmount)
+        actual_->setText(result.areaAmount->toString());   // the last resident's amount by area
     ctx_.platform.inform(this, generationMessage(result.count));
     if (result.count != 1)
         return;

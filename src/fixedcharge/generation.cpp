@@ -102,6 +102,8 @@ std::variant<QString, GenerationResult> generate(Database& db, const RangeIndex&
             return e.message();
         }
         bills.push_back(billRow(sfd, {number, resident, name, run.charge, run.remark, run.price, amount, today}));
+        if (byArea)
+            result.areaAmount = amount;
         ++result.count;
         result.onlyResident = resident;
     }

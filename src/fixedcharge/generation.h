@@ -59,6 +59,7 @@ struct GenerationRun {
 struct GenerationResult {
     int count = 0;          // residents billed
     QString onlyResident;   // the one billed resident when count is 1
+    std::optional<Money> areaAmount;   // by area (formula D): the last billed resident's amount
 };
 
 // Bills every resident of the range (zhzl order) whose ticked months are all "未交" in the

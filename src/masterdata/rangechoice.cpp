@@ -225,11 +225,14 @@ void RangeChoice::show(RangeLevel level)
 void RangeChoice::showUnnarrowedLists()
 {
     const auto keep = [this](RangeLevel level, std::vector<RangeItem> items) {
-        const RangeItem* was = chosenItem(level);
+        const RangeItem* chosenNow = chosenItem(level);
+        const std::optional<RangeItem> was = chosenNow ? std::optional<RangeItem>(*chosenNow) : std::nullopt;
         int row = -1;
         for (std::size_t i = 0; was && i < items.size() && row < 0; ++i)
             if (items[i].value == was->value)
                 row = int(i);
+        if (row >= 0)
+            items[std::size_t(row)] = *was;   // the very entry chosen (its resident), not another of that value
         fill(level, std::move(items), row);
     };
     keep(RangeLevel::Community, index_->communities());

@@ -2,6 +2,7 @@
 #include "fixeddata.h"
 
 #include "masterdata/rangechoice.h"
+#include "platform/activationhook.h"
 #include "support/blink.h"
 #include "support/modal.h"
 
@@ -105,6 +106,10 @@ private Q_SLOTS:
         QCOMPARE(s.text("price"), QString("0.00"));
         QCOMPARE(s.text("remark"), QString());
         QCOMPARE(s.text("itemName"), QString());
+        s.click(s.month(1));   // no item: no name, no amount
+        QCOMPARE(s.text("remark"), QString("2026年、一月"));
+        QCOMPARE(s.text("preview"), QString("00全部小区 全部栋 全部单元 全部住户"));
+        s.click(s.month(1));
         s.chooseItem("0002");
         QCOMPARE(s.text("price"), QString("30.00"));
         QCOMPARE(s.text("preview"), QString("00全部小区 全部栋 全部单元 全部住户 每户收取30元 物业费"));
@@ -120,6 +125,41 @@ private Q_SLOTS:
         QCOMPARE(s.text("itemName"), QString());
         QCOMPARE(s.text("price"), QString("0.00"));
         QCOMPARE(s.text("preview"), QString("02河畔 全部栋 全部单元 全部住户"));
+    }
+
+    // A room chosen while a level above it is at its "all" entry names nobody: every month is
+    // locked and "确定" refuses, however many residents have that room number.
+    void aRoomUnderAnAllEntryLocksEveryMonth()
+    {
+        Screen s;
+        s.chooseItem("0002");
+        QVERIFY(s.screen->findChild<RangeChoice*>()->choose(RangeLevel::Room, "101"));
+        for (int m = 1; m <= 12; ++m)
+            QVERIFY(!s.month(m)->isEnabled());
+        s.click("generate");
+        QCOMPARE(s.sc.platform.lastMessage(), (MessageBox{"你选择的月份有误,请重新选择!", "系统提示"}));
+        QVERIFY(s.data.bills().empty());
+    }
+
+    // The chosen resident stays the same resident when the screen becomes active again, though
+    // another community has the same room number: the amount by area is still his.
+    void theChosenResidentSurvivesAnActivation()
+    {
+        Screen s;
+        s.data.putItems({{"0004", "02", "保洁费", "30", "D.单价*面积*月数"}});
+        s.data.putMonthRow("020101101", "0004", {});
+        s.choose(RangeLevel::Community, "02");
+        s.choose(RangeLevel::Building, "01");
+        s.choose(RangeLevel::Unit, "01");
+        s.choose(RangeLevel::Room, "101");
+        s.chooseItem("0004");
+        s.click(s.month(1));
+        QCOMPARE(s.text("remark"), QString("2026年、一月保洁费2100"));   // 30 × 1 × 70
+        s.screen->findChild<ActivationHook*>()->fire();
+        QCOMPARE(s.screen->findChild<QComboBox*>("roomChoice")->currentText(), QString("101号赵六"));
+        s.click(s.month(1));
+        QCOMPARE(s.text("remark"), QString("2026年、一月保洁费2100"));
+        QCOMPARE(s.text("actual"), QString("2100.00"));
     }
 
     // The item box lists number and name in two columns, by the stored bytes of the name (GBK:
