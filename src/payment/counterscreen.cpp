@@ -105,7 +105,8 @@ void CounterScreen::payTicked()
     }
     // The receipt covers the bills marked now; when some were refused, its total is theirs.
     print(paid.paid, paid.refused.isEmpty() ? amount : tickedTotal(paid.paid));
-    afterReceipt();
+    // The screen is active again once the preview has closed: the bills still open are listed.
+    hook_->fire();
 }
 
 void CounterScreen::print(const std::vector<BillRow>& bills, Money total)

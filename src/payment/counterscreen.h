@@ -27,8 +27,6 @@ protected:
 
     // Runs each time the screen becomes the active window: takes the picker's choice.
     virtual void onActive();
-    // After a receipt's preview has closed.
-    virtual void afterReceipt() {}
 
     // "交费": checks, confirmation, marking, the print question and the receipt.
     void payTicked();

@@ -37,9 +37,4 @@ void Ksjf::onActive()
     grid_->showResident(picker_.xqxz_xqh.size() == 9 ? picker_.xqxz_xqh : zhbh1_);
 }
 
-void Ksjf::afterReceipt()
-{
-    hook_->fire();
-}
-
 } // namespace tv

@@ -14,7 +14,6 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void onActive() override;
-    void afterReceipt() override;
 
 private:
     QString zhbh1_;

@@ -96,8 +96,9 @@ PayGrid::PayGrid(AppContext& ctx, BillSource source, QWidget* parent)
     grid_->setColumnWidth(BillModel::Number, 210);
 
     subtotal_ = box("subtotal", this);
-    // Any amount the bills can add up to; never clamped.
-    subtotal_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d{0,12}(\\.\\d{0,2})?")), subtotal_));
+    // Typed: up to 99999.99 with two decimals, the amounts the capitals can say. A sum of the
+    // ticked bills is shown as it is, never clamped.
+    subtotal_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,5}(\\.\\d{0,2})?")), subtotal_));
     subtotal_->setAlignment(Qt::AlignRight);
     subtotal_->setFixedWidth(140);
     subtotal_->setText(QStringLiteral("0.00"));

@@ -28,6 +28,26 @@ class SfckTest : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(screen.get()));
     }
     void lookUp(const QString& entry) { test::lineBox(screen.get(), "lookupBox")->setText(entry); }
+    // The real resident picker, 020201102 chosen in it, then "确定" (ok) or "取消".
+    void pickThroughThePicker(bool ok)
+    {
+        bool seen = false;
+        test::onNextModal([&, ok](QWidget* w) {
+            seen = true;
+            QCOMPARE(w->objectName(), QStringLiteral("zhxz"));
+            const auto choose = [w](const char* level, const QString& entry) {
+                auto* b = w->findChild<QComboBox*>(QString::fromLatin1(level) + "Choice");
+                b->setCurrentIndex(b->findText(entry));
+            };
+            choose("community", QStringLiteral("02河畔小区"));
+            choose("building", QStringLiteral("02栋"));
+            choose("unit", QStringLiteral("01单元"));
+            QCOMPARE(w->findChild<QLineEdit*>("previewNumber")->text(), QStringLiteral("020201102"));
+            QTest::mouseClick(w->findChild<QPushButton*>(ok ? "ok" : "cancel"), Qt::LeftButton);
+        });
+        QTest::mouseClick(screen->grid()->pickerButton(), Qt::LeftButton);
+        QVERIFY(seen);
+    }
     void payAnswering(std::initializer_list<MessageBox::Button> answers)
     {
         platform->clearMessages();
@@ -166,24 +186,7 @@ private Q_SLOTS:
         QFETCH(bool, confirm);
         QFETCH(QString, boxes);
         QFETCH(QString, shown);
-        const auto pick = [&](bool ok) {
-            bool seen = false;
-            test::onNextModal([&, ok](QWidget* w) {
-                seen = true;
-                QCOMPARE(w->objectName(), QStringLiteral("zhxz"));
-                const auto choose = [w](const char* level, const QString& entry) {
-                    auto* b = w->findChild<QComboBox*>(QString::fromLatin1(level) + "Choice");
-                    b->setCurrentIndex(b->findText(entry));
-                };
-                choose("community", QStringLiteral("02河畔小区"));
-                choose("building", QStringLiteral("02栋"));
-                choose("unit", QStringLiteral("01单元"));
-                QCOMPARE(w->findChild<QLineEdit*>("previewNumber")->text(), QStringLiteral("020201102"));
-                QTest::mouseClick(w->findChild<QPushButton*>(ok ? "ok" : "cancel"), Qt::LeftButton);
-            });
-            QTest::mouseClick(screen->grid()->pickerButton(), Qt::LeftButton);
-            QVERIFY(seen);
-        };
+        const auto pick = [this](bool ok) { pickThroughThePicker(ok); };
         if (!earlier.isEmpty())
             pick(true);
         lookUp(QStringLiteral("李四"));
@@ -273,6 +276,21 @@ private Q_SLOTS:
         QCOMPARE(platform->messages().size(), std::size_t(2));
         QCOMPARE(data->sfdBytes(), before);
         QCOMPARE(platform->printPreviews().size(), std::size_t(1));
+    }
+
+    // After a picker choice, the screen's return from the receipt looks the resident up again:
+    // only the bills still open are listed. The typed subtotal takes up to 99999.99.
+    void afterAPickedResidentsReceiptOnlyOpenBillsAreListed()
+    {
+        pickThroughThePicker(true);
+        QCOMPARE(test::gridRows(screen.get()), 1);
+        payAnswering({MessageBox::Ok, MessageBox::Yes});
+        QCOMPARE(platform->printPreviews().size(), std::size_t(1));
+        QCOMPARE(test::gridRows(screen.get()), 0);
+        QLineEdit* subtotal = test::lineBox(screen.get(), "subtotal");
+        subtotal->clear();
+        QTest::keyClicks(subtotal, "-123456.789");
+        QCOMPARE(subtotal->text(), QStringLiteral("12345.78"));
     }
 
     // A bill paid elsewhere after the lookup is named; the receipt covers only what was paid now.
