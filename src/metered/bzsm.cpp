@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMoveEvent>
@@ -127,6 +128,12 @@ void Bzsm::reject()
 {
     handover_.bzsm = handover_.bzsm_b;
     QDialog::reject();
+}
+
+void Bzsm::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Escape)
+        QDialog::keyPressEvent(event);
 }
 
 void Bzsm::showEvent(QShowEvent* event)

@@ -16,8 +16,9 @@ struct AppContext;
 struct RemarkHandover;
 
 // The remark builder "备注说明生成器": composes a metered bill's remark from a year, months and
-// the charge name sfmc. "确定" hands the preview back in bzsm; "取消" and Esc give back bzsm_b.
-// Always on top, without a close box, and it stays where it opened.
+// the charge name sfmc. "确定" hands the preview back in bzsm; "取消" gives back bzsm_b; Esc does
+// nothing (it is left by one of the two buttons only). Always on top, without a close box, and it
+// stays where it opened.
 class Bzsm : public QDialog {
     Q_OBJECT
 public:
@@ -28,6 +29,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
 
 private:

@@ -343,6 +343,7 @@ void Chaobiao::codeChanged()
         } else {
             number_->clear();
             code_->clear();
+            clearResident();
             ctx_.platform.inform(this, QStringLiteral("编号错误!请重新输入!"));
             code_->setFocus(Qt::OtherFocusReason);
         }
@@ -387,10 +388,9 @@ void Chaobiao::refreshUsage()
         return;
     }
     const Decimal usage = usageOf(reading, base->value, ctx_.login.rl);
-    const Money amount = amountOf(usage, boxNumber(share_->text()), Money::fromDecimal(boxNumber(price_->text())));
     lastBase_->setText(whole(base->value));
     usage_->setText(whole(usage));
-    amount_->setText(QString::number(amount.roundedYuan()));
+    amount_->setText(QString::number(wholeYuanOf(usage, boxNumber(share_->text()), Money::fromDecimal(boxNumber(price_->text())))));
     lastDate_->setText(dottedDate(base->date));
 }
 

@@ -52,6 +52,14 @@ Decimal usageOf(const Decimal& reading, const Decimal& base, const Decimal& capa
     return cents(now < before ? capacity.unitsAt(kCents) - before + now : now - before);
 }
 
+std::int64_t wholeYuanOf(const Decimal& usage, const Decimal& share, Money price)
+{
+    // fen × hundredths: ten-thousandths of a yuan, exact in 128 bits.
+    const __int128 tenThousandths = __int128(price.fen()) * (usage.unitsAt(kCents) + share.unitsAt(kCents));
+    const __int128 half = tenThousandths < 0 ? -5000 : 5000;
+    return std::int64_t((tenThousandths + half) / 10000);
+}
+
 Money amountOf(const Decimal& usage, const Decimal& share, Money price)
 {
     return Money::times(price, cents(usage.unitsAt(kCents) + share.unitsAt(kCents)));
@@ -109,11 +117,17 @@ std::variant<ReadingRefusal, PreparedReading> prepareReading(Database& db, const
     // The boxes must still name one resident and one of that community's meters: the community
     // box can be changed by hand, and smart fill can move into another community.
     const QString resident = e.community.trimmed() + e.code.trimmed();
-    if (!db.table(kResidents).index({u"住户编号"}).contains({resident}))
+    const Table& residents = db.table(kResidents);
+    const std::optional<std::uint32_t> who = residents.index({u"住户编号"}).first({resident});
+    if (!who)
         return refuse(u"编号错误!请重新输入!", B::Code);
     const std::optional<MeterItem> item = meterItem(db, e.community, e.meter);
     if (!item)
         return refuse(u"仪表名称有误,请重新输入!", B::Meter);
+    // The name box comes from the lookup, which a community changed by hand does not repeat:
+    // a bill must not carry one resident's number and another's name.
+    if (residents.at(*who).text(residents.field(u"姓名")) != e.name.trimmed())
+        return refuse(u"住户姓名与住户编号不符,请重新输入住户编号!", B::Code);
 
     PreparedReading p;
     p.resident = resident;

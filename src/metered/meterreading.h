@@ -25,6 +25,8 @@ std::optional<BaseReading> baseReadingOf(Database& db, const QString& resident, 
 Decimal usageOf(const Decimal& reading, const Decimal& base, const Decimal& capacity);
 // (usage + share coefficient) × unit price, rounded once to the fen, half away from zero.
 Money amountOf(const Decimal& usage, const Decimal& share, Money price);
+// The same product rounded once, straight to whole yuan, as the reading panel shows it.
+std::int64_t wholeYuanOf(const Decimal& usage, const Decimal& share, Money price);
 
 // The reading number (also the bill number) of a new reading: resident + today + item + counter,
 // the counter following the base reading's (100 for a meter's first reading) and stepping past

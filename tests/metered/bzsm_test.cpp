@@ -90,20 +90,13 @@ private Q_SLOTS:
         QVERIFY(!builder->isVisible());
     }
 
-    void cancelAndEscGiveBackThePreviousRemark_data()
+    // It is left only by "确定" or "取消": Esc does nothing; "取消" gives back the previous remark.
+    void cancelGivesBackThePreviousRemarkAndEscIsIgnored()
     {
-        QTest::addColumn<bool>("esc");
-        QTest::newRow("取消") << false;
-        QTest::newRow("Esc") << true;
-    }
-    void cancelAndEscGiveBackThePreviousRemark()
-    {
-        QFETCH(bool, esc);
         click("month4");
-        if (esc)
-            QTest::keyClick(builder.get(), Qt::Key_Escape);
-        else
-            click("cancel");
+        QTest::keyClick(builder.get(), Qt::Key_Escape);
+        QVERIFY(builder->isVisible());
+        click("cancel");
         QCOMPARE(handover.bzsm, QString("上次的备注"));
         QVERIFY(!builder->isVisible());
     }

@@ -243,6 +243,18 @@ private Q_SLOTS:
         click("save");
         QCOMPARE(shown(), std::vector<QString>{"仪表名称有误,请重新输入!"});
         QCOMPARE(focused(), QString("meter"));
+
+        // The community left, so the meters follow it: the number now names another resident,
+        // whose name the boxes do not hold, and nothing is written.
+        type("community", "02");
+        click("reading");
+        chooseMeter("电表");
+        type("reading", "120");
+        platform->clearMessages();
+        click("save");
+        QCOMPARE(shown(), std::vector<QString>{"住户姓名与住户编号不符,请重新输入住户编号!"});
+        QCOMPARE(focused(), QString("residentCode"));
+        QCOMPARE(tables->onDiskRows("new").size(), std::size_t(0));
     }
 
     void smartFillWalksOnAndFollowsTheCommunity_data()
@@ -340,8 +352,13 @@ private Q_SLOTS:
         click("remarkBuilder");
         QCOMPARE(text("remark"), QString("2026年三月、四月份水费"));
 
-        test::onNextModal([](QWidget* builder) { QTest::keyClick(builder, Qt::Key_Escape); });
+        bool opened = false;
+        test::onNextModal([&](QWidget* builder) {
+            opened = true;
+            QTest::mouseClick(builder->findChild<QPushButton*>("cancel"), Qt::LeftButton);
+        });
         click("remarkBuilder");
+        QVERIFY(opened);
         QCOMPARE(text("remark"), QString("2026年三月、四月份水费"));
     }
 
@@ -365,7 +382,7 @@ private Q_SLOTS:
 
         // Back from the remark builder: the picked resident is put in again.
         type("residentCode", "0101");
-        test::onNextModal([](QWidget* builder) { QTest::keyClick(builder, Qt::Key_Escape); });
+        test::onNextModal([](QWidget* builder) { QTest::mouseClick(builder->findChild<QPushButton*>("cancel"), Qt::LeftButton); });
         click("remarkBuilder");
         QCOMPARE(text("residentCode"), QString("0101101"));
     }

@@ -96,21 +96,24 @@ TEST(MeterUsage, UsageAndAmount)
         const char *reading, *base, *capacity, *share, *price;
         const char* usage;
         std::int64_t fen;
+        std::int64_t yuan;   // as the panel shows it: the exact product rounded once to whole yuan
     } cases[] = {
-        {"normal", "135", "120", "10000", "0", "2.50", "15", 3750},
-        {"run over the capacity", "15", "9990", "10000", "0", "2.50", "25", 6250},
-        {"run over with a share", "15", "9990", "10000", "1.5", "2", "25", 5300},
-        {"equal readings: the share alone", "120", "120", "10000", "3", "2.50", "0", 750},
-        {"zero reading runs over", "0", "50", "10000", "0", "1", "9950", 995000},
-        {"fen rounded half up, once", "3.33", "0", "10000", "0", "0.15", "3.33", 50},
-        {"fen rounded half away from zero", "3.33", "0", "10000", "0", "-0.15", "3.33", -50},
-        {"base above the capacity", "5", "12000", "10000", "0", "1", "-1995", -199500},
+        {"normal", "135", "120", "10000", "0", "2.50", "15", 3750, 38},
+        {"run over the capacity", "15", "9990", "10000", "0", "2.50", "25", 6250, 63},
+        {"run over with a share", "15", "9990", "10000", "1.5", "2", "25", 5300, 53},
+        {"equal readings: the share alone", "120", "120", "10000", "3", "2.50", "0", 750, 8},
+        {"zero reading runs over", "0", "50", "10000", "0", "1", "9950", 995000, 9950},
+        {"fen rounded half up, once", "3.33", "0", "10000", "0", "0.15", "3.33", 50, 0},
+        {"fen rounded half away from zero", "3.33", "0", "10000", "0", "-0.15", "3.33", -50, 0},
+        {"base above the capacity", "5", "12000", "10000", "0", "1", "-1995", -199500, -1995},
+        {"no second rounding: 0.495 is 0 yuan, not 0.50 then 1", "11.5", "10", "10000", "0", "0.33", "1.5", 50, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Decimal usage = usageOf(d(c.reading), d(c.base), d(c.capacity));
         EXPECT_EQ(usage, d(c.usage));
         EXPECT_EQ(amountOf(usage, d(c.share), Money::fromDecimal(d(c.price))), Money::fromFen(c.fen));
+        EXPECT_EQ(wholeYuanOf(usage, d(c.share), Money::fromDecimal(d(c.price))), c.yuan);
     }
 }
 
