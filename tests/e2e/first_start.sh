@@ -18,7 +18,8 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 sleep 1
 
 window() { timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n 1; }
-start() { (cd "$work" && ./tarvelo >"$work/run.log" 2>&1 &); }
+# Started by its full path, which is what ended() and the clean-up look for.
+start() { (cd "$work" && "$work/tarvelo" >"$work/run.log" 2>&1 &); }
 ended() { for _ in $(seq 100); do pgrep -f "$work/tarvelo" >/dev/null || return 0; sleep 0.1; done; return 1; }
 first_byte() { od -An -tx1 -N1 "$work/data/gly.dbf" | tr -d ' '; }
 log_in() {
