@@ -207,11 +207,16 @@ Digest pay(SqliteBaseline& sql, const std::vector<std::int64_t>& rowids)
     return d;
 }
 
-// The open bills of a resident after a payment, on each side.
-Digest openAfter(Database& db, const QString& resident)
+// Which of the twenty bills are still open after the payment, on each side (none, when both
+// paid them all). Only the twenty: the resident's other bills are written by other actions'
+// timed runs, a different number of times on each store.
+Digest stillOpen(Database& db, const TwentyBills& t)
 {
+    const std::set<QString> twenty(t.numbers.begin(), t.numbers.end());
     Digest d;
-    for (const BillRow& b : openBills(db, resident)) {
+    for (const BillRow& b : openBills(db, t.who->number)) {
+        if (!twenty.count(b.number))
+            continue;
         ++d.count;
         d.fen += b.due.fen();
         d.ids += idOf(b.number);
@@ -219,15 +224,17 @@ Digest openAfter(Database& db, const QString& resident)
     return d;
 }
 
-Digest openAfter(SqliteBaseline& sql, const QString& resident)
+Digest stillOpen(SqliteBaseline& sql, const TwentyBills& t)
 {
-    Query q(sql, "SELECT 单据号, 应交金额 FROM sfd WHERE 住户编号 = ?1 AND 处理情况 = 0");
-    q.bind(1, resident);
     Digest d;
-    while (q.step()) {
-        ++d.count;
-        d.fen += q.integer(1);
-        d.ids += idOf(q.text(0));
+    for (const QString& number : t.numbers) {
+        Query q(sql, "SELECT 应交金额 FROM sfd WHERE 单据号 = ?1 AND 处理情况 = 0");
+        q.bind(1, number);
+        while (q.step()) {
+            ++d.count;
+            d.fen += q.integer(0);
+            d.ids += idOf(number);
+        }
     }
     return d;
 }
@@ -250,7 +257,7 @@ try {
             return std::string("a durable write forced no sync");
         if (!(a == b) || a.count != kPaidBills)
             return "the stores paid differently: tarvelo " + describe(a) + ", sqlite " + describe(b);
-        const Digest oa = openAfter(e.db, t.who->number), ob = openAfter(e.sql, t.who->number);
+        const Digest oa = stillOpen(e.db, t), ob = stillOpen(e.sql, t);
         if (!(oa == ob))
             return "the stores disagree afterwards: tarvelo " + describe(oa) + ", sqlite " + describe(ob);
     }
