@@ -1,7 +1,7 @@
 #include "itemchoices.h"
 
+#include "masterdata/rowselection.h"
 #include "store/database.h"
-#include "store/textcodec.h"
 
 #include <algorithm>
 
@@ -21,17 +21,12 @@ std::vector<ItemChoice> itemChoices(Database& db, const std::optional<QString>& 
 {
     const Table& sfxm = db.table(QStringLiteral("sfxm"));
     const int of = sfxm.field(u"小区号");
+    const QByteArray wanted = community ? community->trimmed().toLatin1() : QByteArray();
+    // By the stored bytes of the name (then of the number), as the table orders them.
     std::vector<ItemChoice> out;
-    sfxm.scan([&](const RecordView& r) {
-        if (!community || r.text(of) == community->trimmed())
-            out.push_back(choiceAt(sfxm, r));
-    });
-    // By the stored bytes of the name, as the table orders it.
-    const auto key = [](const ItemChoice& c) { return gbk::encode(c.name).value_or(c.name.toUtf8()); };
-    const auto byName = [&](const ItemChoice& a, const ItemChoice& b) {
-        return a.name != b.name ? key(a) < key(b) : a.number < b.number;
-    };
-    std::stable_sort(out.begin(), out.end(), byName);
+    for (const std::uint32_t recno : sortedRows(sfxm, {sfxm.field(u"收费名称"), sfxm.field(u"项目编号")},
+                                               [&](const RecordView& r) { return !community || r.key(of) == wanted; }))
+        out.push_back(choiceAt(sfxm, sfxm.at(recno)));
     if (!community)
         out.erase(std::unique(out.begin(), out.end(),
                               [](const ItemChoice& a, const ItemChoice& b) { return a.number == b.number && a.name == b.name; }),
