@@ -2,6 +2,16 @@
 
 namespace tv::fixedcharge {
 
+QString lookStyle(BoxLook look)
+{
+    switch (look) {
+    case BoxLook::Open: return QStringLiteral("color: rgb(255,0,0);");
+    case BoxLook::Charged: return QStringLiteral("color: rgb(0,0,255);");
+    case BoxLook::Unavailable: return QStringLiteral("color: rgb(218,165,32);");
+    }
+    return {};
+}
+
 DetailTicks::DetailTicks(const Months& open) : open_(open) {}
 
 bool DetailTicks::periodLocked(Period p) const

@@ -10,9 +10,12 @@
 
 namespace tv::fixedcharge {
 
-// How a month or period box of the detail screen looks: red and open, blue and locked (charged
-// months, periods of charged months), golden and locked (the whole year once a month is charged).
+// How a month or period box of the fixed-charge screens looks: red and open, blue and locked
+// (charged months, periods of charged months), golden and locked (the whole year once a month is
+// charged).
 enum class BoxLook { Open, Charged, Unavailable };
+// The box's text colour as a style sheet.
+QString lookStyle(BoxLook look);
 
 // The twelve month boxes and seven period boxes of one resident's detail, with their locks.
 // At most one period box is ticked, and a ticked period box means exactly its months are.

@@ -25,17 +25,6 @@ using namespace fixedcharge;
 
 namespace {
 
-
-QString lookStyle(BoxLook look)
-{
-    switch (look) {
-    case BoxLook::Open: return QStringLiteral("color: rgb(255,0,0);");
-    case BoxLook::Charged: return QStringLiteral("color: rgb(0,0,255);");
-    case BoxLook::Unavailable: return QStringLiteral("color: rgb(218,165,32);");
-    }
-    return {};
-}
-
 QLineEdit* readOnly(const QString& text, QWidget* parent)
 {
     auto* e = new QLineEdit(text, parent);

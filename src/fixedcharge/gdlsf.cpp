@@ -1,5 +1,6 @@
 #include "gdlsf.h"
 
+#include "detailticks.h"
 #include "generation.h"
 
 #include "masterdata/blinker.h"
@@ -38,8 +39,6 @@ namespace {
 
 const QString kNoItems = QStringLiteral("无收费项目");
 const QString kOpeningPreview = QStringLiteral("全部小区 全部栋 全部单元 全部住户");
-const QString kOpenStyle = QStringLiteral("color: rgb(255,0,0);");
-const QString kChargedStyle = QStringLiteral("color: rgb(0,0,255);");
 
 RangePolicy generationPolicy()
 {
@@ -129,9 +128,9 @@ Gdlsf::Gdlsf(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
         months_[std::size_t(m - 1)] = box;
     }
     auto* legend = new QHBoxLayout;
-    for (const auto& [caption, style] : {std::pair{QStringLiteral("已交费"), kChargedStyle}, std::pair{QStringLiteral("未交费"), kOpenStyle}}) {
+    for (const auto& [caption, look] : {std::pair{QStringLiteral("已交费"), BoxLook::Charged}, std::pair{QStringLiteral("未交费"), BoxLook::Open}}) {
         auto* swatch = new QLabel(QStringLiteral("■"), this);
-        swatch->setStyleSheet(style);
+        swatch->setStyleSheet(lookStyle(look));
         legend->addWidget(swatch);
         legend->addWidget(new QLabel(caption, this));
         legend->addSpacing(24);
@@ -274,7 +273,7 @@ void Gdlsf::refreshMonths()
         box->setChecked(false);
         const bool open = !single || (row && rows.table().at(*row).text(rows.monthField(m)) == MonthRows::kUnpaid);
         box->setEnabled(open);
-        box->setStyleSheet(!single ? QString() : open ? kOpenStyle : kChargedStyle);
+        box->setStyleSheet(!single ? QString() : lookStyle(open ? BoxLook::Open : BoxLook::Charged));
     }
 }
 
