@@ -220,7 +220,7 @@ void Gdlsf::fillItems()
         const QSignalBlocker quiet(items_);
         items_->setCurrentIndex(chosen);
     }
-    if (chosen < 0 || !item())
+    if (!item())   // the item chosen before is gone
         onItemChosen();
 }
 
