@@ -2,6 +2,7 @@
 
 #include "platform/platform.h"
 #include "store/database.h"
+#include "store/restoreswap.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,9 +83,11 @@ std::optional<QString> packFailure(const ProgramResult& r, const QString& archiv
 
 std::optional<QString> unpackFailure(const ProgramResult& r)
 {
-    if (!r.started || r.exitCode != 0)
-        return reasonOf(r);
-    return std::nullopt;
+    if (r.started && r.exitCode == 0)
+        return std::nullopt;
+    if (r.started && r.exitCode == restoreswap::kDamagedExit && !r.errorOutput.trimmed().isEmpty())
+        return r.errorOutput.trimmed();
+    return QStringLiteral("恢复失败,数据没有改变。") + reasonOf(r);
 }
 
 } // namespace tv::backup

@@ -34,7 +34,8 @@ bool looksLikeBackup(const QString& path);
 // Nothing when the backup succeeded: exit code 0, and the archive on disk written by this run
 // and readable as a zip archive. Else the reason to show.
 std::optional<QString> packFailure(const ProgramResult& r, const QString& archive, const QDateTime& startedAt);
-// Nothing when the restore succeeded (exit code 0), else the reason to show.
+// Nothing when the restore succeeded (exit code 0), else the message to show: the archiver's
+// own when it refused a backup with damaged tables, else "恢复失败,数据没有改变。" and the reason.
 std::optional<QString> unpackFailure(const ProgramResult& r);
 
 } // namespace backup

@@ -164,7 +164,7 @@ void Sjwf::restore()
     }
     runArchiver(QStringLiteral("正在恢复数据,请稍候……"), backup::unpackArguments(file), [this](const ProgramResult& r) {
         if (const auto failure = backup::unpackFailure(r)) {
-            tell(QStringLiteral("恢复失败,数据没有改变。") + *failure, QStringLiteral("提示"));
+            tell(*failure, QStringLiteral("提示"));
             return;
         }
         tell(QStringLiteral("恢复成功！请重登陆系统！"), QStringLiteral("提示"));

@@ -12,6 +12,10 @@ inline constexpr const char* kUnpacking = ".restore-unpacking";
 inline constexpr const char* kReady = ".restore-ready";
 inline constexpr const char* kOld = ".restore-old";
 
+// bfhf's exit code when it refused a backup whose tables the program could not start on;
+// data/ is untouched and its one line on stderr says what is wrong.
+inline constexpr int kDamagedExit = 3;
+
 // Completes or discards a swap that was interrupted in the program directory: a half unpacked
 // tree is removed (data/ stays as it was), a whole one is put in place of data/, and the old
 // tree is removed. Throws StoreError when a rename fails.

@@ -166,7 +166,7 @@ const std::vector<TableDef>& dataTables()
         {QStringLiteral("sfdkongbiao"), sfd()},
         {QStringLiteral("cursorsfd1"), cursorsfd1()},
         {QStringLiteral("tempzhzl"), tempzhzl()},
-        {QStringLiteral("dy_sfd"), dySfd()},
+        {QStringLiteral("dy_sfd"), dySfd(), false, true},
         {QStringLiteral("dy_gdl_temp"), dyGdlTemp()},
     };
     return t;

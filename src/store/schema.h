@@ -36,6 +36,13 @@ struct TableDef {
     QString name;
     FieldList fields;
     bool yearly = false;
+    // The program makes the table, empty, whenever it finds it missing: a work table filled
+    // afresh before each use, or a table newer than the installations and backups that lack it.
+    bool madeWhenMissing = false;
+
+    // Whether a data directory without this table is damaged. A missing yearly table is made
+    // by the roll-over.
+    bool required() const { return !yearly && !madeWhenMissing; }
 };
 
 const FieldList& xq();

@@ -20,14 +20,6 @@ unsigned char reverseBits(unsigned char b)
     return b;
 }
 
-QByteArray mapped(const QByteArray& in)
-{
-    QByteArray out(in.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < in.size(); ++i)
-        out[i] = static_cast<char>(mapByte(static_cast<unsigned char>(in[i])));
-    return out;
-}
-
 [[noreturn]] void unreadable(const QString& path, const QString& why)
 {
     throw StoreError(QStringLiteral("管理员表 %1 %2,无法读取。\n请从备份中取回该文件(备份中保存的是未加密的文件)。")
@@ -40,6 +32,19 @@ QByteArray mapped(const QByteArray& in)
 unsigned char mapByte(unsigned char b)
 {
     return static_cast<unsigned char>(reverseBits(b) ^ 0x5A);
+}
+
+QByteArray mapped(const QByteArray& in)
+{
+    QByteArray out(in.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < in.size(); ++i)
+        out[i] = static_cast<char>(mapByte(static_cast<unsigned char>(in[i])));
+    return out;
+}
+
+bool isScrambled(unsigned char first)
+{
+    return first == mapByte(kPlainMark);
 }
 
 QString glyPath(const Database& db)
@@ -62,7 +67,7 @@ void bringTo(Database& db, Form form)
         unreadable(path, QStringLiteral("是空文件"));
     const unsigned char first = static_cast<unsigned char>(bytes[0]);
     const bool plain = first == kPlainMark;
-    if (!plain && first != mapByte(kPlainMark))
+    if (!plain && !isScrambled(first))
         unreadable(path, QStringLiteral("的格式无法识别(可能由其他程序加密)"));
     if ((form == Form::Plain) == plain)
         return;

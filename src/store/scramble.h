@@ -10,6 +10,10 @@ class Database;
 namespace scramble {
 
 unsigned char mapByte(unsigned char b);
+// Every byte mapped: the other form of the file's contents.
+QByteArray mapped(const QByteArray& bytes);
+// Whether contents beginning with `first` are in the scrambled form.
+bool isScrambled(unsigned char first);
 
 enum class Form { Plain, Scrambled };
 

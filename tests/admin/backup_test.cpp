@@ -62,8 +62,20 @@ TEST(Backup, SuccessOnlyOnExitCodeZeroWithTheArchiveWritten)
     QFile::remove(archive);
     EXPECT_TRUE(backup::packFailure({true, 0, {}}, archive, started).has_value());
 
-    EXPECT_EQ(backup::unpackFailure({true, 0, {}}), std::nullopt);
-    EXPECT_EQ(backup::unpackFailure({true, 2, QStringLiteral("备份文件已损坏")}), QStringLiteral("备份文件已损坏"));
+}
+
+TEST(Backup, WhatARestoreThatFailedSays)
+{
+    const struct { ProgramResult ended; std::optional<QString> said; } cases[] = {
+        {{true, 0, {}}, std::nullopt},
+        {{false, -1, {}}, QStringLiteral("恢复失败,数据没有改变。无法启动备份程序 bfhf。")},
+        {{true, 1, QStringLiteral("备份文件 x.b 已损坏或不完整: 校验错误\n")}, QStringLiteral("恢复失败,数据没有改变。备份文件 x.b 已损坏或不完整: 校验错误")},
+        {{true, 3, QStringLiteral("备份文件已损坏,数据没有改变。备份中缺少表 data/zhzl.dbf。\n")},
+         QStringLiteral("备份文件已损坏,数据没有改变。备份中缺少表 data/zhzl.dbf。")},
+        {{true, 3, {}}, QStringLiteral("恢复失败,数据没有改变。备份程序 bfhf 异常结束(代码 3)。")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(backup::unpackFailure(c.ended), c.said) << c.ended.exitCode;
 }
 
 TEST(Backup, TheTwoCallsAndTheFileChecks)

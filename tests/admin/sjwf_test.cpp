@@ -73,6 +73,21 @@ private Q_SLOTS:
         QVERIFY(!c.platform.lastMessage().text.isEmpty());
     }
 
+    // The archiver refused a backup whose tables are damaged: its words, not "恢复失败".
+    void aDamagedBackupIsToldInTheArchiversWords()
+    {
+        AdminData data;
+        AdminContext c(data, QStringLiteral("001"));
+        const QString said = QStringLiteral("备份文件已损坏,数据没有改变。表 data/zhzl.dbf 中没有字段 手机。");
+        c.platform.queueAnswer(MessageBox::Ok);
+        c.platform.queueOpenFile(QStringLiteral("/备份/20261222.b"));
+        c.platform.queueProgramResult({true, 3, said + QLatin1Char('\n')});
+        Sjwf screen(c.ctx);
+        screen.findChild<QPushButton*>(QStringLiteral("restoreButton"))->click();
+        QTRY_COMPARE(c.platform.lastMessage(), (MessageBox{said, QStringLiteral("提示")}));
+        QVERIFY(!c.platform.exited());
+    }
+
     void resetRefusesCommunitiesWithoutAdministrators()
     {
         AdminData data;

@@ -1,11 +1,16 @@
 // The archiver as the program calls it: a real process in a program directory.
 #include "tree.h"
 
+#include "store/database.h"
+#include "store/schema.h"
+#include "store/scramble.h"
+
 #include <archive.h>
 #include <archive_entry.h>
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <functional>
 #include <QTemporaryDir>
 #include <sys/stat.h>
 
@@ -63,16 +68,37 @@ void writeZip(const QString& path, const std::vector<Entry>& entries)
     archive_write_free(a);
 }
 
+// gly.dbf holding one administrator of this name.
+void writeGly(const QString& root, const QString& name)
+{
+    Row r(schema::gly().size());
+    r[0] = QStringLiteral("001");
+    r[1] = name;
+    Database::createTableFile(root + QStringLiteral("/data/gly.dbf"), schema::gly(), {r});
+}
+
+// A data directory as an installation holds it: every table of the schema (gly and xq with a
+// row, xq's remark in its memo file), and files no table of the schema is.
+void writeData(const QString& root)
+{
+    QDir(root).mkpath(QStringLiteral("data/2026"));
+    for (const auto& t : schema::dataTables())
+        Database::createTableFile(root + QStringLiteral("/data/") + t.name + QStringLiteral(".dbf"), t.fields, {});
+    for (const auto& t : schema::yearlyTables())
+        Database::createTableFile(root + QStringLiteral("/data/2026/") + t.name + QStringLiteral(".dbf"), t.fields, {});
+    writeGly(root, QStringLiteral("张三"));
+    Row community(schema::xq().size());
+    community[0] = QStringLiteral("01");
+    community[7] = QStringLiteral("东门外有菜市场");
+    Database::createTableFile(root + QStringLiteral("/data/xq.dbf"), schema::xq(), {community});
+    writeFile(root + QStringLiteral("/data/住户资料 zhzl.dbf"), QByteArray(70000, 'z'));
+    writeFile(root + QStringLiteral("/data/2025/收费单.dbf"), "old year");
+    QDir(root).mkpath(QStringLiteral("data/2027"));
+}
+
 class Bfhf : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        writeFile(data("gly.dbf"), "plain gly");
-        writeFile(data("住户资料 zhzl.dbf"), QByteArray(70000, 'z'));
-        writeFile(data("2026/sfd.dbf"), QByteArray("bills\0\x01\xff", 8));
-        writeFile(data("2025/收费单.dbf"), "old year");
-        QDir(dir()).mkpath(QStringLiteral("data/2027"));
-    }
+    void SetUp() override { writeData(dir()); }
     QString dir() const { return tmp_.path(); }
     QString data(const QString& rel) const { return dir() + QStringLiteral("/data/") + rel; }
     QString archive() const { return dir() + QStringLiteral("/备份 目录/20261222.b"); }
@@ -116,11 +142,13 @@ TEST_F(Bfhf, RestoreKeepsFilesTheArchiveLacks)
 {
     QDir().mkpath(QFileInfo(archive()).absolutePath());
     ASSERT_EQ(bfhf(dir(), pack(archive())).exitCode, 0);
-    writeFile(data("2028/new.dbf"), "newer year");
+    const QByteArray gly = snapshot(dir() + QStringLiteral("/data")).at(QStringLiteral("gly.dbf"));
+    writeFile(data("2028/notes.txt"), "newer year");
+    writeGly(dir(), QStringLiteral("李四"));
     ASSERT_EQ(bfhf(dir(), unpack(archive())).exitCode, 0);
     const auto after = snapshot(dir() + QStringLiteral("/data"));
-    EXPECT_EQ(after.at(QStringLiteral("2028/new.dbf")), "newer year");
-    EXPECT_EQ(after.at(QStringLiteral("gly.dbf")), "plain gly");
+    EXPECT_EQ(after.at(QStringLiteral("2028/notes.txt")), "newer year");
+    EXPECT_EQ(after.at(QStringLiteral("gly.dbf")), gly);
 }
 
 TEST_F(Bfhf, AFailedBackupKeepsTheMorningsArchive)
@@ -139,11 +167,12 @@ TEST_F(Bfhf, ASecondBackupReplacesTheFirst)
 {
     QDir().mkpath(QFileInfo(archive()).absolutePath());
     ASSERT_EQ(bfhf(dir(), pack(archive())).exitCode, 0);
-    writeFile(data("gly.dbf"), "afternoon");
+    writeGly(dir(), QStringLiteral("下午"));
+    const QByteArray afternoon = snapshot(dir() + QStringLiteral("/data")).at(QStringLiteral("gly.dbf"));
     ASSERT_EQ(bfhf(dir(), pack(archive())).exitCode, 0);
-    writeFile(data("gly.dbf"), "evening");
+    writeGly(dir(), QStringLiteral("晚上"));
     ASSERT_EQ(bfhf(dir(), unpack(archive())).exitCode, 0);
-    EXPECT_EQ(snapshot(dir() + QStringLiteral("/data")).at(QStringLiteral("gly.dbf")), "afternoon");
+    EXPECT_EQ(snapshot(dir() + QStringLiteral("/data")).at(QStringLiteral("gly.dbf")), afternoon);
 }
 
 TEST_F(Bfhf, HostileOrDamagedArchivesAreRefusedWithDataUntouched)
@@ -187,6 +216,117 @@ TEST_F(Bfhf, ATruncatedArchiveIsRefusedWithDataUntouched)
     EXPECT_NE(r.exitCode, 0);
     EXPECT_FALSE(r.errorOutput.trimmed().isEmpty());
     EXPECT_EQ(snapshot(dir()), before);
+}
+
+// The backup packed from a copy of the data directory with `change` made to it; returns what
+// it holds.
+template <class Change>
+std::map<QString, QByteArray> packChanged(const QString& root, const QString& archive, Change change)
+{
+    QTemporaryDir other;
+    for (const auto& [rel, bytes] : snapshot(root + QStringLiteral("/data"))) {
+        const QString to = other.path() + QStringLiteral("/data/") + rel;
+        if (rel.endsWith(QLatin1Char('/')))
+            QDir().mkpath(to);
+        else
+            writeFile(to, bytes);
+    }
+    change(other.path() + QStringLiteral("/data/"));
+    const Ended packed = bfhf(other.path(), pack(archive));
+    EXPECT_EQ(packed.exitCode, 0) << packed.errorOutput.toStdString();
+    return snapshot(other.path() + QStringLiteral("/data"));
+}
+
+void writeWithout(const QString& path, const FieldList& fields, const QString& dropped)
+{
+    FieldList kept;
+    for (const FieldDef& f : fields)
+        if (f.name != dropped)
+            kept.push_back(f);
+    Database::createTableFile(path, kept, {});
+}
+
+void cut(const QString& path, qint64 bytes)
+{
+    QFile f(path);
+    f.resize(f.size() - bytes);
+}
+
+// An archive whose paths are safe but whose tables the program could not start on.
+TEST_F(Bfhf, DamagedTablesAreRefusedWithDataUntouched)
+{
+    const struct {
+        const char* what;
+        std::function<void(const QString&)> damage;
+    } cases[] = {
+        {"garbage gly.dbf", [](const QString& d) { writeFile(d + "gly.dbf", QByteArray(600, 'g')); }},
+        {"gly.dbf scrambled, cut short", [](const QString& d) {
+             QFile f(d + "gly.dbf");
+             f.open(QIODevice::ReadOnly);
+             writeFile(d + "gly.dbf", scramble::mapped(f.readAll().left(200)));
+         }},
+        {"a table without one of its fields", [](const QString& d) { writeWithout(d + "zhzl.dbf", schema::zhzl(), "手机"); }},
+        {"a yearly table without one of its fields", [](const QString& d) { writeWithout(d + "2026/sfd.dbf", schema::sfd(), "应交金额"); }},
+        {"a field of another kind", [](const QString& d) {
+             FieldList f = schema::sfxm();
+             f[6] = charField(u"金额单价", 7);
+             Database::createTableFile(d + "sfxm.dbf", f, {});
+         }},
+        {"a truncated table", [](const QString& d) { cut(d + "xq.dbf", 30); }},
+        {"a truncated work table", [](const QString& d) { cut(d + "cursorsfd1.dbf", 100); }},
+        {"a memo file cut short", [](const QString& d) { cut(d + "xq.fpt", 60); }},
+        {"a memo file missing", [](const QString& d) { QFile::remove(d + "xq.fpt"); }},
+        {"a required table missing", [](const QString& d) { QFile::remove(d + "zhzl.dbf"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir elsewhere;
+        const QString zip = elsewhere.filePath(QStringLiteral("20261222.b"));
+        packChanged(dir(), zip, c.damage);
+        const auto before = snapshot(dir());
+        const Ended r = bfhf(dir(), unpack(zip));
+        EXPECT_EQ(r.exitCode, 3);
+        EXPECT_TRUE(r.errorOutput.startsWith(QStringLiteral("备份文件已损坏,数据没有改变。"))) << r.errorOutput.toStdString();
+        EXPECT_FALSE(r.errorOutput.contains(QLatin1String(".restore"))) << r.errorOutput.toStdString();
+        EXPECT_FALSE(r.errorOutput.trimmed().contains(QLatin1Char('\n')));
+        EXPECT_TRUE(snapshot(dir()) == before);
+    }
+}
+
+// What a good backup may hold or lack, beside its tables as this program writes them.
+TEST_F(Bfhf, GoodBackupsStillRestore)
+{
+    const struct {
+        const char* what;
+        std::function<void(const QString&)> change;
+    } cases[] = {
+        {"gly.dbf scrambled", [](const QString& d) {
+             QFile f(d + "gly.dbf");
+             f.open(QIODevice::ReadOnly);
+             writeFile(d + "gly.dbf", scramble::mapped(f.readAll()));
+         }},
+        {"an older installation's narrower password field", [](const QString& d) {
+             FieldList f = schema::gly();
+             f[2].width = 10;
+             Database::createTableFile(d + "gly.dbf", f, {});
+         }},
+        {"an older backup without a yearly table", [](const QString& d) { QFile::remove(d + "2026/old.dbf"); }},
+        {"no yearly directory", [](const QString& d) { QDir(d + "2026").removeRecursively(); }},
+        {"a work table made when missing", [](const QString& d) { QFile::remove(d + "dy_sfd.dbf"); }},
+        {"a damaged file of no table", [](const QString& d) { writeFile(d + "2026/sfd-副本.dbf", "not a table"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir elsewhere;
+        const QString zip = elsewhere.filePath(QStringLiteral("20261222.b"));
+        const auto packed = packChanged(dir(), zip, c.change);
+        writeGly(dir(), QStringLiteral("今天"));
+        const Ended r = bfhf(dir(), unpack(zip));
+        EXPECT_EQ(r.exitCode, 0) << r.errorOutput.toStdString();
+        const auto after = snapshot(dir() + QStringLiteral("/data"));
+        for (const auto& [rel, bytes] : packed)
+            EXPECT_TRUE(after.at(rel) == bytes) << rel.toStdString();
+    }
 }
 
 TEST_F(Bfhf, CallsOtherThanTheTwoAreRefused)

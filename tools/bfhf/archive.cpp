@@ -1,4 +1,5 @@
 #include "archive.h"
+#include "tablecheck.h"
 
 #include "store/errnotext.h"
 #include "store/restoreswap.h"
@@ -371,6 +372,9 @@ void unpack(const fs::path& archivePath, const fs::path& root, const std::string
                 fail("无法写入磁盘 " + dest.string() + ": " + errnoText(errno));
             out.closeChecked("无法写入 " + dest.string() + ": ");
         }
+        // The program must be able to start on what the archive holds, before anything of
+        // the current data is mixed in.
+        checkTables(unpacking);
 
         // Files of the data directory that the archive does not hold are kept.
         for (auto it = fs::recursive_directory_iterator(target); it != fs::recursive_directory_iterator(); ++it) {

@@ -11,6 +11,13 @@ struct Failure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A backup whose tables the program could not start on: its text begins with kDamaged and
+// names the fault. The archiver ends with restoreswap::kDamagedExit for it.
+struct Damaged : Failure {
+    using Failure::Failure;
+};
+inline constexpr const char* kDamaged = "备份文件已损坏,数据没有改变。";
+
 // Packs every file and directory under `root/dir` (paths in the archive relative to `root`,
 // UTF-8 names) into a zip archive at `archive`. The archive is written to a temporary file
 // beside it, read back whole, synced and only then renamed over `archive`, so an archive that
@@ -27,9 +34,10 @@ std::uint64_t checkEntries(const std::filesystem::path& archive, const std::stri
 std::uint64_t readEntries(const std::filesystem::path& archive);
 
 // Replaces `root/dir` by the tree the archive holds under `dir/`. Every entry is checked first
-// (checkEntries), before anything is written. The archive is unpacked beside `root/dir`, the
-// files of `root/dir` it lacks are copied in, and the two directories are swapped by rename; on
-// any failure `root/dir` is left as it was.
+// (checkEntries), before anything is written. The archive is unpacked beside `root/dir`, its
+// tables are read (checkTables: a Damaged archive is refused), the files of `root/dir` it lacks
+// are copied in, and the two directories are swapped by rename; on any failure `root/dir` is
+// left as it was.
 void unpack(const std::filesystem::path& archive, const std::filesystem::path& root, const std::string& dir);
 
 // Called before every write and rename (null: nothing): a test that kills the process at a

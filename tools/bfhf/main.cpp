@@ -1,10 +1,12 @@
 // bfhf, the archiver of the backups: packs the data directory into a zip archive and restores
 // it from one. Run in the program directory; exit code 0 only when everything was done, else a
-// one-line reason on stderr.
+// one-line reason on stderr (exit code 3: the backup's tables are damaged, nothing was changed).
 //
 //   bfhf a -ibck -r -k -o+ -y <archive> data\*.*     (or data/*.*)
 //   bfhf x -ibck -r -o+ -y <archive> *.*
 #include "archive.h"
+
+#include "store/restoreswap.h"
 
 #include <clocale>
 #include <cstdio>
@@ -58,6 +60,9 @@ int main(int argc, char** argv)
         } else {
             return usage();
         }
+    } catch (const bfhf::Damaged& d) {
+        std::fprintf(stderr, "%s\n", d.what());
+        return tv::restoreswap::kDamagedExit;
     } catch (const bfhf::Failure& f) {
         std::fprintf(stderr, "%s\n", f.what());
         return 1;
