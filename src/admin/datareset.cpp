@@ -3,6 +3,7 @@
 #include "store/database.h"
 #include "store/decimal.h"
 #include "store/scramble.h"
+#include "store/storeerror.h"
 
 namespace tv::datareset {
 
@@ -65,7 +66,7 @@ std::optional<QString> refusal(const Choice& choice)
     return std::nullopt;
 }
 
-void run(Database& db, const QString& year1, const Choice& choice)
+std::optional<QString> run(Database& db, const QString& year1, const Choice& choice)
 {
     db.closeAll();
     UnitOfWork u(db);
@@ -82,7 +83,12 @@ void run(Database& db, const QString& year1, const Choice& choice)
             u.replaceRows(t, {});
     }
     u.commit();
-    scramble::bringTo(db, scramble::Form::Scrambled);
+    try {
+        scramble::bringTo(db, scramble::Form::Scrambled);
+    } catch (const StoreError& e) {
+        return e.message();
+    }
+    return std::nullopt;
 }
 
 } // namespace tv::datareset

@@ -24,8 +24,10 @@ std::optional<QString> refusal(const Choice& choice);
 
 // Empties the ticked tables — the yearly ones of data/<year1> — and gives the settings row its
 // reset defaults, as one unit of work, then brings gly.dbf into its scrambled form. Throws
-// StoreError with nothing changed when a table cannot be written.
-void run(Database& db, const QString& year1, const Choice& choice);
+// StoreError when the unit fails (with nothing changed unless db.broken(): then the store's
+// message says what becomes of it at the next start). Once the unit is committed the tables
+// stay emptied: a failure of the scrambling is returned as its reason, gly.dbf left plain.
+std::optional<QString> run(Database& db, const QString& year1, const Choice& choice);
 
 } // namespace datareset
 } // namespace tv

@@ -185,13 +185,29 @@ void Sjwf::reset()
         tell(*refusal, QStringLiteral("项目选择错误"));
         return;
     }
+    std::optional<QString> unscrambled;
     try {
-        datareset::run(ctx_.db, ctx_.year1, choice);
+        unscrambled = datareset::run(ctx_.db, ctx_.year1, choice);
     } catch (const StoreError& e) {
-        tell(QStringLiteral("清空失败,数据没有改变。") + e.message(), QStringLiteral("出错了"));
+        if (!ctx_.db.broken()) {
+            tell(QStringLiteral("清空失败,数据没有改变。") + e.message(), QStringLiteral("出错了"));
+            return;
+        }
+        // Past the commit point the store alone knows the outcome, settled at the next start.
+        tell(e.message(), QStringLiteral("出错了"));
+        ctx_.platform.exitProgram(0);
         return;
     }
-    tell(QStringLiteral("所选择的项目已经清空，为了保证系统能正常运行！请退出系统后重新登陆！"), QStringLiteral("提示"));
+    if (unscrambled) {
+        // The next start accepts the plain gly.dbf.
+        QString reason = unscrambled->trimmed();
+        while (reason.endsWith(u'。'))
+            reason.chop(1);
+        tell(QStringLiteral("所选择的项目已经清空,但管理员表未能加密:") + reason + QStringLiteral("。请退出系统后重新登陆!"),
+             QStringLiteral("提示"));
+    } else {
+        tell(QStringLiteral("所选择的项目已经清空，为了保证系统能正常运行！请退出系统后重新登陆！"), QStringLiteral("提示"));
+    }
     ctx_.platform.exitProgram(0);
 }
 

@@ -38,7 +38,7 @@ TEST(DataReset, EachBoxEmptiesExactlyItsTable)
             before[f] = data.bytes(f);
         datareset::Choice choice{};
         choice[std::size_t(item)] = true;
-        datareset::run(data.db(), QStringLiteral("2026"), choice);
+        EXPECT_EQ(datareset::run(data.db(), QStringLiteral("2026"), choice), std::nullopt);
 
         const QString mine = kFiles[item];
         for (const QString& f : kFiles) {

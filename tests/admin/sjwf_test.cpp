@@ -3,12 +3,56 @@
 
 #include "admin/backup.h"
 #include "admin/sjwf.h"
+#include "store/io.h"
 
 #include <QCheckBox>
 #include <QPushButton>
 #include <QtTest>
+#include <limits>
+#include <set>
 
 namespace tv::test {
+
+namespace {
+
+// An operator about to reset "清空住户资料" with one resident on file; `failAt` makes that
+// write of the reset fail (and every later one), -1 none.
+struct Reset {
+    explicit Reset(int failAt)
+    {
+        UnitOfWork u(data.db());
+        Table& zhzl = data.db().table(QStringLiteral("zhzl"));
+        Row r = zhzl.blankRow();
+        r[zhzl.field(u"住户编号")] = QStringLiteral("010101101");
+        u.append(zhzl, r);
+        u.commit();
+        data.db().closeAll();
+        before = data.dir().bytes(QStringLiteral("data/zhzl.dbf"));
+        gly = data.bytes(QStringLiteral("gly.dbf"));
+
+        Sjwf screen(c.ctx);
+        screen.findChild<QCheckBox*>(QStringLiteral("resetBox1"))->setChecked(true);
+        c.platform.queueAnswer(MessageBox::Ok);
+        io::failAfter(failAt < 0 ? std::numeric_limits<int>::max() : failAt);
+        screen.findChild<QPushButton*>(QStringLiteral("resetButton"))->click();
+        writes = io::writesDone();
+        io::failAfter(-1);
+    }
+    // The residents as the next start finds them, once it has finished what the journal holds.
+    int residentsAtNextStart() const
+    {
+        Database again(data.dir().path());
+        again.recover();
+        return int(Table(data.dir().data(QStringLiteral("zhzl.dbf")), QStringLiteral("zhzl"), false).liveCount());
+    }
+
+    AdminData data;
+    AdminContext c{data, QStringLiteral("001")};
+    QByteArray before, gly;
+    int writes = 0;
+};
+
+} // namespace
 
 class SjwfTest : public QObject {
     Q_OBJECT
@@ -86,6 +130,40 @@ private Q_SLOTS:
         screen.findChild<QPushButton*>(QStringLiteral("restoreButton"))->click();
         QTRY_COMPARE(c.platform.lastMessage(), (MessageBox{said, QStringLiteral("提示")}));
         QVERIFY(!c.platform.exited());
+    }
+
+    // Each write of the reset failing in turn: the message tells what became of the tables.
+    void resetFailureSaysWhatWasDone()
+    {
+        const int writes = Reset(-1).writes;
+        QVERIFY(writes > 0);
+        std::set<QString> outcomes;
+        for (int k = 0; k < writes; ++k) {
+            const Reset r(k);
+            const MessageBox& m = r.c.platform.lastMessage();
+            const QString trace = QStringLiteral("k=%1: %2").arg(k).arg(m.text);
+            if (m.text.startsWith(QStringLiteral("清空失败,数据没有改变。"))) {
+                outcomes.insert(QStringLiteral("unchanged"));
+                QVERIFY2(!r.c.platform.exited(), qPrintable(trace));
+                QVERIFY2(r.data.dir().bytes(QStringLiteral("data/zhzl.dbf")) == r.before, qPrintable(trace));
+                QCOMPARE(r.residentsAtNextStart(), 1);
+            } else if (m.text.startsWith(QStringLiteral("所选择的项目已经清空,但管理员表未能加密:"))) {
+                // Emptied, gly.dbf left plain, which the next start accepts.
+                outcomes.insert(QStringLiteral("unscrambled"));
+                QVERIFY2(m.text.endsWith(QStringLiteral("(模拟故障)。请退出系统后重新登陆!")), qPrintable(trace));
+                QVERIFY2(r.c.platform.exited(), qPrintable(trace));
+                QVERIFY2(r.data.bytes(QStringLiteral("gly.dbf")) == r.gly, qPrintable(trace));
+                QCOMPARE(r.residentsAtNextStart(), 0);
+            } else {
+                // Past the commit point the reset is finished at the next start, as the store says.
+                outcomes.insert(QStringLiteral("at the next start"));
+                QVERIFY2(!m.text.contains(QStringLiteral("数据没有改变")), qPrintable(trace));
+                QVERIFY2(m.text.contains(QStringLiteral("重新启动")), qPrintable(trace));
+                QVERIFY2(r.c.platform.exited(), qPrintable(trace));
+                QCOMPARE(r.residentsAtNextStart(), 0);
+            }
+        }
+        QCOMPARE(outcomes, (std::set<QString>{QStringLiteral("unchanged"), QStringLiteral("unscrambled"), QStringLiteral("at the next start")}));
     }
 
     void resetRefusesCommunitiesWithoutAdministrators()
