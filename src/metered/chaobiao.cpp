@@ -445,10 +445,7 @@ void Chaobiao::save()
         return;
     }
     const PreparedReading& reading = std::get<PreparedReading>(checked);
-    const QString question = reading.first()
-        ? QStringLiteral("这是该住户的第一次抄") + reading.meter + QStringLiteral("数据,本次录入数据将做为底数,确定录入吗?")
-        : QStringLiteral("将要录入") + reading.meter + QStringLiteral("数据,确定录入吗?");
-    if (ctx_.platform.message(this, confirmation(question)) != MessageBox::Ok)
+    if (ctx_.platform.message(this, confirmation(saveQuestion(reading))) != MessageBox::Ok)
         return;
     try {
         saveReading(ctx_.db, reading);

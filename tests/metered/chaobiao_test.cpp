@@ -221,6 +221,7 @@ private Q_SLOTS:
         QTest::newRow("share") << "share" << "-1" << "分摊系数有误,请重新输入!";
         QTest::newRow("negative reading") << "reading" << "-1" << "仪表数值有误,请重新输入!";
         QTest::newRow("price") << "price" << "0" << "金额单价不能为零,请重新输入!";
+        QTest::newRow("negative price") << "price" << "-0.01" << "金额单价不能为负数,请重新输入!";
         QTest::newRow("remark") << "remark" << " " << "备注不能为空,请重新输入!";
     }
     void aRefusalNamesItsBox()
@@ -228,12 +229,31 @@ private Q_SLOTS:
         QFETCH(QString, box);
         QFETCH(QString, value);
         QFETCH(QString, message);
+        // A base reading, so that a save that gets through writes a bill.
+        tables->putReading("010101101", "水表", "100", true, "010101101202602010001100");
         enter("0101101", "水表", "120");
         edit(box.toLatin1())->setText(value);
         click("save");
         QCOMPARE(shown(), std::vector<QString>{message});
         QCOMPARE(focused(), box);
-        QCOMPARE(tables->onDiskRows("new").size(), std::size_t(0));
+        QCOMPARE(tables->onDiskRows("new").size(), std::size_t(1));
+        QCOMPARE(tables->onDiskRows("sfd").size(), std::size_t(0));
+    }
+
+    // A reading left at 0 under a base runs the meter over: the confirmation says so, with the
+    // usage and the amount, before its own question; Cancel writes nothing.
+    void aRunOverIsToldBeforeItIsConfirmed()
+    {
+        tables->putReading("010101101", "水表", "9990", true, "010101101202602010001100");
+        enter("0101101", "水表", "0");
+        save(MessageBox::Cancel);
+        QCOMPARE(platform->messages().size(), std::size_t(1));
+        QCOMPARE(platform->lastMessage(),
+                 (MessageBox{"本次表数小于上次底数,按仪表走满一圈计算:用量10,金额25元。将要录入水表数据,确定录入吗?", "录入确认",
+                             MessageBox::Icon::Warning, MessageBox::Ok | MessageBox::Cancel, MessageBox::Ok}));
+        QCOMPARE(tables->onDiskRows("new").size(), std::size_t(1));
+        QCOMPARE(tables->onDiskRows("sfd").size(), std::size_t(0));
+        QCOMPARE(text("reading"), QString("0"));
     }
 
     void aHandChangedCommunityCannotSaveUnderAnotherResident()
