@@ -273,7 +273,6 @@ void Chaobiao::onActive()
 {
     if (picker_.xqxz_xqh.size() == 9)
         takeResident(picker_.xqxz_xqh);
-    remarkBox_->setText(remark_.bzsm);
 }
 
 void Chaobiao::buildMeterList(const QString& community)
@@ -405,7 +404,9 @@ void Chaobiao::openRemarkBuilder()
 {
     remark_.beginBuild();
     Bzsm builder(ctx_, remark_, this);
-    hook_->execChild(builder);
+    // Only "确定" hands a text over (an empty one too); "取消" leaves what the clerk typed.
+    if (hook_->execChild(builder) == QDialog::Accepted)
+        remarkBox_->setText(remark_.bzsm);
 }
 
 ReadingEntry Chaobiao::entry() const

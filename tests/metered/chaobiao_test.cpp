@@ -3,6 +3,7 @@
 #include "support/modal.h"
 
 #include "metered/chaobiao.h"
+#include "platform/activationhook.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -65,6 +66,20 @@ class ChaobiaoTest : public QObject, test::DialogFixture<Chaobiao, test::MeterDa
         QCOMPARE(focused(), QString("rememberMeter"));
         click("smartFillOk");
         QVERIFY(!find("smartFillPanel")->isVisible());
+    }
+
+    // Opens the remark builder, lets `prepare` work in it and leaves it by `button`.
+    void useRemarkBuilder(const char* button, std::function<void(QWidget*)> prepare = {})
+    {
+        bool opened = false;
+        test::onNextModal([&, button](QWidget* builder) {
+            opened = true;
+            if (prepare)
+                prepare(builder);
+            QTest::mouseClick(builder->findChild<QPushButton*>(button), Qt::LeftButton);
+        });
+        click("remarkBuilder");
+        QVERIFY(opened);
     }
 
 private Q_SLOTS:
@@ -361,25 +376,26 @@ private Q_SLOTS:
         QCOMPARE(focused(), QString("readingNumber"));
     }
 
+    // The remark box takes the builder's text on "确定" only (an empty text too); a remark typed
+    // by hand stays through the builder's "取消" and any other return to the screen.
     void theRemarkBuilderHandsItsTextBack()
     {
         type("residentCode", "0101101");
         chooseMeter("水表");
-        test::onNextModal([](QWidget* builder) {
+        useRemarkBuilder("ok", [](QWidget* builder) {
             QTest::mouseClick(builder->findChild<QCheckBox*>("month4"), Qt::LeftButton);
-            QTest::mouseClick(builder->findChild<QPushButton*>("ok"), Qt::LeftButton);
         });
-        click("remarkBuilder");
+        QCOMPARE(text("remark"), QString("2026年三月、四月份水费"));
+        useRemarkBuilder("cancel");
         QCOMPARE(text("remark"), QString("2026年三月、四月份水费"));
 
-        bool opened = false;
-        test::onNextModal([&](QWidget* builder) {
-            opened = true;
-            QTest::mouseClick(builder->findChild<QPushButton*>("cancel"), Qt::LeftButton);
-        });
-        click("remarkBuilder");
-        QVERIFY(opened);
-        QCOMPARE(text("remark"), QString("2026年三月、四月份水费"));
+        edit("remark")->setText("手写备注");
+        useRemarkBuilder("cancel");
+        QCOMPARE(text("remark"), QString("手写备注"));
+        screen->findChild<ActivationHook*>()->fire();
+        QCOMPARE(text("remark"), QString("手写备注"));
+        useRemarkBuilder("ok", [](QWidget* builder) { builder->findChild<QLineEdit*>("preview")->clear(); });
+        QCOMPARE(text("remark"), QString());
     }
 
     void thePickersResidentComesBackOnEveryReturn()
