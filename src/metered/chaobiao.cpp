@@ -98,6 +98,7 @@ Chaobiao::Chaobiao(AppContext& ctx, QWidget* parent)
     meters_ = new QComboBox(this);
     meters_->setObjectName(QStringLiteral("meter"));
     meters_->setMinimumContentsLength(10);
+    enterMovesOn(meters_);
     share_ = numberBox("share", 5, this);
     price_ = numberBox("price", 5, this);
     reading_ = numberBox("reading", 7, this);

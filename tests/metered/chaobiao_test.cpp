@@ -271,6 +271,27 @@ private Q_SLOTS:
         QCOMPARE(text("reading"), QString("0"));
     }
 
+    // The whole reading by keyboard: Enter moves on from the code box to the meter list, and from
+    // the meter list, past the coefficient and the price (not in the Tab order), to the reading.
+    void enterOnTheMeterListMovesOnToTheReading()
+    {
+        click("residentCode");
+        QTest::keyClicks(edit("residentCode"), "0101101");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(focused(), QString("meter"));
+        QTest::keyClick(meters(), Qt::Key_Down);
+        QCOMPARE(meters()->currentText(), QString("水表"));
+        QCOMPARE(text("price"), QString("2.50"));
+        QTest::keyClick(meters(), Qt::Key_Return);
+        QCOMPARE(focused(), QString("reading"));
+        QVERIFY(platform->messages().empty());
+        // With the coefficient in the Tab order, Enter stops there first.
+        click("share");
+        click("meter");
+        QTest::keyClick(meters(), Qt::Key_Enter);
+        QCOMPARE(focused(), QString("share"));
+    }
+
     void aHandChangedCommunityCannotSaveUnderAnotherResident()
     {
         enter("0101101", "水表", "120");
