@@ -55,11 +55,22 @@ QPushButton* plainButton(const char* name, const QString& caption, QWidget* pare
     return b;
 }
 
+// A value of the info panel, as wide as the widest value it can show (an amount of thirteen
+// whole digits with its sign), so that the window does not grow while the clerk types.
 QLabel* valueLabel(const char* name, QWidget* parent)
 {
     auto* l = new QLabel(QStringLiteral("0"), parent);
     l->setObjectName(QString::fromLatin1(name));
+    l->setFixedWidth(l->fontMetrics().horizontalAdvance(QStringLiteral("-0000000000000")));
     return l;
+}
+
+// A panel that is shown and hidden keeps its place, so that the window keeps its size.
+void keepPlaceWhenHidden(QWidget* w)
+{
+    QSizePolicy keep = w->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(keep);
 }
 
 QString whole(const Decimal& d)
@@ -150,6 +161,8 @@ Chaobiao::Chaobiao(AppContext& ctx, QWidget* parent)
     auto* side = new QVBoxLayout;
     side->addWidget(infoPanel_);
     side->addWidget(panel_);
+    keepPlaceWhenHidden(infoPanel_);
+    keepPlaceWhenHidden(panel_);
     side->addStretch(1);
     auto* body = new QHBoxLayout;
     body->addLayout(form, 1);

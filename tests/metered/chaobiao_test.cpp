@@ -292,6 +292,42 @@ private Q_SLOTS:
         QCOMPARE(focused(), QString("share"));
     }
 
+    // Long texts and big numbers typed into the boxes, and the panels switched, leave the
+    // window's size as it opened.
+    void theWindowKeepsItsSizeWhileTyping()
+    {
+        tables->putReading("010101101", "电表", "0", true, "010101101202602010003100");
+        QApplication::processEvents();
+        const QSize opened = screen->size();
+        type("residentCode", "0101101");
+        chooseMeter("电表");
+        const auto sizeNow = [&] {
+            QApplication::processEvents();
+            return screen->size();
+        };
+        type("price", "99999.99");
+        type("share", "99999.99");
+        type("reading", "9999999.99");
+        QCOMPARE(sizeNow(), opened);   // big numbers
+        QCOMPARE(label("amount"), QString("1009999897000"));
+        click("remark");
+        edit("remark")->insert(QString(200, QChar(u'水')));
+        edit("name")->setText(QString(60, QChar(u'张')));
+        QCOMPARE(sizeNow(), opened);   // long texts
+        click("smartFill");
+        QCOMPARE(sizeNow(), opened);   // smart fill panel shown
+        click("smartFill");
+        click("info");
+        QCOMPARE(sizeNow(), opened);   // info panel hidden
+        click("info");
+        // Another community's meters, one with a long name.
+        tables->putItems({{"0005", "02", "非固定类", "二号楼地下室冷水总表", "水费", "2.50", "0.00", "10000"}});
+        type("community", "02");
+        click("residentCode");
+        QCOMPARE(meters()->count(), 2);
+        QCOMPARE(sizeNow(), opened);   // another community's meters
+    }
+
     void aHandChangedCommunityCannotSaveUnderAnotherResident()
     {
         enter("0101101", "水表", "120");
