@@ -16,6 +16,9 @@ inline const QString kAreaRule = QStringLiteral("单价*面积*月数");
 
 // price × months × area, rounded once to the fen.
 Money perAreaMonth(Money price, int months, const Decimal& area);
+// Whether a generation's bills take each resident's own amount by floor area (formula D with a
+// price) rather than the one "实收" amount.
+inline bool amountByArea(Formula formula, Money price) { return formula == Formula::PerAreaMonth && price.fen() != 0; }
 
 // The period description of a generation: year + "年全年"/"年上半年"/… + name, or for any
 // other set year + "年" + ("、" + month)… + name.

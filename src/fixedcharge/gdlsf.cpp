@@ -113,7 +113,7 @@ Gdlsf::Gdlsf(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
     itemGrid->addWidget(actualLabel_, 4, 2);
     itemGrid->addWidget(actual_, 4, 3);
     acceptDecimal(price_, 7, 2, true);    // sfd.单价 is N10.2; a negative price is refused at "确定"
-    acceptDecimal(actual_, 9, 2, true);   // sfd.应交金额 is N12.2
+    acceptDecimal(actual_, 9, 2, true);   // sfd.应交金额 is N12.2; a negative amount is refused at "确定"
     connect(price_, &QLineEdit::textEdited, this, &Gdlsf::showPricedPreview);
     connect(actual_, &QLineEdit::textEdited, this, &Gdlsf::showPricedPreview);
     layout->addLayout(itemGrid);
@@ -325,11 +325,14 @@ void Gdlsf::generateBills()
     if (!permitted(ctx_, ctx_.login.gddj, this))
         return;
     const FixedItemInfo* i = item();
-    const GenerationForm form{i != nullptr, i ? i->name : QString(), boxMoney(price_), preview_->text(), remark_->text(), ticked()};
+    const GenerationForm form{i != nullptr, i ? i->name : QString(), boxMoney(price_), preview_->text(), remark_->text(),
+                              ticked(), i ? formulaOf(i->formula) : Formula::Other, boxMoney(actual_)};
     if (const auto refusal = checkGeneration(form)) {
         ctx_.platform.inform(this, refusal->message, refusal->title);
         if (refusal->box == GenerationBox::Item)
             items_->setFocus();
+        else if (refusal->box == GenerationBox::Actual)
+            actual_->setFocus();
         else if (refusal->box == GenerationBox::Preview)
             preview_->setFocus();
         else if (refusal->box == GenerationBox::Remark)

@@ -17,6 +17,9 @@ std::optional<GenerationRefusal> checkGeneration(const GenerationForm& form)
         return GenerationRefusal{QStringLiteral("你选择的范围内没有忝加固定类收费项目,请先忝加后再执行该操作!"), GenerationBox::Item, {}};
     if (form.itemName.trimmed().isEmpty() || form.price < Money())
         return GenerationRefusal{QStringLiteral("你选择的固定类收费项目有误! 请先更改后再执行该操作!"), GenerationBox::Item, {}};
+    // A negative amount would be a bill that nets down the resident's real ones at the counter.
+    if (!amountByArea(form.formula, form.price) && form.actual < Money())
+        return GenerationRefusal{QStringLiteral("实收金额不能为负数!请重新输入!"), GenerationBox::Actual, {}};
     if (form.preview.isEmpty())
         return GenerationRefusal{QStringLiteral("你选择的类收费项目或范围有误! 请重新选择!"), GenerationBox::Preview, {}};
     if (form.remark.trimmed().isEmpty())
@@ -63,7 +66,7 @@ std::variant<QString, GenerationResult> generate(Database& db, const RangeIndex&
     Table& sfd = db.table(QStringLiteral("sfd"));
     BillNumbers numbers(db, today, run.item);
     const int monthCount = int(run.months.count());
-    const bool byArea = run.formula == Formula::PerAreaMonth && run.price.fen() != 0;
+    const bool byArea = amountByArea(run.formula, run.price);
 
     // Rows of the run by resident, so that a resident listed twice finds its months already
     // marked by the first listing.

@@ -25,10 +25,12 @@ struct GenerationForm {
     QString preview;
     QString remark;
     Months months;
+    Formula formula = Formula::Other;
+    Money actual;           // the "实收" box
 };
 
 // Where a refusal puts the focus.
-enum class GenerationBox { None, Item, Preview, Remark };
+enum class GenerationBox { None, Item, Actual, Preview, Remark };
 
 struct GenerationRefusal {
     QString message;

@@ -55,11 +55,22 @@ QPushButton* plainButton(const char* name, const QString& caption, QWidget* pare
     return b;
 }
 
+// A value of the info panel, as wide as the widest value it can show (an amount of thirteen
+// whole digits with its sign), so that the window does not grow while the clerk types.
 QLabel* valueLabel(const char* name, QWidget* parent)
 {
     auto* l = new QLabel(QStringLiteral("0"), parent);
     l->setObjectName(QString::fromLatin1(name));
+    l->setFixedWidth(l->fontMetrics().horizontalAdvance(QStringLiteral("-0000000000000")));
     return l;
+}
+
+// A panel that is shown and hidden keeps its place, so that the window keeps its size.
+void keepPlaceWhenHidden(QWidget* w)
+{
+    QSizePolicy keep = w->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(keep);
 }
 
 QString whole(const Decimal& d)
@@ -98,6 +109,7 @@ Chaobiao::Chaobiao(AppContext& ctx, QWidget* parent)
     meters_ = new QComboBox(this);
     meters_->setObjectName(QStringLiteral("meter"));
     meters_->setMinimumContentsLength(10);
+    enterMovesOn(meters_);
     share_ = numberBox("share", 5, this);
     price_ = numberBox("price", 5, this);
     reading_ = numberBox("reading", 7, this);
@@ -149,6 +161,8 @@ Chaobiao::Chaobiao(AppContext& ctx, QWidget* parent)
     auto* side = new QVBoxLayout;
     side->addWidget(infoPanel_);
     side->addWidget(panel_);
+    keepPlaceWhenHidden(infoPanel_);
+    keepPlaceWhenHidden(panel_);
     side->addStretch(1);
     auto* body = new QHBoxLayout;
     body->addLayout(form, 1);
@@ -273,7 +287,6 @@ void Chaobiao::onActive()
 {
     if (picker_.xqxz_xqh.size() == 9)
         takeResident(picker_.xqxz_xqh);
-    remarkBox_->setText(remark_.bzsm);
 }
 
 void Chaobiao::buildMeterList(const QString& community)
@@ -405,7 +418,9 @@ void Chaobiao::openRemarkBuilder()
 {
     remark_.beginBuild();
     Bzsm builder(ctx_, remark_, this);
-    hook_->execChild(builder);
+    // Only "确定" hands a text over (an empty one too); "取消" leaves what the clerk typed.
+    if (hook_->execChild(builder) == QDialog::Accepted)
+        remarkBox_->setText(remark_.bzsm);
 }
 
 ReadingEntry Chaobiao::entry() const
@@ -445,10 +460,7 @@ void Chaobiao::save()
         return;
     }
     const PreparedReading& reading = std::get<PreparedReading>(checked);
-    const QString question = reading.first()
-        ? QStringLiteral("这是该住户的第一次抄") + reading.meter + QStringLiteral("数据,本次录入数据将做为底数,确定录入吗?")
-        : QStringLiteral("将要录入") + reading.meter + QStringLiteral("数据,确定录入吗?");
-    if (ctx_.platform.message(this, confirmation(question)) != MessageBox::Ok)
+    if (ctx_.platform.message(this, confirmation(saveQuestion(reading))) != MessageBox::Ok)
         return;
     try {
         saveReading(ctx_.db, reading);

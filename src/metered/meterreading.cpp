@@ -111,6 +111,8 @@ std::variant<ReadingRefusal, PreparedReading> prepareReading(Database& db, const
         return refuse(u"仪表数值有误,请重新输入!", B::Reading);
     if (price.isZero())
         return refuse(u"金额单价不能为零,请重新输入!", B::Price);
+    if (price < Decimal())   // a negative price would write a credit as a bill
+        return refuse(u"金额单价不能为负数,请重新输入!", B::Price);
     if (e.remark.trimmed().isEmpty())
         return refuse(u"备注不能为空,请重新输入!", B::Remark);
 
@@ -143,6 +145,7 @@ std::variant<ReadingRefusal, PreparedReading> prepareReading(Database& db, const
     const std::optional<BaseReading> base = baseReadingOf(db, resident, item->meter);
     if (base) {
         p.base = base->recno;
+        p.runOver = p.value < base->value;
         p.usage = usageOf(value, base->value, capacity);
         if (p.usage < Decimal())
             return refuse(u"仪表数值有误,请重新输入!", B::Reading);
@@ -155,6 +158,22 @@ std::variant<ReadingRefusal, PreparedReading> prepareReading(Database& db, const
         || numberTaken(db, p.number))
         return refuse(u"抄表编号已存在或有误,请重新输入!", B::Number);
     return p;
+}
+
+QString saveQuestion(const PreparedReading& p)
+{
+    if (p.first())
+        return QStringLiteral("这是该住户的第一次抄") + p.meter + QStringLiteral("数据,本次录入数据将做为底数,确定录入吗?");
+    const QString question = QStringLiteral("将要录入") + p.meter + QStringLiteral("数据,确定录入吗?");
+    if (!p.runOver)
+        return question;
+    // The usage as billed, without trailing zeros; the amount in whole yuan as the panel shows it.
+    const std::int64_t units = p.usage.unitsAt(kCents);
+    const int decimals = units % 100 == 0 ? 0 : units % 10 == 0 ? 1 : 2;
+    return QStringLiteral("本次表数小于上次底数,按仪表走满一圈计算:用量%1,金额%2元。")
+               .arg(QString::fromLatin1(p.usage.format(decimals)))
+               .arg(wholeYuanOf(p.usage, p.share, p.price))
+        + question;
 }
 
 void saveReading(Database& db, const PreparedReading& p)

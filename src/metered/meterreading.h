@@ -61,6 +61,7 @@ struct PreparedReading {
     Decimal value, share, usage;
     Money price, amount;
     std::optional<std::uint32_t> base;   // the row losing its base flag; none: the first reading
+    bool runOver = false;                // the reading is below the base: the meter went round
     bool first() const { return !base; }
 };
 
@@ -71,6 +72,10 @@ Decimal boxNumber(const QString& text);
 // `capacity` is the capacity in force (the login state's rl).
 std::variant<ReadingRefusal, PreparedReading> prepareReading(Database& db, const ReadingEntry& entry,
                                                              const QDate& today, const Decimal& capacity);
+
+// The confirmation asked before a prepared reading is written. A run-over of the meter is told
+// first, with the usage and the amount it bills, so that a reading left at 0 is not billed unseen.
+QString saveQuestion(const PreparedReading& reading);
 
 // Writes a prepared reading as one unit of work: the old base row loses its flag, the reading
 // row is appended and, unless it is the meter's first reading, the bill. On disk when this returns; throws

@@ -186,6 +186,28 @@ private Q_SLOTS:
         QCOMPARE(test::blinkPattern(s.screen.get(), prompt), QString(13, QChar(u'+')));
     }
 
+    // A minus sign typed into "实收" is refused before the confirmation, with the focus on the box,
+    // and neither a bill nor a month mark is written.
+    void aNegativeActualAmountWritesNothing()
+    {
+        Screen s;
+        s.choose(RangeLevel::Community, "01");
+        s.chooseItem("0002");
+        s.click(s.month(1));
+        QCOMPARE(s.text("actual"), QString("30.00"));
+        const QByteArray before = s.data.bytes("2026/gdl") + s.data.bytes("2026/sfd");
+        auto* actual = s.screen->findChild<QLineEdit*>("actual");
+        actual->selectAll();
+        QTest::keyClicks(actual, "-30");
+        s.click("generate");
+        QCOMPARE(s.sc.platform.messages().size(), std::size_t(1));
+        QCOMPARE(s.sc.platform.lastMessage(), MessageBox{"实收金额不能为负数!请重新输入!"});
+        QCOMPARE(QApplication::focusWidget(), actual);
+        QCOMPARE(s.data.bytes("2026/gdl") + s.data.bytes("2026/sfd"), before);
+        QVERIFY(s.data.bills().empty());
+        QCOMPARE(s.data.monthRow("010101101", "0002"), QString(".x.......... 部分 正常 01010110120260002"));
+    }
+
     // Single-resident mode: the charged month is locked; without a month row every month is.
     void singleResidentLocks()
     {

@@ -19,9 +19,11 @@ namespace {
 
 TEST(GenerationChecks, InScreenOrderWithTheirFocus)
 {
-    const GenerationForm good{true, "物业费", yuan("30"), "全部小区 全部栋 全部单元 全部住户", "2026年、一月物业费30", months({1})};
+    const GenerationForm good{true, "物业费", yuan("30"), "全部小区 全部栋 全部单元 全部住户", "2026年、一月物业费30", months({1}),
+                              Formula::PerMonth, yuan("30")};
     EXPECT_EQ(checkGeneration(good), std::nullopt);
-    EXPECT_EQ(checkGeneration({true, "物业费", yuan("0"), good.preview, good.remark, good.months}), std::nullopt);
+    EXPECT_EQ(checkGeneration({true, "物业费", yuan("0"), good.preview, good.remark, good.months, Formula::PerMonth, yuan("0")}),
+              std::nullopt);
 
     const auto with = [&](auto change) { GenerationForm f = good; change(f); return checkGeneration(f); };
     const GenerationRefusal noItem{"你选择的范围内没有忝加固定类收费项目,请先忝加后再执行该操作!", GenerationBox::Item, {}};
@@ -29,6 +31,17 @@ TEST(GenerationChecks, InScreenOrderWithTheirFocus)
     EXPECT_EQ(with([](GenerationForm& f) { f.hasItem = false; f.remark.clear(); }), noItem);
     EXPECT_EQ(with([](GenerationForm& f) { f.itemName = "  "; }), badItem);
     EXPECT_EQ(with([](GenerationForm& f) { f.price = yuan("-0.01"); }), badItem);
+    // A negative "实收" is refused after the unit price, wherever the bills take their amount from
+    // it: every case but formula D with a price, whose bills go by each resident's floor area.
+    const GenerationRefusal negativeActual{"实收金额不能为负数!请重新输入!", GenerationBox::Actual, {}};
+    EXPECT_EQ(with([](GenerationForm& f) { f.price = yuan("-1"); f.actual = yuan("-1"); }), badItem);
+    for (const Formula formula : {Formula::Plain, Formula::PerMonth, Formula::PerYear, Formula::Other})
+        EXPECT_EQ(with([&](GenerationForm& f) { f.formula = formula; f.actual = yuan("-0.01"); f.preview.clear(); }),
+                  negativeActual);
+    EXPECT_EQ(with([](GenerationForm& f) { f.formula = Formula::PerAreaMonth; f.price = Money(); f.actual = yuan("-30"); }),
+              negativeActual);
+    EXPECT_EQ(with([](GenerationForm& f) { f.formula = Formula::PerAreaMonth; f.actual = yuan("-30"); }), std::nullopt);
+    EXPECT_EQ(with([](GenerationForm& f) { f.actual = Money(); }), std::nullopt);
     EXPECT_EQ(with([](GenerationForm& f) { f.preview.clear(); f.months.reset(); }),
               (GenerationRefusal{"你选择的类收费项目或范围有误! 请重新选择!", GenerationBox::Preview, {}}));
     EXPECT_EQ(with([](GenerationForm& f) { f.remark = "   "; f.months.reset(); }),

@@ -3,6 +3,7 @@
 #include "support/modal.h"
 
 #include "metered/chaobiao.h"
+#include "platform/activationhook.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -65,6 +66,20 @@ class ChaobiaoTest : public QObject, test::DialogFixture<Chaobiao, test::MeterDa
         QCOMPARE(focused(), QString("rememberMeter"));
         click("smartFillOk");
         QVERIFY(!find("smartFillPanel")->isVisible());
+    }
+
+    // Opens the remark builder, lets `prepare` work in it and leaves it by `button`.
+    void useRemarkBuilder(const char* button, std::function<void(QWidget*)> prepare = {})
+    {
+        bool opened = false;
+        test::onNextModal([&, button](QWidget* builder) {
+            opened = true;
+            if (prepare)
+                prepare(builder);
+            QTest::mouseClick(builder->findChild<QPushButton*>(button), Qt::LeftButton);
+        });
+        click("remarkBuilder");
+        QVERIFY(opened);
     }
 
 private Q_SLOTS:
@@ -221,6 +236,7 @@ private Q_SLOTS:
         QTest::newRow("share") << "share" << "-1" << "分摊系数有误,请重新输入!";
         QTest::newRow("negative reading") << "reading" << "-1" << "仪表数值有误,请重新输入!";
         QTest::newRow("price") << "price" << "0" << "金额单价不能为零,请重新输入!";
+        QTest::newRow("negative price") << "price" << "-0.01" << "金额单价不能为负数,请重新输入!";
         QTest::newRow("remark") << "remark" << " " << "备注不能为空,请重新输入!";
     }
     void aRefusalNamesItsBox()
@@ -228,12 +244,88 @@ private Q_SLOTS:
         QFETCH(QString, box);
         QFETCH(QString, value);
         QFETCH(QString, message);
+        // A base reading, so that a save that gets through writes a bill.
+        tables->putReading("010101101", "水表", "100", true, "010101101202602010001100");
         enter("0101101", "水表", "120");
         edit(box.toLatin1())->setText(value);
         click("save");
         QCOMPARE(shown(), std::vector<QString>{message});
         QCOMPARE(focused(), box);
-        QCOMPARE(tables->onDiskRows("new").size(), std::size_t(0));
+        QCOMPARE(tables->onDiskRows("new").size(), std::size_t(1));
+        QCOMPARE(tables->onDiskRows("sfd").size(), std::size_t(0));
+    }
+
+    // A reading left at 0 under a base runs the meter over: the confirmation says so, with the
+    // usage and the amount, before its own question; Cancel writes nothing.
+    void aRunOverIsToldBeforeItIsConfirmed()
+    {
+        tables->putReading("010101101", "水表", "9990", true, "010101101202602010001100");
+        enter("0101101", "水表", "0");
+        save(MessageBox::Cancel);
+        QCOMPARE(platform->messages().size(), std::size_t(1));
+        QCOMPARE(platform->lastMessage(),
+                 (MessageBox{"本次表数小于上次底数,按仪表走满一圈计算:用量10,金额25元。将要录入水表数据,确定录入吗?", "录入确认",
+                             MessageBox::Icon::Warning, MessageBox::Ok | MessageBox::Cancel, MessageBox::Ok}));
+        QCOMPARE(tables->onDiskRows("new").size(), std::size_t(1));
+        QCOMPARE(tables->onDiskRows("sfd").size(), std::size_t(0));
+        QCOMPARE(text("reading"), QString("0"));
+    }
+
+    // The whole reading by keyboard: Enter moves on from the code box to the meter list, and from
+    // the meter list, past the coefficient and the price (not in the Tab order), to the reading.
+    void enterOnTheMeterListMovesOnToTheReading()
+    {
+        click("residentCode");
+        QTest::keyClicks(edit("residentCode"), "0101101");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(focused(), QString("meter"));
+        QTest::keyClick(meters(), Qt::Key_Down);
+        QCOMPARE(meters()->currentText(), QString("水表"));
+        QCOMPARE(text("price"), QString("2.50"));
+        QTest::keyClick(meters(), Qt::Key_Return);
+        QCOMPARE(focused(), QString("reading"));
+        QVERIFY(platform->messages().empty());
+        // With the coefficient in the Tab order, Enter stops there first.
+        click("share");
+        click("meter");
+        QTest::keyClick(meters(), Qt::Key_Enter);
+        QCOMPARE(focused(), QString("share"));
+    }
+
+    // Long texts and big numbers typed into the boxes, and the panels switched, leave the
+    // window's size as it opened.
+    void theWindowKeepsItsSizeWhileTyping()
+    {
+        tables->putReading("010101101", "电表", "0", true, "010101101202602010003100");
+        QApplication::processEvents();
+        const QSize opened = screen->size();
+        type("residentCode", "0101101");
+        chooseMeter("电表");
+        const auto sizeNow = [&] {
+            QApplication::processEvents();
+            return screen->size();
+        };
+        type("price", "99999.99");
+        type("share", "99999.99");
+        type("reading", "9999999.99");
+        QCOMPARE(sizeNow(), opened);   // big numbers
+        QCOMPARE(label("amount"), QString("1009999897000"));
+        click("remark");
+        edit("remark")->insert(QString(200, QChar(u'水')));
+        edit("name")->setText(QString(60, QChar(u'张')));
+        QCOMPARE(sizeNow(), opened);   // long texts
+        click("smartFill");
+        QCOMPARE(sizeNow(), opened);   // smart fill panel shown
+        click("smartFill");
+        click("info");
+        QCOMPARE(sizeNow(), opened);   // info panel hidden
+        click("info");
+        // Another community's meters, one with a long name.
+        tables->putItems({{"0005", "02", "非固定类", "二号楼地下室冷水总表", "水费", "2.50", "0.00", "10000"}});
+        type("community", "02");
+        click("residentCode");
+        QCOMPARE(meters()->count(), 2);
+        QCOMPARE(sizeNow(), opened);   // another community's meters
     }
 
     void aHandChangedCommunityCannotSaveUnderAnotherResident()
@@ -341,25 +433,26 @@ private Q_SLOTS:
         QCOMPARE(focused(), QString("readingNumber"));
     }
 
+    // The remark box takes the builder's text on "确定" only (an empty text too); a remark typed
+    // by hand stays through the builder's "取消" and any other return to the screen.
     void theRemarkBuilderHandsItsTextBack()
     {
         type("residentCode", "0101101");
         chooseMeter("水表");
-        test::onNextModal([](QWidget* builder) {
+        useRemarkBuilder("ok", [](QWidget* builder) {
             QTest::mouseClick(builder->findChild<QCheckBox*>("month4"), Qt::LeftButton);
-            QTest::mouseClick(builder->findChild<QPushButton*>("ok"), Qt::LeftButton);
         });
-        click("remarkBuilder");
+        QCOMPARE(text("remark"), QString("2026年三月、四月份水费"));
+        useRemarkBuilder("cancel");
         QCOMPARE(text("remark"), QString("2026年三月、四月份水费"));
 
-        bool opened = false;
-        test::onNextModal([&](QWidget* builder) {
-            opened = true;
-            QTest::mouseClick(builder->findChild<QPushButton*>("cancel"), Qt::LeftButton);
-        });
-        click("remarkBuilder");
-        QVERIFY(opened);
-        QCOMPARE(text("remark"), QString("2026年三月、四月份水费"));
+        edit("remark")->setText("手写备注");
+        useRemarkBuilder("cancel");
+        QCOMPARE(text("remark"), QString("手写备注"));
+        screen->findChild<ActivationHook*>()->fire();
+        QCOMPARE(text("remark"), QString("手写备注"));
+        useRemarkBuilder("ok", [](QWidget* builder) { builder->findChild<QLineEdit*>("preview")->clear(); });
+        QCOMPARE(text("remark"), QString());
     }
 
     void thePickersResidentComesBackOnEveryReturn()

@@ -136,7 +136,8 @@ TEST_F(MeterReading, ChecksRunInScreenOrderWithTheirFocus)
         {nullptr, ReadingBox::Meter, [](ReadingEntry& e) { e.noMeters = false; }},
         {u"分摊系数有误,请重新输入!", ReadingBox::Share, [](ReadingEntry& e) { e.share = "0"; }},
         {u"仪表数值有误,请重新输入!", ReadingBox::Reading, [](ReadingEntry& e) { e.reading = "5"; }},
-        {u"金额单价不能为零,请重新输入!", ReadingBox::Price, [](ReadingEntry& e) { e.price = "1"; }},
+        {u"金额单价不能为零,请重新输入!", ReadingBox::Price, [](ReadingEntry& e) { e.price = "-0.01"; }},
+        {u"金额单价不能为负数,请重新输入!", ReadingBox::Price, [](ReadingEntry& e) { e.price = "1"; }},
         {u"备注不能为空,请重新输入!", ReadingBox::Remark, [](ReadingEntry& e) { e.remark = "水费"; }},
         {u"编号错误!请重新输入!", ReadingBox::Code, [](ReadingEntry& e) { e.code = "0101101"; }},
         {u"仪表名称有误,请重新输入!", ReadingBox::Meter, [](ReadingEntry& e) { e.meter = "水表"; }},
@@ -152,6 +153,31 @@ TEST_F(MeterReading, ChecksRunInScreenOrderWithTheirFocus)
         s.mend(e);
     }
     EXPECT_FALSE(refusalOf(e).has_value());
+}
+
+// The confirmation: a first reading, a plain later one, and one below the base, which tells the
+// run-over's usage and amount (whole yuan) before the question.
+TEST_F(MeterReading, TheQuestionTellsARunOverOfTheMeter)
+{
+    EXPECT_EQ(saveQuestion(prepared(waterEntry("120", numberFor()))),
+              "这是该住户的第一次抄水表数据,本次录入数据将做为底数,确定录入吗?");
+    data.putReading("010101101", "水表", "9990", true, "010101101202602010001100");
+    const struct {
+        const char *reading, *share, *question;
+    } cases[] = {
+        {"9990", "0", "将要录入水表数据,确定录入吗?"},
+        {"9995.5", "0", "将要录入水表数据,确定录入吗?"},
+        {"15", "0", "本次表数小于上次底数,按仪表走满一圈计算:用量25,金额63元。将要录入水表数据,确定录入吗?"},
+        {"0", "1.5", "本次表数小于上次底数,按仪表走满一圈计算:用量10,金额29元。将要录入水表数据,确定录入吗?"},
+        {"9989.99", "0", "本次表数小于上次底数,按仪表走满一圈计算:用量9999.99,金额25000元。将要录入水表数据,确定录入吗?"},
+        {"10.5", "0", "本次表数小于上次底数,按仪表走满一圈计算:用量20.5,金额51元。将要录入水表数据,确定录入吗?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reading);
+        ReadingEntry e = waterEntry(c.reading, numberFor());
+        e.share = c.share;
+        EXPECT_EQ(saveQuestion(prepared(e)), QString::fromUtf8(c.question));
+    }
 }
 
 TEST_F(MeterReading, ValuesThatCannotBeBilledAreRefused)
