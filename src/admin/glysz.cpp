@@ -139,6 +139,8 @@ void Glysz::preparePanel(Mode mode)
         type_->addItem(Administrators::kOrdinary);
     else
         type_->addItems({Administrators::kSuper, Administrators::kOrdinary});
+    if (const auto recno = currentRecno(); editing && recno)   // the row's own type, not the list's first entry
+        type_->setCurrentIndex(type_->findText(admins_.read(*recno).type));
     number_->setReadOnly(!searching);
     name_->setReadOnly(!(adding || searching || (editing && super)));
     type_->setEnabled(editing || adding || searching);
