@@ -3,6 +3,7 @@
 #include "masterdata/entermoveson.h"
 #include "platform/platform.h"
 #include "shell/appcontext.h"
+#include "shell/mainwindow.h"
 #include "store/database.h"
 #include "store/schema.h"
 #include "store/storeerror.h"
@@ -179,7 +180,10 @@ void Glysz::preparePanel(Mode mode)
 
 Outcome Glysz::saveEdit()
 {
-    return admins_.change(ctx().login, panel());
+    const Outcome o = admins_.change(ctx().login, panel());
+    if (MainWindow* main = MainWindow::of(this); main && !o.refused)
+        main->showLogin(ctx().login);   // the operator's own row may have changed his name
+    return o;
 }
 
 Outcome Glysz::saveAdd()
