@@ -3,6 +3,7 @@
 #include "masterdata/entermoveson.h"
 #include "platform/platform.h"
 #include "shell/appcontext.h"
+#include "shell/mainwindow.h"
 #include "store/database.h"
 #include "store/schema.h"
 #include "store/storeerror.h"
@@ -139,6 +140,8 @@ void Glysz::preparePanel(Mode mode)
         type_->addItem(Administrators::kOrdinary);
     else
         type_->addItems({Administrators::kSuper, Administrators::kOrdinary});
+    if (const auto recno = currentRecno(); editing && recno)   // the row's own type, not the list's first entry
+        type_->setCurrentIndex(type_->findText(admins_.read(*recno).type));
     number_->setReadOnly(!searching);
     name_->setReadOnly(!(adding || searching || (editing && super)));
     type_->setEnabled(editing || adding || searching);
@@ -177,7 +180,10 @@ void Glysz::preparePanel(Mode mode)
 
 Outcome Glysz::saveEdit()
 {
-    return admins_.change(ctx().login, panel());
+    const Outcome o = admins_.change(ctx().login, panel());
+    if (MainWindow* main = MainWindow::of(this); main && !o.refused)
+        main->showLogin(ctx().login);   // the operator's own row may have changed his name
+    return o;
 }
 
 Outcome Glysz::saveAdd()

@@ -170,10 +170,7 @@ void Gdlsf::onActive()
     {
         const QSignalBlocker quiet(range_);
         range_->setIndex(*index_);
-        range_->choose(RangeLevel::Community, before.community);
-        range_->choose(RangeLevel::Building, before.building);
-        range_->choose(RangeLevel::Unit, before.unit);
-        range_->choose(RangeLevel::Room, before.room);
+        range_->choose(before);
     }
     range_->showUnnarrowedLists();
     fillItems();

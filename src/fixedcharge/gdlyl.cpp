@@ -136,15 +136,20 @@ Gdlyl::Gdlyl(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
 
 Gdlyl::~Gdlyl() = default;
 
-// At opening the login's community; on every return the remembered community and item, all
-// buildings, units and rooms, page 1.
+// At opening the login's community; on the return from a resident's detail the remembered
+// community and item, all buildings, units and rooms, page 1. Any other return (nothing
+// remembered yet) keeps the range, the item and the page on screen.
 void Gdlyl::onActive()
 {
     const bool opening = !index_;
+    const bool remembered = !rememberedCommunity_.isEmpty() && !rememberedItem_.isEmpty();
+    const RangeSelection before = opening ? RangeSelection{} : range_->selection();
     index_ = std::make_unique<RangeIndex>(ctx_.db);
     {
         const QSignalBlocker quiet(range_);
         range_->setIndex(*index_);
+        if (!remembered)
+            range_->choose(before);
     }
     if (opening) {
         range_->choose(RangeLevel::Community, ctx_.login.xqh);
@@ -153,7 +158,7 @@ void Gdlyl::onActive()
         return;
     }
     range_->showUnnarrowedLists();
-    if (rememberedCommunity_.isEmpty() || rememberedItem_.isEmpty())
+    if (!remembered)
         return;
     range_->choose(RangeLevel::Community, rememberedCommunity_.left(2));
     const int row = items_->findText(rememberedItem_);

@@ -3,12 +3,16 @@
 #include "entermoveson.h"
 #include "inputpatterns.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
+#include <utility>
 
 namespace tv {
 
@@ -81,6 +85,58 @@ void spreadResidentCode(const QString& code, QLineEdit* building, QLineEdit* uni
         unit->setText(c.mid(2, 2));
     if (c.size() >= 7)
         room->setText(c.mid(4, 3));
+}
+
+namespace {
+
+// A message that waits for the end of a focus change: the release of the mouse button that
+// moved the focus, or the event loop when no button is held.
+class FocusChangeEnd : public QObject {
+public:
+    FocusChangeEnd(QWidget* context, std::function<void()> show) : QObject(context), show_(std::move(show))
+    {
+        qApp->installEventFilter(this);
+        QTimer::singleShot(0, this, [this] {
+            if (QGuiApplication::mouseButtons() == Qt::NoButton)
+                run();
+        });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The window gets the release first and hands it to the widget under the mouse.
+        if (event->type() != QEvent::MouseButtonRelease || !watched->isWidgetType() || !show_)
+            return false;
+        // A button released while down has been clicked. The box takes the activation, and
+        // with it the button's press: the click is made once the box has closed.
+        const QPointer<QAbstractButton> button = qobject_cast<QAbstractButton*>(watched);
+        const bool clicked = button && button->isDown();
+        run();
+        if (clicked && button && !button->isDown() && button->isEnabled() && button->isVisible())
+            button->click();
+        return false;   // the release goes on to the widget that was pressed
+    }
+
+private:
+    void run()
+    {
+        if (!show_)
+            return;
+        qApp->removeEventFilter(this);
+        const std::function<void()> show = std::exchange(show_, nullptr);
+        deleteLater();
+        show();
+    }
+
+    std::function<void()> show_;
+};
+
+} // namespace
+
+void afterFocusChange(QWidget* context, std::function<void()> show)
+{
+    new FocusChangeEnd(context, std::move(show));
 }
 
 } // namespace tv

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <Qt>
+#include <functional>
 #include <initializer_list>
 
 class QCheckBox;
@@ -38,5 +39,11 @@ bool byWindowSwitch(Qt::FocusReason r);
 // A settings panel that hides itself when the focus moves to another widget of its window.
 // The watch lives as long as the panel, so it never runs into a window being destroyed.
 void hideWhenFocusLeaves(QWidget* panel);
+
+// Runs `show` (which shows a message box) once the focus change under way has finished, not
+// from inside a box's focus-out: after a keyboard move from the event loop; after a mouse press
+// that took the focus, at the press's release, just before the clicked widget gets it, so that
+// the click still acts once the box is closed. Dropped when `context` goes first.
+void afterFocusChange(QWidget* context, std::function<void()> show);
 
 } // namespace tv

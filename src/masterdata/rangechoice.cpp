@@ -195,6 +195,14 @@ bool RangeChoice::choose(RangeLevel level, const std::optional<QString>& value)
     return true;
 }
 
+void RangeChoice::choose(const RangeSelection& selection)
+{
+    choose(RangeLevel::Community, selection.community);
+    choose(RangeLevel::Building, selection.building);
+    choose(RangeLevel::Unit, selection.unit);
+    choose(RangeLevel::Room, selection.room);
+}
+
 void RangeChoice::fill(RangeLevel level, std::vector<RangeItem> items, int chosen)
 {
     Level& l = at(level);

@@ -47,6 +47,9 @@ public:
     // Chooses the entry of `level` whose value is `value`, or the "all" entry, as the operator
     // would; false (nothing changed) when the drop-down has no such entry.
     bool choose(RangeLevel level, const std::optional<QString>& value);
+    // Chooses each level of `selection` in turn, from the community down; a level whose value
+    // the lists no longer hold keeps what it has.
+    void choose(const RangeSelection& selection);
     // Refills the lists without narrowing: all communities and the distinct buildings, units and
     // rooms of all residents. The drop-downs offer what their lists show; chosen entries stay.
     void showUnnarrowedLists();

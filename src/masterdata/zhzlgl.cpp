@@ -200,7 +200,9 @@ void Zhzlgl::recompose()
 void Zhzlgl::boxLeft(QLineEdit* box)
 {
     if (box == room_ && room_->text().trimmed().size() < 3) {
-        ctx().platform.inform(this, QStringLiteral("房号格式不对,应为三位!"));
+        // Shown once the focus has moved on: from inside the focus-out, the box would swallow
+        // the click that left the room box.
+        afterFocusChange(this, [this] { ctx().platform.inform(this, QStringLiteral("房号格式不对,应为三位!")); });
         room_->clear();
     } else if (box != room_ && box != number_) {
         box->setText(keys::padded(box->text().trimmed(), 2));

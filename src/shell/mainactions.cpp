@@ -19,6 +19,7 @@ void buildMainWindow(MainWindow& window, AppContext& ctx)
     // No context menu anywhere on the main window: Qt's own one would let the toolbar be hidden.
     window.setContextMenuPolicy(Qt::PreventContextMenu);
     window.statusBar()->setObjectName(QStringLiteral("statusBar"));
+    window.showLogin(ctx.login);
 
     auto* toolbar = new Toolbar1(&window);
     window.addToolBar(Qt::TopToolBarArea, toolbar);

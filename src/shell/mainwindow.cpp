@@ -1,9 +1,13 @@
 #include "mainwindow.h"
 
+#include "loginstate.h"
+
 #include "store/dates.h"
 
 #include <QCloseEvent>
+#include <QLabel>
 #include <QPainter>
+#include <QStatusBar>
 
 namespace tv {
 
@@ -52,6 +56,25 @@ void MainWindow::setBackground(const QString& picture)
 {
     backgroundPath_ = picture;
     static_cast<Backdrop*>(centralWidget())->setPicture(picture.isEmpty() ? QPixmap() : QPixmap(picture));
+}
+
+void MainWindow::showLogin(const LoginState& login)
+{
+    if (!login_) {
+        login_ = new QLabel(this);
+        login_->setObjectName(QStringLiteral("loginStatus"));
+        login_->setContentsMargins(0, 0, 8, 0);
+        statusBar()->addPermanentWidget(login_);
+    }
+    login_->setText(QStringLiteral("当前小区：") + login.xqh + login.xqm.trimmed() + QStringLiteral("    操作员：") + login.gly);
+}
+
+MainWindow* MainWindow::of(QWidget* screen)
+{
+    for (QWidget* w = screen; w; w = w->parentWidget())
+        if (auto* main = qobject_cast<MainWindow*>(w))
+            return main;
+    return nullptr;
 }
 
 void MainWindow::closeEvent(QCloseEvent* e)

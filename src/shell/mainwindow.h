@@ -2,7 +2,11 @@
 #include <QMainWindow>
 #include <QPixmap>
 
+class QLabel;
+
 namespace tv {
+
+struct LoginState;
 
 // The main window: maximised, titled once at start-up with the day's date, a background
 // picture, and a close box that does nothing (the program is left through 退出系统).
@@ -12,6 +16,11 @@ public:
     MainWindow();
     void setBackground(const QString& picture);
     const QString& backgroundPath() const { return backgroundPath_; }
+    // The current community and the operator, at the right of the status bar (the toolbar's
+    // tips there do not hide them); shown again whenever a screen changes either.
+    void showLogin(const LoginState& login);
+    // The main window a screen was opened over; none for a screen on its own (as in tests).
+    static MainWindow* of(QWidget* screen);
 
     // "  Tarvelo ver 1.0       今天是：2026.12.22  星期二"
     static QString titleFor(const QDate& today);
@@ -21,6 +30,7 @@ protected:
 
 private:
     QString backgroundPath_;
+    QLabel* login_ = nullptr;
 };
 
 } // namespace tv

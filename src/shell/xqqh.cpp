@@ -1,5 +1,6 @@
 #include "xqqh.h"
 #include "appcontext.h"
+#include "mainwindow.h"
 #include "windowplace.h"
 
 #include <QCloseEvent>
@@ -113,6 +114,8 @@ void Xqqh::choose()
     if (row >= 0) {
         ctx_.login.xqh = communities_[row].number;
         ctx_.login.xqm = communities_[row].name;
+        if (MainWindow* main = MainWindow::of(this))
+            main->showLogin(ctx_.login);
     }
     accept();
 }

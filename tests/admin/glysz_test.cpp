@@ -202,6 +202,41 @@ private Q_SLOTS:
         QCOMPARE(s.text("numberBox"), QStringLiteral("001"));
     }
 
+    // "编辑" shows the row's own type, so "完成" without touching it keeps the type stored,
+    // also when the table has no super user left.
+    void editKeepsTheRowsOwnType_data()
+    {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("noSuperUser");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("super edits an ordinary row") << "001" << 1 << false << "普通用户";
+        QTest::newRow("super edits his own row") << "001" << 0 << false << "超级用户";
+        QTest::newRow("ordinary edits his own row") << "002" << 1 << false << "普通用户";
+        QTest::newRow("ordinary, no super user left") << "002" << 1 << true << "普通用户";
+    }
+    void editKeepsTheRowsOwnType()
+    {
+        QFETCH(QString, op);
+        QFETCH(int, row);
+        QFETCH(bool, noSuperUser);
+        QFETCH(QString, type);
+        Opened s(op, row);
+        if (noSuperUser) {
+            LoginState super = s.data.as(QStringLiteral("001"));
+            Administrators admins(s.data.db());
+            Administrator a = admins.read(0);
+            a.type = Administrators::kOrdinary;
+            QCOMPARE(admins.change(super, a).message, QStringLiteral("修改成功!"));
+        }
+        s.click("editButton");
+        QCOMPARE(s.get<QComboBox>("typeBox")->currentText(), type);
+        s.click("editButton");
+        QCOMPARE(s.c.platform.lastMessage().text, QStringLiteral("修改成功!"));
+        QCOMPARE(s.stored(u"用户类型", row), type);
+        QCOMPARE(s.c.ctx.login.yhlx, op == u"001" ? Administrators::kSuper : Administrators::kOrdinary);
+    }
+
     void addNumbersAndStores_data()
     {
         QTest::addColumn<QString>("greatest");   // an extra row's number; empty: none

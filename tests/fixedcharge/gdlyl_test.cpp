@@ -95,6 +95,46 @@ private Q_SLOTS:
         QCOMPARE(s.sc.platform.lastMessage().text, QString("请先选择收费项目后再执行本操作! "));
     }
 
+    // Coming back before any resident was opened (from a listing's preview, from another
+    // window) leaves the range, the item and the page as they were; a new choice then counts
+    // within the community still shown.
+    void aReturnWithNothingRememberedKeepsRangeItemAndPage()
+    {
+        Screen s;
+        s.items()->setCurrentIndex(1);
+        s.click("next");
+        const auto range = [&] {
+            QStringList entries;
+            for (const char* name : {"communityChoice", "buildingChoice", "unitChoice", "roomChoice"})
+                entries << s.screen->findChild<QComboBox*>(name)->currentText();
+            return entries;
+        };
+        QCOMPARE(range(), (QStringList{"01阳光", "全部栋", "全部单元", "全部住户"}));
+        QWidget other;
+        other.show();
+        QApplication::setActiveWindow(&other);
+        QApplication::setActiveWindow(s.screen.get());
+        QTRY_VERIFY(s.screen->isActiveWindow());
+        QCOMPARE(range(), (QStringList{"01阳光", "全部栋", "全部单元", "全部住户"}));
+        QCOMPARE(s.items()->currentText(), QString("0002物业费"));
+        QCOMPARE(s.count("pages"), QString("2/2"));
+        QCOMPARE(s.resident(0)->text(), QString("01栋02单元121号"));
+        auto* buildings = s.screen->findChild<QComboBox*>("buildingChoice");
+        buildings->setCurrentIndex(buildings->findText("01栋"));
+        auto* units = s.screen->findChild<QComboBox*>("unitChoice");
+        units->setCurrentIndex(units->findText("01单元"));
+        QCOMPARE(s.count("residentCount"), QString("2"));
+        QCOMPARE(s.count("pagePartly"), QString("1"));
+        QCOMPARE(s.count("stopped"), QString("当前1/总1"));
+        QCOMPARE(s.count("pages"), QString("1/1"));
+        // The narrowed range stays too.
+        QApplication::setActiveWindow(&other);
+        QApplication::setActiveWindow(s.screen.get());
+        QTRY_VERIFY(s.screen->isActiveWindow());
+        QCOMPARE(range(), (QStringList{"01阳光", "01栋", "01单元", "全部住户"}));
+        QCOMPARE(s.count("residentCount"), QString("2"));
+    }
+
     void listingsPreviewOrSayNothingFits()
     {
         Screen s;

@@ -8,6 +8,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -20,14 +21,19 @@ using test::OfficeData;
 
 namespace {
 
+void putOffice(OfficeData& data)
+{
+    data.putCommunities({{u"01"_s, u"阳光花园"_s, {}, {}, {}, {}, {}, {}}, {u"02"_s, u"月亮湾"_s, {}, {}, {}, {}, {}, {}}});
+    data.putResidents({OfficeData::resident(u"010101101"_s, u"张三"_s, u"0571-1234567"_s),
+                       OfficeData::resident(u"010101102"_s, u"李四"_s),
+                       OfficeData::resident(u"020101101"_s, u"王五"_s),
+                       OfficeData::resident(u"010201101"_s, u"张六"_s)});
+}
+
 struct Opened : test::OpenedScreen<Zhzlgl> {
     Opened()
     {
-        data.putCommunities({{u"01"_s, u"阳光花园"_s, {}, {}, {}, {}, {}, {}}, {u"02"_s, u"月亮湾"_s, {}, {}, {}, {}, {}, {}}});
-        data.putResidents({OfficeData::resident(u"010101101"_s, u"张三"_s, u"0571-1234567"_s),
-                           OfficeData::resident(u"010101102"_s, u"李四"_s),
-                           OfficeData::resident(u"020101101"_s, u"王五"_s),
-                           OfficeData::resident(u"010201101"_s, u"张六"_s)});
+        putOffice(data);
         open();
     }
 
@@ -43,6 +49,35 @@ struct Opened : test::OpenedScreen<Zhzlgl> {
     }
     QString lastMessage() const { return s.platform.lastMessage().text; }
 };
+
+// A desktop whose message boxes stay up, modal and active, until they are closed, as a clerk's
+// do until he presses OK: what the mouse does meanwhile never reaches the screen, and a button
+// pressed when a box comes up loses its press. Each box answers its default button at once.
+class LingeringBoxes : public FakePlatform {
+public:
+    MessageBox::Button message(QWidget* parent, const MessageBox& box) override
+    {
+        auto* shown = new QMessageBox(QMessageBox::NoIcon, box.title, box.text, QMessageBox::Ok, parent);
+        shown->setAttribute(Qt::WA_DeleteOnClose);
+        shown->setWindowModality(Qt::ApplicationModal);
+        shown->show();
+        QApplication::setActiveWindow(shown);
+        return FakePlatform::message(parent, box);
+    }
+    static void closeAll()
+    {
+        while (QWidget* box = QApplication::activeModalWidget())
+            box->close();
+    }
+};
+
+// Clicks a button with the mouse as the window system delivers it: press and release through
+// the button's window, where a modal box blocks them.
+void mouseClick(QWidget* button)
+{
+    QWidget* window = button->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, button->mapTo(window, button->rect().center()));
+}
 
 } // namespace
 
@@ -146,13 +181,56 @@ private Q_SLOTS:
         Opened o;
         o.click(u"editButton"_s);
         o.type("roomBox", u"12"_s);
-        QCOMPARE(o.lastMessage(), u"房号格式不对,应为三位!"_s);
+        QTRY_COMPARE(o.lastMessage(), u"房号格式不对,应为三位!"_s);   // once the focus has moved on
         QCOMPARE(o.box("roomBox")->text(), QString());
         QCOMPARE(o.box("numberBox")->text(), u"010101"_s);
         o.click(u"editButton"_s);
         QCOMPARE(o.lastMessage(), u"房号不能为空!"_s);
         QCOMPARE(QApplication::focusWidget(), o.box("roomBox"));
         QCOMPARE(o.data.onDisk(u"zhzl"_s, u"房号")[0], u"101"_s);
+    }
+
+    // The click that leaves a short room is not lost to the message: "取消" reopens the screen,
+    // "完成" asks its question and makes its own checks, after "房号格式不对,应为三位!".
+    void aShortRoomLeftByAClickLetsTheClickAct_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<int>("result");
+        QTest::newRow("取消") << u"closeButton"_s << QStringList{u"房号格式不对,应为三位!"_s} << ListScreen::kReopen;
+        QTest::newRow("完成") << u"editButton"_s
+                            << QStringList{u"房号格式不对,应为三位!"_s, u"确定要修改数据吗?"_s, u"房号不能为空!"_s} << 0;
+    }
+    void aShortRoomLeftByAClickLetsTheClickAct()
+    {
+        QFETCH(QString, button);
+        QFETCH(QStringList, messages);
+        QFETCH(int, result);
+        OfficeData data;
+        putOffice(data);
+        LingeringBoxes desk;
+        AppContext ctx{desk, data.db(), u"2026"_s, test::ScreenContext::everything()};
+        Zhzlgl screen(ctx);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        mouseClick(screen.findChild<QPushButton*>(u"editButton"_s));
+        auto* room = screen.findChild<QLineEdit*>(u"roomBox"_s);
+        mouseClick(room);
+        room->selectAll();
+        QTest::keyClicks(room, u"12"_s);
+        mouseClick(screen.findChild<QPushButton*>(button));
+        QStringList shown;
+        for (const MessageBox& m : desk.messages())
+            shown << m.text;
+        QCOMPARE(shown, messages);
+        QCOMPARE(room->text(), QString());
+        QCOMPARE(screen.result(), result);
+        if (result == 0) {
+            QCOMPARE(screen.mode(), ListScreen::Mode::Edit);
+            QCOMPARE(screen.focusWidget(), room);
+        }
+        LingeringBoxes::closeAll();
+        QCOMPARE(data.onDisk(u"zhzl"_s, u"房号")[0], u"101"_s);
     }
 
     void numberAndPartsMoveTogether()

@@ -1,3 +1,4 @@
+#include "loginfixture.h"
 #include "mainwindowfixture.h"
 
 #include "shell/screens.h"
@@ -6,7 +7,11 @@
 #include "support/modal.h"
 
 #include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QtTest>
 
 using namespace tv;
@@ -181,6 +186,43 @@ private Q_SLOTS:
         QVERIFY(!f.toolbar()->isEnabled());
         jbsz->close();
         QTRY_VERIFY(f.toolbar()->isEnabled());
+    }
+
+    // The status bar names the current community and the operator, and follows the community
+    // switch and the operator's change of his own row at once.
+    void statusBarShowsTheCommunityAndTheOperator()
+    {
+        test::MainWindowFixture f;
+        test::addCommunity(f.db, QStringLiteral("02"), QStringLiteral("月亮湾"));
+        test::addAdministrator(f.db, QStringLiteral("001"), QStringLiteral("张三"), QString(), 0, QStringLiteral("超级用户"));
+        f.ctx.login.gly = QStringLiteral("张三");
+        f.ctx.login.glybh = QStringLiteral("001");
+        f.ctx.login.yhlx = QStringLiteral("超级用户");
+        f.window.showLogin(f.ctx.login);   // as the login leaves it
+        f.window.show();
+        const QLabel* label = f.window.findChild<QLabel*>(QStringLiteral("loginStatus"));
+        QVERIFY(label);
+        const auto status = [label] { return label->text(); };
+        QCOMPARE(status(), QStringLiteral("当前小区：01阳光花园    操作员：张三"));
+
+        test::onNextModal([](QWidget* xqqh) {
+            xqqh->findChild<QTableWidget*>(QStringLiteral("xqqh_grid"))->setCurrentCell(1, 0);
+            xqqh->findChild<QPushButton*>(QStringLiteral("xqqh_ok"))->click();
+        });
+        f.action(QStringLiteral("maincd_xqqh"))->trigger();
+        QCOMPARE(status(), QStringLiteral("当前小区：02月亮湾    操作员：张三"));
+
+        auto seen = std::make_shared<QString>();
+        test::onNextModal([&f, seen, status](QWidget* glysz) {
+            glysz->findChild<QPushButton*>(QStringLiteral("editButton"))->click();
+            glysz->findChild<QLineEdit*>(QStringLiteral("nameBox"))->setText(QStringLiteral("张三丰"));
+            glysz->findChild<QPushButton*>(QStringLiteral("editButton"))->click();
+            *seen = status();   // while the screen is still open
+            static_cast<QDialog*>(glysz)->reject();
+        });
+        f.action(QStringLiteral("maincd_glysz"))->trigger();
+        QCOMPARE(f.fake.lastMessage().text, QStringLiteral("修改成功!"));
+        QCOMPARE(*seen, QStringLiteral("当前小区：02月亮湾    操作员：张三丰"));
     }
 
     void exitScramblesTheAdministratorsAndEndsAskingNothing_data()
