@@ -78,12 +78,7 @@ class XqglTest : public QObject {
 
 private Q_SLOTS:
     // The boxes that take typing look it, and those that do not look read-only, in each mode.
-    void theLookFollowsWhatABoxTakes_data()
-    {
-        QTest::addColumn<QString>("button");
-        QTest::newRow("edit") << u"editButton"_s;
-        QTest::newRow("add") << u"addButton"_s;
-    }
+    void theLookFollowsWhatABoxTakes_data() { test::editAndAddModes(); }
     void theLookFollowsWhatABoxTakes()
     {
         QFETCH(QString, button);

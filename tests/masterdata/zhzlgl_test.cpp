@@ -52,12 +52,7 @@ class ZhzlglTest : public QObject {
 
 private Q_SLOTS:
     // 建筑面积 and 手机 take typing in edit and add mode, and look it.
-    void theLookFollowsWhatABoxTakes_data()
-    {
-        QTest::addColumn<QString>("button");
-        QTest::newRow("edit") << u"editButton"_s;
-        QTest::newRow("add") << u"addButton"_s;
-    }
+    void theLookFollowsWhatABoxTakes_data() { test::editAndAddModes(); }
     void theLookFollowsWhatABoxTakes()
     {
         QFETCH(QString, button);
