@@ -1,5 +1,6 @@
 #include "jbsz.h"
 
+#include "masterdata/formwidgets.h"
 #include "masterdata/screenheading.h"
 #include "platform/platform.h"
 #include "shell/appcontext.h"
@@ -23,14 +24,6 @@ namespace {
 
 // What the password box shows for a stored credential: never the value itself.
 const QString kMask = QStringLiteral("******");
-
-QPushButton* button(const char* name, const QString& text, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 } // namespace
 
@@ -79,6 +72,8 @@ Jbsz::Jbsz(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx), setti
     auto* background = button("backgroundButton", QStringLiteral("换个背景"), this);
     auto* ok = button("okButton", QStringLiteral("确定"), this);
     auto* cancel = button("cancelButton", QStringLiteral("取消"), this);
+    for (QPushButton* b : {background, ok, cancel})
+        b->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(background);
     buttons->addStretch();
@@ -86,8 +81,9 @@ Jbsz::Jbsz(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx), setti
     buttons->addWidget(cancel);
 
     auto* root = new QVBoxLayout(this);
-    // The window grows and shrinks with the auto-login panel instead of leaving gaps.
+    // The window keeps one size: the auto-login panel keeps its place while it is hidden.
     root->setSizeConstraint(QLayout::SetFixedSize);
+    keepPlaceWhenHidden(autoPanel_);
     root->addWidget(screenHeading(QStringLiteral("系统基本设置"), this));
     root->addWidget(autoLogin_);
     root->addWidget(autoPanel_);

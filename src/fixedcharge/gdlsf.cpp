@@ -124,7 +124,7 @@ Gdlsf::Gdlsf(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
         auto* box = new QCheckBox(monthCaption(m), this);
         box->setObjectName(QStringLiteral("month%1").arg(m));
         connect(box, &QCheckBox::clicked, this, &Gdlsf::quote);
-        monthGrid->addWidget(box, 1 + (m - 1) / 6, (m - 1) % 6);
+        monthGrid->addWidget(box, 1 + (m - 1) / 6, (m - 1) % 6, Qt::AlignLeft);   // as wide as its caption
         months_[std::size_t(m - 1)] = box;
     }
     auto* legend = new QHBoxLayout;

@@ -4,6 +4,7 @@
 #include "gdlmx.h"
 
 #include "masterdata/blinker.h"
+#include "masterdata/formwidgets.h"
 #include "masterdata/rangechoice.h"
 #include "masterdata/screenheading.h"
 #include "platform/activationhook.h"
@@ -92,11 +93,14 @@ Gdlyl::Gdlyl(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
     const std::array<QString, 8> captions{QStringLiteral("当前页未交费"), QStringLiteral("当前页已交费"), QStringLiteral("部份交费"),
                                           QStringLiteral("停止"), QStringLiteral("总户数"), QStringLiteral("总未交费户数"),
                                           QStringLiteral("总已交费户数"), QStringLiteral(" 当前页/总页数")};
+    const QString stopped = QStringLiteral("当前%1/总%1").arg(widest::count);
+    const std::array<QString, 8> widestTexts{widest::count, widest::count, widest::count, stopped,
+                                             widest::count, widest::count, widest::count, widest::page};
     for (std::size_t i = 0; i < counts_.size(); ++i) {
         counts_[i] = new QLineEdit(countsGroup);
         counts_[i]->setObjectName(QString::fromLatin1(names[i]));
         counts_[i]->setReadOnly(true);
-        counts_[i]->setMinimumWidth(90);
+        holdWhole(counts_[i], widestTexts[i]);
         countsGrid->addWidget(new QLabel(captions[i], countsGroup), int(i / 4), int(i % 4) * 2);
         countsGrid->addWidget(counts_[i], int(i / 4), int(i % 4) * 2 + 1);
     }

@@ -1,5 +1,7 @@
 #include "blinker.h"
 
+#include "formwidgets.h"
+
 #include <QTimer>
 #include <QWidget>
 
@@ -8,6 +10,7 @@ namespace tv {
 Blinker::Blinker(QWidget* caption, std::function<bool()> waiting, int count)
     : QObject(caption), caption_(caption), waiting_(std::move(waiting)), count_(count)
 {
+    keepPlaceWhenHidden(caption);
     auto* timer = new QTimer(this);
     timer->setObjectName(QStringLiteral("blinkTimer"));
     connect(timer, &QTimer::timeout, this, &Blinker::tick);

@@ -11,7 +11,10 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
 namespace tv {
@@ -45,6 +48,31 @@ QPushButton* button(const char* name, const QString& caption, QWidget* parent)
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromLatin1(name));
     return b;
+}
+
+void holdWhole(QLineEdit* box, const QString& widest)
+{
+    // As QLineEdit works out its own size: the text, its two-pixel margins inside the frame and
+    // the cursor, the text margins, then the style's frame around that.
+    const QMargins text = box->textMargins(), contents = box->contentsMargins();
+    const int inner = box->fontMetrics().horizontalAdvance(widest) + 2 * 2 + 2 + text.left() + text.right()
+                    + contents.left() + contents.right();
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.rect = box->rect();
+    option.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    const int need = box->style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(inner, box->fontMetrics().height()), box).width();
+    box->setMinimumWidth(std::max(box->minimumWidth(), need));
+    box->setMaximumWidth(std::max(box->maximumWidth(), need));
+}
+
+void keepPlaceWhenHidden(QWidget* widget)
+{
+    QSizePolicy keep = widget->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    widget->setSizePolicy(keep);
 }
 
 void setInTabOrder(std::initializer_list<QWidget*> widgets, bool in)

@@ -29,6 +29,20 @@ void captionedRow(QGridLayout* grid, int row, QWidget* caption, std::initializer
 // boxes, each as far as the code reaches.
 void spreadResidentCode(const QString& code, QLineEdit* building, QLineEdit* unit, QLineEdit* room);
 
+// The widest texts a count, an amount and a page box show.
+namespace widest {
+inline const QString count = QStringLiteral("999999");
+inline const QString amount = QStringLiteral("9999999999元");
+inline const QString money = QStringLiteral("9999999999.99");
+inline const QString page = QStringLiteral("9999/9999");
+} // namespace widest
+
+// Makes `box` at least as wide as it needs to show `widest` whole in its own font and frame.
+void holdWhole(QLineEdit* box, const QString& widest);
+
+// A widget that keeps its place in the layout while it is hidden, so that nothing beside it moves.
+void keepPlaceWhenHidden(QWidget* widget);
+
 // Leaves or joins the tab order (what Tab and Enter visit); a click still reaches the widget.
 void setInTabOrder(std::initializer_list<QWidget*> widgets, bool in);
 

@@ -14,8 +14,11 @@
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -25,6 +28,25 @@ namespace tv {
 namespace {
 
 enum Nav { First, Previous, Next, Last };
+
+// A style sheet's ":read-only" is worked out when Qt polishes a box, not when the box's state
+// changes later: a box that becomes editable or read-only is polished again, so that its look
+// follows what it accepts.
+class ReadOnlyLook : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ReadOnlyChange) {
+            auto* box = static_cast<QWidget*>(watched);
+            box->style()->unpolish(box);
+            box->style()->polish(box);
+            box->update();
+        }
+        return false;
+    }
+};
 
 QPushButton* button(const char* name, const QString& text, QWidget* parent)
 {
@@ -120,6 +142,11 @@ ListScreen::ListScreen(AppContext& ctx, const Table& table, Rules rules, QWidget
 void ListScreen::setPanel(QWidget* panel)
 {
     middle_->addWidget(panel, 2);
+    auto* look = new ReadOnlyLook(this);
+    for (QWidget* box : findChildren<QLineEdit*>())
+        box->installEventFilter(look);
+    for (QWidget* box : findChildren<QPlainTextEdit*>())
+        box->installEventFilter(look);
     setMode(Mode::Browse);
 }
 

@@ -1,7 +1,10 @@
 #include "rangechoice.h"
 
 #include "colours.h"
+#include "columnfit.h"
 #include "rangelistmodel.h"
+
+#include "store/schema.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -10,6 +13,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
+#include <QStyle>
 #include <QTableView>
 #include <algorithm>
 
@@ -23,12 +27,14 @@ struct LevelLook {
     const char* name;          // object names: <name>List, <name>Choice
     const char16_t* label;     // of the drop-down
     const char16_t* header;    // of the list's value column
+    int valueBytes;            // the stored widths of the value and the name
+    int nameBytes;
 };
 constexpr LevelLook kLooks[] = {
-    {"community", u"小区", u"小区号"},
-    {"building", u"栋", u"栋号"},
-    {"unit", u"单元", u"单元"},
-    {"room", u"房号", u"房号"},
+    {"community", u"小区", u"小区号", 2, schema::width::communityName},
+    {"building", u"栋", u"栋号", 2, 0},
+    {"unit", u"单元", u"单元", 2, 0},
+    {"room", u"房号", u"房号", 3, schema::width::personName},
 };
 
 QTableView* makeList(RangeListModel* model, const char* name, QWidget* parent)
@@ -80,6 +86,12 @@ RangeChoice::RangeChoice(RangePolicy policy, QWidget* parent)
             headers << QStringLiteral("姓名");
         l.model = new RangeListModel(headers, this);
         l.list = makeList(l.model, look.name, this);
+        fitColumns(l.list, {look.valueBytes, look.nameBytes});
+        // The list is as wide as its columns, so that no value is cut.
+        int columns = 2 * l.list->frameWidth() + l.list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, l.list);
+        for (int c = 0; c < l.model->columnCount(); ++c)
+            columns += l.list->columnWidth(c);
+        l.list->setMinimumWidth(columns);
         l.box = new QComboBox(this);
         l.box->setObjectName(QString::fromLatin1(look.name) + QStringLiteral("Choice"));
         l.box->addItem(allEntry(level));

@@ -1,11 +1,12 @@
 #include "recordlistview.h"
 
 #include "colours.h"
+#include "columnfit.h"
 #include "recordlistmodel.h"
 
 #include <QHeaderView>
 #include <QTableView>
-#include <algorithm>
+#include <vector>
 
 namespace tv {
 
@@ -28,12 +29,10 @@ QTableView* makeRecordList(RecordListModel* model, QWidget* parent)
         p.setColor(group, QPalette::Base, colours::kPaleRow);
     }
     list->setPalette(p);
-    const QFontMetrics fm = list->fontMetrics();
-    for (int c = 0; c < model->columnCount(); ++c) {
-        const int text = std::min(model->fieldWidth(c), 24) * fm.averageCharWidth() + 12;
-        const int header = fm.horizontalAdvance(model->headerData(c, Qt::Horizontal).toString()) + 16;
-        list->setColumnWidth(c, std::max(header, text));
-    }
+    std::vector<int> widths;
+    for (int c = 0; c < model->columnCount(); ++c)
+        widths.push_back(model->fieldWidth(c));
+    fitColumns(list, widths);
     return list;
 }
 

@@ -7,8 +7,8 @@ namespace tv {
 class RecordListModel;
 
 // A read-only list over `model`: whole rows selected one at a time, the current row in the
-// light red highlight and the other rows pale (also while the list is disabled), columns as
-// wide as their values, fixed row heights so a hundred thousand rows cost nothing to lay out.
+// light red highlight and the other rows pale (also while the list is disabled), columns
+// sized by fitColumns, fixed row heights so a hundred thousand rows cost nothing to lay out.
 QTableView* makeRecordList(RecordListModel* model, QWidget* parent);
 
 } // namespace tv

@@ -37,7 +37,6 @@ Xqxz::Xqxz(AppContext& ctx, PickerResult& result, QWidget* parent)
     model_->setRows(communities_.all());
 
     list_ = makeRecordList(model_, this);
-    list_->setColumnWidth(1, 170);
     list_->horizontalHeader()->setStretchLastSection(true);
     connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &Xqxz::preview);
 

@@ -3,12 +3,14 @@
 #include "billmodel.h"
 #include "residentlookup.h"
 
+#include "masterdata/columnfit.h"
 #include "masterdata/formwidgets.h"
 #include "masterdata/inputpatterns.h"
 #include "masterdata/pickerbutton.h"
 #include "platform/platform.h"
 #include "shell/appcontext.h"
 #include "store/database.h"
+#include "store/schema.h"
 
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -78,6 +80,7 @@ PayGrid::PayGrid(AppContext& ctx, BillSource source, QWidget* parent)
     namesakes_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     namesakes_->setFrameShape(QFrame::Box);
     namesakes_->hide();
+    fitColumns(namesakes_, {9, schema::width::personName});
 
     name_ = box("residentName", this, true);
     number_ = box("residentNumber", this, true);
@@ -90,17 +93,19 @@ PayGrid::PayGrid(AppContext& ctx, BillSource source, QWidget* parent)
     grid_->setModel(model_);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->verticalHeader()->hide();
-    grid_->horizontalHeader()->setSectionResizeMode(BillModel::Remark, QHeaderView::Stretch);
-    grid_->setColumnWidth(BillModel::Tick, 44);
-    grid_->setColumnWidth(BillModel::Charge, 120);
-    grid_->setColumnWidth(BillModel::Number, 210);
+    grid_->horizontalHeader()->setStretchLastSection(true);
+    // The grid's columns are those of cursorsfd1, in its order.
+    std::vector<int> widths;
+    for (const FieldDef& f : schema::cursorsfd1())
+        widths.push_back(f.kind == FieldKind::Logical ? 0 : f.width);
+    fitColumns(grid_, widths);
 
     subtotal_ = box("subtotal", this);
     // Typed: up to 99999.99 with two decimals, the amounts the capitals can say. A sum of the
     // ticked bills is shown as it is, never clamped.
     subtotal_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,5}(\\.\\d{0,2})?")), subtotal_));
     subtotal_->setAlignment(Qt::AlignRight);
-    subtotal_->setFixedWidth(140);
+    holdWhole(subtotal_, widest::money);
     subtotal_->setText(QStringLiteral("0.00"));
     auto* capitalsRow = new QGridLayout;
     for (int i = 0; i < 7; ++i) {

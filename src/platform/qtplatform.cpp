@@ -61,6 +61,27 @@ MessageBox::Button escapeAnswer(int buttons, MessageBox::Button defaultButton)
     return defaultButton;
 }
 
+// A message box centred on its parent, as Qt places it, or in the middle of the screen while the
+// parent's window is not shown yet (its place is not set then: the box would open in a corner).
+class PlacedMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        const QWidget* owner = parentWidget();
+        if (!owner || owner->window()->isVisible())
+            return;
+        const QScreen* s = owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+        if (!s)
+            return;
+        const QRect free = s->availableGeometry();
+        move(free.x() + (free.width() - frameGeometry().width()) / 2, free.y() + (free.height() - frameGeometry().height()) / 2);
+    }
+};
+
 QString existingOrHome(const QString& dir)
 {
     return !dir.isEmpty() && QDir(dir).exists() ? dir : QDir::homePath();
@@ -71,7 +92,7 @@ QString existingOrHome(const QString& dir)
 MessageBox::Button QtPlatform::message(QWidget* parent, const MessageBox& box)
 {
     const int buttons = box.buttons ? box.buttons : MessageBox::Ok;
-    QMessageBox mb(parent);
+    PlacedMessageBox mb(parent);
     mb.setWindowTitle(box.title);
     mb.setTextFormat(Qt::PlainText);
     mb.setText(box.text);

@@ -3,6 +3,7 @@
 #include "arrearslist.h"
 #include "qflayout.h"
 
+#include "masterdata/formwidgets.h"
 #include "masterdata/itemcombo.h"
 #include "masterdata/rangechoice.h"
 #include "masterdata/screenheading.h"
@@ -31,13 +32,14 @@ const QString kTitle = QStringLiteral("系统提示");
 const QColor kOwes(255, 0, 0);
 const QColor kPaid(0, 0, 255);
 
-QLineEdit* countBox(const char* name, QWidget* parent)
+QLineEdit* countBox(const char* name, const QString& widest, QWidget* parent)
 {
     auto* box = new QLineEdit(parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setReadOnly(true);
     box->setFocusPolicy(Qt::NoFocus);
     box->setMaximumWidth(110);
+    holdWhole(box, widest);
     return box;
 }
 
@@ -81,11 +83,9 @@ Chax::Chax(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
     auto* overview = new QGroupBox(QStringLiteral("交费情况一览"), this);
     auto* grid = new QGridLayout(overview);
     for (int i = 0; i < PaymentStatus::kPerPage; ++i) {
-        QPushButton* b = button({}, qPrintable(QStringLiteral("resident%1").arg(i + 1)), overview);
+        QPushButton* b = button(QString(), qPrintable(QStringLiteral("resident%1").arg(i + 1)), overview);
         b->setMinimumWidth(130);
-        QSizePolicy keep = b->sizePolicy();
-        keep.setRetainSizeWhenHidden(true);   // the twenty places stay where they are
-        b->setSizePolicy(keep);
+        keepPlaceWhenHidden(b);   // the twenty places stay where they are
         connect(b, &QPushButton::clicked, this, [this, i] { openResident(i); });
         grid->addWidget(b, i / 5, i % 5);
         residents_[std::size_t(i)] = b;
@@ -93,13 +93,13 @@ Chax::Chax(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
 
     auto* counts = new QGroupBox(QStringLiteral("小计"), this);
     auto* form = new QGridLayout(counts);
-    unpaidOnPage_ = countBox("unpaidOnPage", counts);
-    paidOnPage_ = countBox("paidOnPage", counts);
-    residentCount_ = countBox("residentCount", counts);
-    arrearsCount_ = countBox("arrearsCount", counts);
-    paidCount_ = countBox("paidCount", counts);
-    arrearsTotal_ = countBox("arrearsTotal", counts);
-    pageOfPages_ = countBox("pageOfPages", counts);
+    unpaidOnPage_ = countBox("unpaidOnPage", widest::count, counts);
+    paidOnPage_ = countBox("paidOnPage", widest::count, counts);
+    residentCount_ = countBox("residentCount", widest::count, counts);
+    arrearsCount_ = countBox("arrearsCount", widest::count, counts);
+    paidCount_ = countBox("paidCount", widest::count, counts);
+    arrearsTotal_ = countBox("arrearsTotal", widest::amount, counts);
+    pageOfPages_ = countBox("pageOfPages", widest::page, counts);
     const std::pair<const char16_t*, QLineEdit*> rows[] = {
         {u"当前页未交费", unpaidOnPage_}, {u"当前页已交费", paidOnPage_}, {u"总户数", residentCount_},
         {u"总欠费户数", arrearsCount_},   {u"总已交费户数", paidCount_},  {u"欠费总额", arrearsTotal_},

@@ -3,6 +3,9 @@
 #include "mainwindow.h"
 #include "windowplace.h"
 
+#include "masterdata/columnfit.h"
+#include "store/schema.h"
+
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -54,7 +57,7 @@ Xqqh::Xqqh(AppContext& ctx, QWidget* parent)
         for (const QString& text : {c.number, c.name, c.address})
             grid_->setItem(row, col++, new QTableWidgetItem(text));
     }
-    grid_->resizeColumnsToContents();
+    fitColumns(grid_, {2, schema::width::communityName, schema::width::address});
     QPalette pal = grid_->palette();
     for (auto group : {QPalette::Active, QPalette::Inactive}) {
         pal.setColor(group, QPalette::Base, kRow);

@@ -46,6 +46,22 @@ struct Screen {
 class JbszTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Ticking and unticking "自动登陆" shows and hides its panel; the window keeps its size.
+    void theWindowKeepsItsSize()
+    {
+        Settled s(false);
+        Screen w(s);
+        QVERIFY(QTest::qWaitForWindowExposed(&w.jbsz));
+        const QSize opened = w.jbsz.size();
+        auto* tick = w.get<QCheckBox>("autoLoginBox");
+        for (const bool ticked : {true, false}) {
+            tick->setChecked(ticked);
+            QApplication::processEvents();
+            QCOMPARE(w.get<QWidget>("autoLoginPanel")->isVisible(), ticked);
+            QCOMPARE(w.jbsz.size(), opened);
+        }
+    }
+
     void openingValues_data()
     {
         QTest::addColumn<bool>("autoLogin");

@@ -5,6 +5,7 @@
 #include "platform/activationhook.h"
 #include "support/blink.h"
 #include "support/modal.h"
+#include "support/textfit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -165,6 +166,29 @@ private Q_SLOTS:
     // The item box lists number and name in two columns, by the stored bytes of the name (GBK:
     // 电视费 before 物业费, against their code points), and shows the number; the prompt blinks
     // while no item is chosen and stays shown once one is.
+    // The room list shows the residents' names whole; its tooltip holds the whole name.
+    void theRoomListShowsTheNames()
+    {
+        Screen s;
+        s.choose(RangeLevel::Community, "01");
+        s.choose(RangeLevel::Building, "01");
+        s.choose(RangeLevel::Unit, "01");
+        auto* rooms = s.screen->findChild<QTableView*>("roomList");
+        QVERIFY(test::columnShowsWhole(rooms, "姓名", "欧阳建国伟"));
+        QVERIFY(test::columnShowsWhole(rooms, "房号", "101"));
+        QCOMPARE(test::tipAt(rooms, 0, "姓名"), QString("张三"));
+        QVERIFY(test::fitsSmallScreen(s.screen.get()));
+    }
+
+    // The blinking prompt keeps its place: the item list beside it stays where it is.
+    void theItemListStaysBesideTheBlinkingPrompt()
+    {
+        Screen s;
+        const QList<int> xs = test::neighbourOnBlinkTicks(s.screen.get(), s.screen->findChild<QLabel*>("itemPrompt"), s.items());
+        QCOMPARE(xs.size(), 2);
+        QCOMPARE(xs[0], xs[1]);
+    }
+
     void itemListAndBlinkingPrompt()
     {
         Screen s;

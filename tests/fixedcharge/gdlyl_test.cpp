@@ -5,6 +5,7 @@
 #include "masterdata/rangechoice.h"
 #include "reports/pdftext.h"
 #include "support/blink.h"
+#include "support/textfit.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -47,6 +48,37 @@ private:
     };
 
 private Q_SLOTS:
+    // The totals of a large estate show whole, and the screen still fits a 1024x768 screen.
+    void theTotalsShowWhole()
+    {
+        Screen s;
+        QCOMPARE(test::cutBoxes(s.screen.get(), {{"pageUnpaid", "999999"}, {"pagePaid", "999999"}, {"pagePartly", "999999"},
+                                                 {"stopped", "当前999999/总999999"}, {"residentCount", "999999"},
+                                                 {"totalUnpaid", "999999"}, {"totalPaid", "999999"}, {"pages", "9999/9999"}}),
+                 QStringList());
+        QVERIFY(test::fitsSmallScreen(s.screen.get()));
+    }
+
+    // The community list shows the community's name whole, and its full text as the tooltip.
+    void theCommunityListShowsTheNames()
+    {
+        Screen s;
+        auto* communities = s.screen->findChild<QTableView*>("communityList");
+        QVERIFY(test::columnShowsWhole(communities, "小区名", "阳光花园小区东区"));
+        QVERIFY(test::columnShowsWhole(communities, "小区号", "01"));
+        QVERIFY(!test::tipAt(communities, 0, "小区名").isEmpty());
+        QCOMPARE(test::tipAt(communities, 0, "小区名"), communities->model()->index(0, 1).data().toString().trimmed());
+    }
+
+    // The blinking prompt keeps its place: the item list beside it stays where it is.
+    void theItemListStaysBesideTheBlinkingPrompt()
+    {
+        Screen s;
+        const QList<int> xs = test::neighbourOnBlinkTicks(s.screen.get(), s.screen->findChild<QLabel*>("itemPrompt"), s.items());
+        QCOMPARE(xs.size(), 2);
+        QCOMPARE(xs[0], xs[1]);
+    }
+
     void itemChoiceShowsStatesCountsAndPages()
     {
         Screen s;

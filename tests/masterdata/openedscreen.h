@@ -12,6 +12,14 @@
 
 namespace tv::test {
 
+// The rows of a test run in edit mode and in add mode: "button", the button that enters it.
+inline void editAndAddModes()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("edit") << QStringLiteral("editButton");
+    QTest::newRow("add") << QStringLiteral("addButton");
+}
+
 // A list screen `Screen` over the tables of `Data`, and what its tests ask of its widgets by
 // their object names.
 template <class Screen, class Data = OfficeData>

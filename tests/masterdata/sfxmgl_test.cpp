@@ -3,6 +3,7 @@
 // the search, and the charge status screen beside it.
 #include "chargedata.h"
 #include "openedscreen.h"
+#include "support/textfit.h"
 #include "support/modal.h"
 
 #include "masterdata/choicebox.h"
@@ -70,6 +71,18 @@ class SfxmglTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // 金额单价 and the other columns show their headers and values whole; a cell's tooltip holds
+    // its whole text.
+    void theColumnsShowTheirHeadersAndValues()
+    {
+        Opened o;
+        for (const auto& [header, value] : {std::pair{u"金额单价"_s, u"9999.99"_s}, {u"分摊系数"_s, u"9999.99"_s},
+                                            {u"收费名称"_s, u"有线电视维护费"_s}, {u"使用公式"_s, u"E.单价*(数量+分摊系数)"_s}})
+            QVERIFY2(test::columnShowsWhole(o.list(), header, value), qPrintable(header));
+        QCOMPARE(test::tipAt(o.list(), 0, u"收费名称"_s), o.list()->model()->index(0, 4).data().toString().trimmed());
+        QVERIFY(!test::tipAt(o.list(), 0, u"收费名称"_s).isEmpty());
+    }
+
     void opensOnAllCommunitiesByCommunityThenKind()
     {
         Opened o;

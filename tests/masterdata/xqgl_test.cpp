@@ -5,6 +5,7 @@
 
 #include "masterdata/colours.h"
 #include "masterdata/xqgl.h"
+#include "support/textfit.h"
 
 #include <QAbstractItemModelTester>
 #include <QLineEdit>
@@ -76,6 +77,33 @@ class XqglTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The boxes that take typing look it, and those that do not look read-only, in each mode.
+    void theLookFollowsWhatABoxTakes_data() { test::editAndAddModes(); }
+    void theLookFollowsWhatABoxTakes()
+    {
+        QFETCH(QString, button);
+        Opened o(three());
+        for (const char* name : {"buildingsBox", "householdsBox", "vacantBox", "housesBox", "numberBox"})
+            QVERIFY2(test::looksReadOnly(o.box(name)), name);
+        QVERIFY(test::looksReadOnly(o.get<QPlainTextEdit>(u"remarkBox"_s)));
+        o.click(button);
+        for (const char* name : {"buildingsBox", "householdsBox", "vacantBox", "housesBox"})
+            QVERIFY2(!test::looksReadOnly(o.box(name)), name);
+        QVERIFY(!test::looksReadOnly(o.get<QPlainTextEdit>(u"remarkBox"_s)));
+        QVERIFY(test::looksReadOnly(o.box("numberBox")));
+        o.click(u"closeButton"_s);   // "取消": every box read-only again
+    }
+
+    // Every column shows its header whole, the last one ("备注") too, and the values of its field.
+    void theColumnsShowTheirHeadersAndValues()
+    {
+        Opened o(three());
+        for (const auto& [header, value] : {std::pair{u"小区号"_s, u"99"_s}, {u"小区名"_s, u"阳光花园小区东区"_s},
+                                            {u"楼宇数量"_s, u"999999"_s}, {u"房屋空置数"_s, u"999999"_s}, {u"备注"_s, u""_s}})
+            QVERIFY2(test::columnShowsWhole(o.list(), header, value), qPrintable(header));
+        QCOMPARE(test::tipAt(o.list(), 2, u"小区地址"_s), u"人民路5号"_s);
+    }
+
     void opensInBrowseModeWithAllCommunities()
     {
         Opened o(three());

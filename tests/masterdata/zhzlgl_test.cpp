@@ -2,6 +2,7 @@
 // parts moving together, the room rule, the community picker in edit and add, add and its
 // duplicate, the flags that guard the buttons.
 #include "openedscreen.h"
+#include "support/textfit.h"
 #include "support/modal.h"
 
 #include "masterdata/zhzlgl.h"
@@ -85,6 +86,30 @@ class ZhzlglTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // 建筑面积 and 手机 take typing in edit and add mode, and look it.
+    void theLookFollowsWhatABoxTakes_data() { test::editAndAddModes(); }
+    void theLookFollowsWhatABoxTakes()
+    {
+        QFETCH(QString, button);
+        Opened o;
+        QVERIFY(test::looksReadOnly(o.box("areaBox")));
+        QVERIFY(test::looksReadOnly(o.box("mobileBox")));
+        o.click(button);
+        QVERIFY(!test::looksReadOnly(o.box("areaBox")));
+        QVERIFY(!test::looksReadOnly(o.box("mobileBox")));
+        o.click(u"closeButton"_s);
+    }
+
+    // The phones and the resident number show whole; a cell shows its text as the tooltip.
+    void theColumnsShowPhonesAndNumbers()
+    {
+        Opened o;
+        for (const auto& [header, value] : {std::pair{u"住户编号"_s, u"010101101"_s}, {u"联系电话"_s, u"0571-8888888"_s},
+                                            {u"手机"_s, u"13900001111"_s}, {u"姓名"_s, u"欧阳建国伟"_s}})
+            QVERIFY2(test::columnShowsWhole(o.list(), header, value), qPrintable(header));
+        QCOMPARE(test::tipAt(o.list(), 0, u"联系电话"_s), u"0571-1234567"_s);
+    }
+
     void optionButtonsChooseTheList()
     {
         Opened o;

@@ -85,6 +85,14 @@ private Q_SLOTS:
         QCOMPARE(test::blinkPattern(screen.get(), caption), pattern);
     }
 
+    // The blinking caption keeps its place: the day list beside it stays where it is.
+    void theDayListStaysBesideTheBlinkingCaption()
+    {
+        const QList<int> xs = test::neighbourOnBlinkTicks(screen.get(), screen->findChild<QLabel*>("billDaysCaption"), days());
+        QCOMPARE(xs.size(), 2);
+        QCOMPARE(xs[0], xs[1]);
+    }
+
     // Printing writes the print table and nothing in sfd, on every path.
     void printsWithTheQuestionAndLeavesTheBillsAlone()
     {

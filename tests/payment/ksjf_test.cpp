@@ -1,3 +1,4 @@
+#include "support/textfit.h"
 #include "counterscreens.h"
 
 #include "payment/ksjf.h"
@@ -47,6 +48,28 @@ private Q_SLOTS:
         QCOMPARE(test::gridRows(&screen), 1);
         QCOMPARE(text(&screen, "subtotal"), QStringLiteral("56.80"));
         QCOMPARE(data->paidOnDisk(), (std::vector<bool>{false, true}));
+    }
+
+    // The grid's columns show their headers and values whole (摘要 was cut), a remark longer
+    // than its column shows whole as the tooltip, the subtotal shows the largest sums whole, and
+    // the screen fits a 1024x768 screen.
+    void theGridAndTheSubtotalShowWhole()
+    {
+        const QString longRemark = QStringLiteral("2026年一月、二月、三月、四月、五月、六月份物业费及公共能耗分摊");
+        data->putBills({{billNo("020201102", "0003", 100), "020201102", "物业费", "56.80", false, {2026, 3, 1}, longRemark}});
+        Ksjf screen(context->ctx, QStringLiteral("020201102"));
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        auto* grid = screen.findChild<QTableView*>("billGrid");
+        for (const auto& [header, value] : {std::pair{QStringLiteral("摘要"), QStringLiteral("2026年一月、二月、三月份物业费")},
+                                            {QStringLiteral("交费名称"), QStringLiteral("有线电视维护费")},
+                                            {QStringLiteral("应交金额"), QStringLiteral("999999999.99")},
+                                            {QStringLiteral("单据号"), billNo("020201102", "0003", 100)},
+                                            {QStringLiteral("分摊系数"), QStringLiteral("99999.99")}})
+            QVERIFY2(test::columnShowsWhole(grid, header, value), qPrintable(header));
+        QCOMPARE(test::tipAt(grid, 2, QStringLiteral("摘要")), longRemark);
+        QCOMPARE(test::cutBoxes(&screen, {{"subtotal", "9999999999.99"}}), QStringList());
+        QVERIFY(test::fitsSmallScreen(&screen));
     }
 
     void anUnknownOrEmptyResidentGivesAnEmptyScreen_data()

@@ -4,6 +4,8 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrintPreviewDialog>
@@ -23,6 +25,8 @@ class QtPlatformTest : public QObject {
 private Q_SLOTS:
     void messageBox_data();
     void messageBox();
+    void messageBoxPlacement_data();
+    void messageBoxPlacement();
     void openFileDialog();
     void directoryDialogStartsAtHomeWhenStartIsMissing();
     void printPreviewSetsUpThenPaints();
@@ -105,6 +109,37 @@ void QtPlatformTest::messageBox()
 
     QCOMPARE(platform.message(nullptr, box), expected);
     QVERIFY(checked);
+}
+
+void QtPlatformTest::messageBoxPlacement_data()
+{
+    QTest::addColumn<bool>("parentShown");
+    QTest::newRow("parent not shown yet: middle of the screen") << false;
+    QTest::newRow("parent shown: middle of the parent") << true;
+}
+
+// A box opened from a screen's constructor (its window not shown yet) must not land in the
+// screen's corner.
+void QtPlatformTest::messageBoxPlacement()
+{
+    QFETCH(bool, parentShown);
+    QWidget window;
+    window.setGeometry(40, 60, 300, 200);
+    auto* inner = new QWidget(&window);
+    if (parentShown) {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+    QPoint centre;
+    onNextModal([&](QWidget* w) {
+        centre = w->frameGeometry().center();
+        w->close();
+    });
+    platform.message(inner, MessageBox{"小区号不能为空!", "出错了"});
+    const QPoint expected = parentShown ? window.frameGeometry().center()
+                                        : QGuiApplication::primaryScreen()->availableGeometry().center();
+    QVERIFY2((centre - expected).manhattanLength() <= 4,
+             qPrintable(QStringLiteral("centre %1,%2, expected %3,%4").arg(centre.x()).arg(centre.y()).arg(expected.x()).arg(expected.y())));
 }
 
 void QtPlatformTest::openFileDialog()

@@ -2,6 +2,7 @@
 #include "payment/counterscreens.h"
 #include "support/comboentries.h"
 #include "support/modal.h"
+#include "support/textfit.h"
 
 #include "query/chax.h"
 
@@ -115,6 +116,20 @@ private Q_SLOTS:
         QCOMPARE(buttons(&screen), (QStringList{"01栋01单元101号 red", "01栋02单元201号 blue", "01栋03单元301号 blue"}));
         QCOMPARE(text(&screen, "arrearsTotal"), QStringLiteral("12元"));
         QCOMPARE(text(&screen, "summary"), QStringLiteral("01阳光小区 全部栋 全部单元 全部住户 水费"));
+    }
+
+    // The totals of a large estate show whole ("1260" was cut to "260"), and the screen still
+    // fits a 1024x768 screen.
+    void theTotalsShowWhole()
+    {
+        Chax screen(context->ctx);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QCOMPARE(test::cutBoxes(&screen, {{"unpaidOnPage", "999999"}, {"paidOnPage", "999999"}, {"residentCount", "999999"},
+                                          {"arrearsCount", "999999"}, {"paidCount", "999999"},
+                                          {"arrearsTotal", "9999999999元"}, {"pageOfPages", "9999/9999"}}),
+                 QStringList());
+        QVERIFY(test::fitsSmallScreen(&screen));
     }
 
     void refusesWithoutOpeningQuickPayment_data()

@@ -2,6 +2,8 @@
 // The blinking captions of the screens: their timer ticked by hand.
 #include <QMetaObject>
 #include <QString>
+#include <QApplication>
+#include <QList>
 #include <QTimer>
 #include <QWidget>
 #include <QtTest>
@@ -25,4 +27,25 @@ inline QString blinkPattern(QWidget* screen, QWidget* caption)
     return seen;
 }
 
+// Where `neighbour` stands on a tick that hides `caption` and on one that shows it again: the
+// caption keeps its place, so both are the same. Empty when the caption never blinks.
+inline QList<int> neighbourOnBlinkTicks(QWidget* screen, QWidget* caption, QWidget* neighbour)
+{
+    auto* timer = screen->findChild<QTimer*>(QStringLiteral("blinkTimer"));
+    if (!timer)
+        return {};
+    timer->stop();
+    QList<int> xs;
+    for (const bool hidden : {true, false}) {
+        for (int tick = 0; tick < 6 && caption->isHidden() != hidden; ++tick)
+            QMetaObject::invokeMethod(timer, "timeout");
+        if (caption->isHidden() != hidden)
+            return {};
+        QApplication::processEvents();   // the layout moves what it moves
+        xs << neighbour->mapTo(screen, QPoint(0, 0)).x();
+    }
+    return xs;
+}
+
 } // namespace tv::test
+
