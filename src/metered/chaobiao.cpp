@@ -65,14 +65,6 @@ QLabel* valueLabel(const char* name, QWidget* parent)
     return l;
 }
 
-// A panel that is shown and hidden keeps its place, so that the window keeps its size.
-void keepPlaceWhenHidden(QWidget* w)
-{
-    QSizePolicy keep = w->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
-    w->setSizePolicy(keep);
-}
-
 QString whole(const Decimal& d)
 {
     return QString::fromLatin1(d.roundedTo(0).format(0));
