@@ -117,8 +117,14 @@ void QtPlatform::printPreview(QWidget* parent, const QString& title,
     setup(printer);
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(title);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&paint](QPrinter* p) { paint(*p); });
+    // The print dialog puts its own paper on the printer (the first or the printer's default
+    // size when its list holds no entry equal to the layout's), and the preview's orientation
+    // buttons and page setup change it too: every paint sets the layout's paper again, so the
+    // preview, the printer and a PDF all get the layout's page.
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&setup, &paint](QPrinter* p) {
+        setup(*p);
+        paint(*p);
+    });
     // The whole screen, also where no window manager maximises.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         dialog.setGeometry(screen->availableGeometry());
