@@ -3,7 +3,9 @@
 #include "reports/pagedlayout.h"
 #include "reports/receiptlayout.h"
 
+#include <QFontInfo>
 #include <QPainter>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -141,6 +143,26 @@ TEST(ReceiptPaperChoice, OnlyA4GivesTheA4Receipt)
     EXPECT_EQ(receiptPaper(QStringLiteral("A4 ")), ReceiptPaper::A4);
     for (const char* other : {"B5", "", "a4", "A5"})
         EXPECT_EQ(receiptPaper(QString::fromLatin1(other)), ReceiptPaper::B5) << other;
+}
+
+// Bold print text comes from a face that is bold itself: a bold made up from a regular face
+// smears in the print preview. Regular text stays in WenQuanYi (it extracts exactly from PDFs).
+TEST_F(Printing, BoldPrintTextHasARealBoldFace)
+{
+    struct Case {
+        bool bold;
+        const char* family;
+        const char* style;
+    };
+    for (const Case c : {Case{true, "Noto Sans CJK SC", "Bold"}, Case{false, "WenQuanYi Micro Hei", "Regular"}}) {
+        const QFont font = printFont(44, c.bold);
+        const QFontInfo info(font);
+        EXPECT_EQ(info.family(), QString::fromLatin1(c.family)) << c.bold;
+        EXPECT_EQ(info.styleName(), QString::fromLatin1(c.style)) << c.bold;
+        const QRawFont face = QRawFont::fromFont(font);
+        EXPECT_EQ(face.familyName(), QString::fromLatin1(c.family)) << c.bold;
+        EXPECT_EQ(face.styleName(), QString::fromLatin1(c.style)) << c.bold;
+    }
 }
 
 } // namespace
