@@ -2,6 +2,7 @@
 // print dialog set to PDF output. The page that comes out is the layout's own, whatever paper
 // the print dialog would have chosen.
 #include "pdftext.h"
+#include "samplereceipt.h"
 #include "support/modal.h"
 
 #include "fixedcharge/dygdl.h"
@@ -26,23 +27,6 @@ using LayoutMaker = std::function<reports::PagedLayout()>;
 Q_DECLARE_METATYPE(LayoutMaker)
 
 namespace {
-
-reports::Receipt receipt()
-{
-    reports::Receipt r;
-    r.title = QStringLiteral("阳光物业");
-    r.number = QStringLiteral("010101101202603091405");
-    r.residentNumber = QStringLiteral("010101101");
-    r.residentName = QStringLiteral("张三");
-    r.address = QStringLiteral("01栋01单元101号");
-    r.community = QStringLiteral("阳光小区");
-    r.date = QDate(2026, 3, 9);
-    r.lines = {{QStringLiteral("水费"), QStringLiteral("2026年2月"), QStringLiteral("     34.50")}};
-    r.total = Money::fromFen(3450);
-    r.capitals = reports::CapitalDigits{"零", "零", "零", "叁", "肆", "伍", "零"};
-    r.cashier = QStringLiteral("王管理");
-    return r;
-}
 
 // One of the preview's own toolbar actions, by its (untranslated) text.
 QAction* previewAction(QPrintPreviewDialog* preview, const char* name)
@@ -71,13 +55,12 @@ void PrintPathTest::printingFromThePreviewKeepsTheLayoutsPage_data()
     QTest::addColumn<QString>("turnTo"); // the preview's orientation button pressed before printing
 
     const QSizeF b5Portrait(498.9, 708.7), a4Portrait(595.3, 841.9), a4Landscape(841.9, 595.3);
-    QTest::newRow("dy_sfd_b5") << LayoutMaker([] { return reports::receiptLayout(receipt(), reports::ReceiptPaper::B5); })
-                               << b5Portrait << "收款收据" << "";
-    QTest::newRow("dy_sfd_b5, turned in the preview")
-        << LayoutMaker([] { return reports::receiptLayout(receipt(), reports::ReceiptPaper::B5); }) << b5Portrait
-        << "收款收据" << "Landscape";
-    QTest::newRow("dy_sfd") << LayoutMaker([] { return reports::receiptLayout(receipt(), reports::ReceiptPaper::A4); })
-                            << a4Portrait << "收款收据" << "";
+    const auto receipt = [](reports::ReceiptPaper paper) {
+        return LayoutMaker([paper] { return reports::receiptLayout(test::sampleReceipt(), paper); });
+    };
+    QTest::newRow("dy_sfd_b5") << receipt(reports::ReceiptPaper::B5) << b5Portrait << "收款收据" << "";
+    QTest::newRow("dy_sfd_b5, turned in the preview") << receipt(reports::ReceiptPaper::B5) << b5Portrait << "收款收据" << "Landscape";
+    QTest::newRow("dy_sfd") << receipt(reports::ReceiptPaper::A4) << a4Portrait << "收款收据" << "";
     QTest::newRow("dy_gdl, turned in the preview") << LayoutMaker([] {
         QStringList row{"阳光小区01栋01单元101号", "张三", "", "", "物业费", "部分"};
         for (int m = 1; m <= 12; ++m)
