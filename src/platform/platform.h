@@ -54,8 +54,9 @@ public:
     virtual QString chooseOpenFile(QWidget* parent, const QString& title, const QString& filter,
                                    const QString& acceptLabel, const QString& start) = 0;
 
-    // Shows a print preview of pages painted by `paint` (called with a printer set up for the
-    // layout's paper) and lets the operator print; modal.
+    // Shows a print preview of pages painted by `paint` and lets the operator print; modal.
+    // `setup` puts the layout's paper on the printer before every paint, the print itself
+    // included, so no choice of the print dialog changes the page.
     virtual void printPreview(QWidget* parent, const QString& title,
                               const std::function<void(QPrinter&)>& setup,
                               const std::function<void(QPrinter&)>& paint) = 0;

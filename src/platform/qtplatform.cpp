@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -12,6 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QThread>
+#include <QTranslator>
 #include <array>
 #include <cstdlib>
 
@@ -89,6 +92,17 @@ QString existingOrHome(const QString& dir)
 
 } // namespace
 
+bool installQtChinese(QCoreApplication& app)
+{
+    auto* translator = new QTranslator(&app);
+    if (!translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}
+
 MessageBox::Button QtPlatform::message(QWidget* parent, const MessageBox& box)
 {
     const int buttons = box.buttons ? box.buttons : MessageBox::Ok;
@@ -138,8 +152,14 @@ void QtPlatform::printPreview(QWidget* parent, const QString& title,
     setup(printer);
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(title);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&paint](QPrinter* p) { paint(*p); });
+    // The print dialog puts its own paper on the printer (the first or the printer's default
+    // size when its list holds no entry equal to the layout's), and the preview's orientation
+    // buttons and page setup change it too: every paint sets the layout's paper again, so the
+    // preview, the printer and a PDF all get the layout's page.
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&setup, &paint](QPrinter* p) {
+        setup(*p);
+        paint(*p);
+    });
     // The whole screen, also where no window manager maximises.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         dialog.setGeometry(screen->availableGeometry());

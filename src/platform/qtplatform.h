@@ -1,7 +1,14 @@
 #pragma once
 #include "platform.h"
 
+class QCoreApplication;
+
 namespace tv {
+
+// Installs Qt's own Chinese texts (file dialogs, the print preview, the print dialog) from Qt's
+// translations path (Debian's qt6-translations-l10n); false when they are not installed, and
+// Qt's dialogs then speak English.
+bool installQtChinese(QCoreApplication& app);
 
 // The desktop as it really is: Qt message boxes and file dialogs, the print preview dialog,
 // QProcess, the primary screen and the system clock.

@@ -49,7 +49,7 @@ int PagedLayout::pageCount() const
 
 QFont printFont(double height, bool bold)
 {
-    QFont f(QString::fromUtf16(kPrintFamily));
+    QFont f(QString::fromUtf16(bold ? kBoldPrintFamily : kPrintFamily));
     f.setPixelSize(std::max(1, int(std::lround(height))));
     f.setBold(bold);
     f.setStyleStrategy(QFont::PreferAntialias);

@@ -48,8 +48,12 @@ struct PagedLayout {
     int pageCount() const;
 };
 
-// The family every layout prints in: installed with the program's fonts and embedded in PDFs.
+// The family every layout prints its regular text in: installed with the program's fonts and
+// embedded in PDFs.
 inline constexpr const char16_t* kPrintFamily = u"WenQuanYi Micro Hei";
+// The family of bold print text. WenQuanYi has no bold face, and the bold Qt makes up from its
+// regular one smears in the print preview; Noto Sans CJK SC has a real Bold (fonts-noto-cjk).
+inline constexpr const char16_t* kBoldPrintFamily = u"Noto Sans CJK SC";
 // The print font with letters `height` tenths of a millimetre tall.
 QFont printFont(double height, bool bold = false);
 

@@ -18,7 +18,8 @@ Geometry geometryOf(ReceiptPaper paper)
 {
     if (paper == ReceiptPaper::A4)
         return {QPageSize(QPageSize::A4), {15, 15, 15, 15}, 1.0};
-    return {QPageSize(QSizeF(176, 250), QPageSize::Millimeter, QStringLiteral("B5 (176 × 250 mm)")), {12, 12, 12, 12}, 0.85};
+    // ISO B5, 176 × 250 mm: Qt's own B5, so that the print dialog finds it in its paper list.
+    return {QPageSize(QPageSize::B5), {12, 12, 12, 12}, 0.85};
 }
 
 // Lengths at k = 1, in tenths of a millimetre.

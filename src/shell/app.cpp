@@ -5,8 +5,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 namespace tv {
 
@@ -14,11 +12,7 @@ int runApplication(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvelo"));
-    // Qt's own dialogs (file chooser, print preview) in Chinese.
-    QTranslator qtChinese;
-    if (qtChinese.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtChinese);
+    installQtChinese(app);
     const QString programDir = QCoreApplication::applicationDirPath();
     QDir::setCurrent(programDir);
 

@@ -262,7 +262,7 @@ private Q_SLOTS:
                                                       MessageBox::Yes | MessageBox::No, MessageBox::Yes}));
         QCOMPARE(data->paidOnDisk(), (std::vector<bool>{true, true, true, false}));
         QCOMPARE(platform->printPreviews().size(), std::size_t(1));
-        const QString pdf = test::runTool("pdftotext", {platform->printPreviews()[0].pdfPath, "-"}).remove(QRegularExpression("\\s"));
+        const QString pdf = test::pdfText(platform->printPreviews()[0].pdfPath).remove(QRegularExpression("\\s"));
         QVERIFY2(pdf.contains("¥234.50") && pdf.contains("零零贰叁肆伍零") && pdf.contains("01010110120260309" "1405"), qPrintable(pdf));
         QVERIFY(pdf.contains("物业费") && pdf.contains("水费") && pdf.contains("王管理"));
         const auto table = data->receiptTable();
@@ -309,7 +309,7 @@ private Q_SLOTS:
         const auto table = data->receiptTable();
         QCOMPARE(table[0][0], QStringLiteral("物业费"));
         QCOMPARE(table[1][0], QStringLiteral("."));
-        const QString pdf = test::runTool("pdftotext", {platform->printPreviews()[0].pdfPath, "-"});
+        const QString pdf = test::pdfText(platform->printPreviews()[0].pdfPath);
         QVERIFY(pdf.contains("¥0.20"));
     }
 

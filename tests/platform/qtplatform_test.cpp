@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QMessageBox>
 #include <QPainter>
@@ -33,6 +34,8 @@ private Q_SLOTS:
     void watchedProgramReportsExitAndErrorOutput();
     void watchedProgramThatCannotStart();
     void detachedProgramRunsInWorkDir();
+    // Installs Qt's Chinese texts for the rest of the run: last.
+    void qtsOwnDialogsSpeakChinese();
 
 private:
     QtPlatform platform;
@@ -246,6 +249,27 @@ void QtPlatformTest::detachedProgramRunsInWorkDir()
     QVERIFY(done.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(done.readAll()), QString("帮助 文件"));
     QVERIFY(!platform.startDetached("/no/such/program", {}, dir.path()));
+}
+
+// The directory chooser (Qt's own dialog, not the desktop's) with the texts the program loads.
+void QtPlatformTest::qtsOwnDialogsSpeakChinese()
+{
+    QVERIFY2(installQtChinese(*QCoreApplication::instance()),
+             "qtbase_zh_CN.qm is not in Qt's translations path: install qt6-translations-l10n");
+    QStringList buttons;
+    QString lookIn;
+    onNextModal([&](QWidget* w) {
+        for (const QPushButton* b : w->findChildren<QPushButton*>())
+            if (b->isVisible())
+                buttons << b->text();
+        if (const auto* label = w->findChild<QLabel*>("lookInLabel"))
+            lookIn = label->text();
+        w->close();
+    });
+    platform.chooseDirectory(nullptr, "请选择备份目录", QDir::tempPath());
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{"取消", "选择(&C)"}));
+    QCOMPARE(lookIn, QString("查找范围："));
 }
 
 QTEST_MAIN(QtPlatformTest)

@@ -241,7 +241,7 @@ private Q_SLOTS:
         choose(&screen, "itemChoice", QStringLiteral("0002电费"));
         test::press(&screen, "printArrears");
         QCOMPARE(context->platform.printPreviews().size(), std::size_t(1));
-        const QString pdf = test::runTool("pdftotext", {context->platform.printPreviews()[0].pdfPath, "-"})
+        const QString pdf = test::pdfText(context->platform.printPreviews()[0].pdfPath)
                                 .remove(QRegularExpression("\\s"));
         QVERIFY(pdf.contains(QStringLiteral("01阳光小区全部栋全部单元全部住户电费")));
         QVERIFY(pdf.contains(QStringLiteral("100.26")));

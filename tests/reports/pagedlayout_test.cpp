@@ -1,9 +1,12 @@
 #include "pdftext.h"
+#include "samplereceipt.h"
 
 #include "reports/pagedlayout.h"
 #include "reports/receiptlayout.h"
 
+#include <QFontInfo>
 #include <QPainter>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -68,26 +71,6 @@ TEST_F(Printing, AnUnwritablePdfIsRefused)
     EXPECT_ANY_THROW(writePdf(dir.filePath("no/such/dir/x.pdf"), listing(1)));
 }
 
-Receipt sample()
-{
-    Receipt r;
-    r.title = QStringLiteral("阳光物业管理有限公司");
-    r.number = QStringLiteral("010101101202603091405");
-    r.residentNumber = QStringLiteral("010101101");
-    r.residentName = QStringLiteral("张三");
-    r.address = QStringLiteral("01栋01单元101号");
-    r.community = QStringLiteral("阳光小区");
-    r.date = QDate(2026, 3, 9);
-    r.lines = {{QStringLiteral("水费"), QStringLiteral("2026年2月用水12吨"), QStringLiteral("     34.50")},
-               {QStringLiteral("物业管理费"), QStringLiteral("2026年1-2月"), QStringLiteral("    200.00")},
-               {QStringLiteral("."), {}, {}},
-               {QStringLiteral("."), {}, {}}};
-    r.total = Money::fromFen(23450);
-    r.capitals = CapitalDigits{"零", "零", "贰", "叁", "肆", "伍", "零"};
-    r.cashier = QStringLiteral("王管理");
-    return r;
-}
-
 QString squeezed(const QString& s)
 {
     return QString(s).remove(QRegularExpression(QStringLiteral("\\s")));
@@ -104,7 +87,7 @@ class ReceiptPapers : public Printing, public testing::WithParamInterface<PaperC
 // places, on its own paper, on one page.
 TEST_P(ReceiptPapers, PrintTheWholeReceiptOnItsPaper)
 {
-    writePdf(pdf("receipt.pdf"), receiptLayout(sample(), GetParam().paper));
+    writePdf(pdf("receipt.pdf"), receiptLayout(test::sampleReceipt(), GetParam().paper));
     const QStringList pages = test::pdfPages(pdf("receipt.pdf"));
     ASSERT_EQ(pages.size(), 1);
     const QString text = squeezed(pages[0]);
@@ -123,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ReceiptPapers,
 
 TEST_F(Printing, AnAmountWithoutCapitalsPrintsTheMessageAndStillTheTotal)
 {
-    Receipt r = sample();
+    Receipt r = test::sampleReceipt();
     r.title = QStringLiteral(".");
     r.total = Money::fromFen(10000000);
     r.capitals.reset();
@@ -141,6 +124,26 @@ TEST(ReceiptPaperChoice, OnlyA4GivesTheA4Receipt)
     EXPECT_EQ(receiptPaper(QStringLiteral("A4 ")), ReceiptPaper::A4);
     for (const char* other : {"B5", "", "a4", "A5"})
         EXPECT_EQ(receiptPaper(QString::fromLatin1(other)), ReceiptPaper::B5) << other;
+}
+
+// Bold print text comes from a face that is bold itself: a bold made up from a regular face
+// smears in the print preview. Regular text stays in WenQuanYi (it extracts exactly from PDFs).
+TEST_F(Printing, BoldPrintTextHasARealBoldFace)
+{
+    struct Case {
+        bool bold;
+        const char* family;
+        const char* style;
+    };
+    for (const Case c : {Case{true, "Noto Sans CJK SC", "Bold"}, Case{false, "WenQuanYi Micro Hei", "Regular"}}) {
+        const QFont font = printFont(44, c.bold);
+        const QFontInfo info(font);
+        EXPECT_EQ(info.family(), QString::fromLatin1(c.family)) << c.bold;
+        EXPECT_EQ(info.styleName(), QString::fromLatin1(c.style)) << c.bold;
+        const QRawFont face = QRawFont::fromFont(font);
+        EXPECT_EQ(face.familyName(), QString::fromLatin1(c.family)) << c.bold;
+        EXPECT_EQ(face.styleName(), QString::fromLatin1(c.style)) << c.bold;
+    }
 }
 
 } // namespace
