@@ -1,5 +1,6 @@
 #include "gdlmx.h"
 
+#include "masterdata/formwidgets.h"
 #include "masterdata/inputpatterns.h"
 #include "masterdata/screenheading.h"
 #include "payment/ksjf.h"
@@ -52,7 +53,10 @@ Gdlmx::Gdlmx(AppContext& ctx, const QString& zhbh, const QString& xmbh, QWidget*
     itemForm->addRow(QStringLiteral("项目编号:"), readOnly(item.number, itemGroup));
     itemForm->addRow(QStringLiteral("收费名称:"), readOnly(item.name, itemGroup));
     itemForm->addRow(QStringLiteral("收费类别:"), readOnly(item.kind, itemGroup));
-    itemForm->addRow(QStringLiteral("金额单价:"), readOnly(item.price.toString(), itemGroup));
+    auto* price = readOnly(item.price.toString(), itemGroup);
+    price->setObjectName(QStringLiteral("itemPrice"));
+    holdWhole(price, widest::decimal(4, 2));   // sfxm.金额单价 is N7.2
+    itemForm->addRow(QStringLiteral("金额单价:"), price);
     itemForm->addRow(QStringLiteral("使用公式:"), readOnly(item.formula, itemGroup));
 
     const DetailResident resident = opening_.resident.value_or(DetailResident{});
@@ -62,7 +66,10 @@ Gdlmx::Gdlmx(AppContext& ctx, const QString& zhbh, const QString& xmbh, QWidget*
     auto* address = readOnly(resident.address, residentGroup);
     address->setMinimumWidth(220);
     residentForm->addRow(QStringLiteral("住户地地址:"), address);
-    residentForm->addRow(QStringLiteral("建筑面积:"), readOnly(resident.area.toString(), residentGroup));
+    auto* area = readOnly(resident.area.toString(), residentGroup);
+    area->setObjectName(QStringLiteral("residentArea"));
+    holdWhole(area, widest::decimal(4, 2));   // zhzl.建筑面积 is N7.2
+    residentForm->addRow(QStringLiteral("建筑面积:"), area);
     auto* top = new QHBoxLayout;
     top->addWidget(itemGroup);
     top->addWidget(residentGroup);
@@ -94,6 +101,7 @@ Gdlmx::Gdlmx(AppContext& ctx, const QString& zhbh, const QString& xmbh, QWidget*
     amount_ = new QLineEdit(opening_.resident ? item.price.toString() : Money().toString(), this);
     amount_->setObjectName(QStringLiteral("amount"));
     acceptDecimal(amount_, 9, 2);   // sfd.应交金额 is N12.2
+    holdWhole(amount_, widest::decimal(9, 2));
     form->addRow(QStringLiteral("备注:"), remark_);
     form->addRow(QStringLiteral("收取费用:"), amount_);
     layout->addLayout(form);

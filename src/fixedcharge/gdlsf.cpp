@@ -4,6 +4,7 @@
 #include "generation.h"
 
 #include "masterdata/blinker.h"
+#include "masterdata/formwidgets.h"
 #include "masterdata/inputpatterns.h"
 #include "masterdata/itemcombo.h"
 #include "masterdata/monthrows.h"
@@ -114,6 +115,8 @@ Gdlsf::Gdlsf(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
     itemGrid->addWidget(actual_, 4, 3);
     acceptDecimal(price_, 7, 2, true);    // sfd.单价 is N10.2; a negative price is refused at "确定"
     acceptDecimal(actual_, 9, 2, true);   // sfd.应交金额 is N12.2; a negative amount is refused at "确定"
+    holdWhole(price_, widest::decimal(7, 2, true));
+    holdWhole(actual_, widest::decimal(9, 2, true));
     connect(price_, &QLineEdit::textEdited, this, &Gdlsf::showPricedPreview);
     connect(actual_, &QLineEdit::textEdited, this, &Gdlsf::showPricedPreview);
     layout->addLayout(itemGrid);

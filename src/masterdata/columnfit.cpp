@@ -40,7 +40,49 @@ int cellChrome(const QTableView* list)
     return 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1) + 2;
 }
 
+// Widens one column of a list to the width its view has to spare, whenever the view or another
+// column changes width.
+class SpareWidth : public QObject {
+public:
+    SpareWidth(QTableView* list, int column) : QObject(list), list_(list), column_(column), fitted_(list->columnWidth(column))
+    {
+        list->horizontalHeader()->setStretchLastSection(false);
+        list->viewport()->installEventFilter(this);
+        connect(list->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section) {
+            if (section != column_)
+                fit();
+        });
+        fit();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            fit();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void fit()
+    {
+        int others = 0;
+        for (int c = 0; c < list_->model()->columnCount(); ++c)
+            if (c != column_ && !list_->isColumnHidden(c))
+                others += list_->columnWidth(c);
+        list_->setColumnWidth(column_, std::max(fitted_, list_->viewport()->width() - others));
+    }
+
+    QTableView* list_;
+    int column_;
+    int fitted_;
+};
+
 } // namespace
+
+void giveSpareWidthTo(QTableView* list, int column)
+{
+    new SpareWidth(list, column);
+}
 
 int fittedColumnWidth(const QTableView* list, int column, int bytes)
 {

@@ -12,6 +12,10 @@ namespace tv {
 // as its tooltip (as does every cell of the list).
 void fitColumns(QTableView* list, const std::vector<int>& fieldBytes);
 
+// The width the view has beyond its columns goes to `column` (the one the clerk reads), which
+// never becomes narrower than fitColumns made it; the other columns keep their widths.
+void giveSpareWidthTo(QTableView* list, int column);
+
 // The width fitColumns gives a column of `bytes` bytes with the header of `column`.
 int fittedColumnWidth(const QTableView* list, int column, int bytes);
 

@@ -50,6 +50,12 @@ QPushButton* button(const char* name, const QString& caption, QWidget* parent)
     return b;
 }
 
+QString widest::decimal(int digits, int decimals, bool minus)
+{
+    return (minus ? QStringLiteral("-") : QString()) + QString(digits, QLatin1Char('9')) + QLatin1Char('.')
+         + QString(decimals, QLatin1Char('9'));
+}
+
 void holdWhole(QLineEdit* box, const QString& widest)
 {
     // As QLineEdit works out its own size: the text, its two-pixel margins inside the frame and

@@ -35,6 +35,9 @@ inline const QString count = QStringLiteral("999999");
 inline const QString amount = QStringLiteral("9999999999元");
 inline const QString money = QStringLiteral("9999999999.99");
 inline const QString page = QStringLiteral("9999/9999");
+// The widest number of a box that holds up to `digits` digits before the point and `decimals`
+// after it, with a minus sign where one may be typed ("-9999999.99").
+QString decimal(int digits, int decimals, bool minus = false);
 } // namespace widest
 
 // Makes `box` at least as wide as it needs to show `widest` whole in its own font and frame.

@@ -2,6 +2,7 @@
 
 #include "choicebox.h"
 #include "entermoveson.h"
+#include "formwidgets.h"
 #include "inputpatterns.h"
 #include "pickerbutton.h"
 #include "xqxz.h"
@@ -108,6 +109,9 @@ Sfxmgl::Sfxmgl(AppContext& ctx, QWidget* parent)
     acceptArea(price_);
     acceptArea(share_);
     acceptDecimal(capacity_, 7, 2);
+    for (QLineEdit* b : {price_, share_})
+        holdWhole(b, widest::decimal(4, 2));
+    holdWhole(capacity_, widest::decimal(7, 2));
     connect(kind_, &QComboBox::currentTextChanged, this, &Sfxmgl::applyKindRule);
     connect(pick_, &QPushButton::clicked, this, &Sfxmgl::pickCommunity);
     connect(statusButton_, &QPushButton::clicked, this, &Sfxmgl::openChargeStatus);

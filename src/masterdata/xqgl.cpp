@@ -1,6 +1,7 @@
 #include "xqgl.h"
 
 #include "entermoveson.h"
+#include "formwidgets.h"
 #include "inputpatterns.h"
 
 #include "shell/appcontext.h"
@@ -54,8 +55,10 @@ Xqgl::Xqgl(AppContext& ctx, QWidget* parent)
     remark_->setObjectName(QStringLiteral("remarkBox"));
     form->addRow(QStringLiteral("备  注"), remark_);
     acceptDigits(number_, 2);
-    for (QLineEdit* count : {buildings_, houses_, households_, vacant_})
+    for (QLineEdit* count : {buildings_, houses_, households_, vacant_}) {
         acceptDigits(count, 6);
+        holdWhole(count, widest::count);
+    }
     setPanel(panel);
 }
 

@@ -65,6 +65,7 @@ Zhzlgl::Zhzlgl(AppContext& ctx, QWidget* parent)
     name_ = box("nameBox");
     area_ = box("areaBox");
     acceptArea(area_);
+    holdWhole(area_, widest::decimal(4, 2));
     phone_ = box("phoneBox");
     acceptTelephone(phone_);
     mobile_ = box("mobileBox", 11);

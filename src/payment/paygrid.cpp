@@ -93,12 +93,13 @@ PayGrid::PayGrid(AppContext& ctx, BillSource source, QWidget* parent)
     grid_->setModel(model_);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->verticalHeader()->hide();
-    grid_->horizontalHeader()->setStretchLastSection(true);
-    // The grid's columns are those of cursorsfd1, in its order.
+    // The grid's columns are those of cursorsfd1, in its order; what is left of the grid's width
+    // goes to 摘要, the column the clerk reads.
     std::vector<int> widths;
     for (const FieldDef& f : schema::cursorsfd1())
         widths.push_back(f.kind == FieldKind::Logical ? 0 : f.width);
     fitColumns(grid_, widths);
+    giveSpareWidthTo(grid_, BillModel::Remark);
 
     subtotal_ = box("subtotal", this);
     // Typed: up to 99999.99 with two decimals, the amounts the capitals can say. A sum of the

@@ -2,6 +2,7 @@
 #include "fixeddata.h"
 
 #include "support/modal.h"
+#include "support/textfit.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -53,6 +54,16 @@ private Q_SLOTS:
         QVERIFY(!s.box("period0")->isChecked());
         QVERIFY(s.box("month7")->isChecked());
         QVERIFY(s.sc.platform.messages().empty());
+    }
+
+    // The amount to collect, the item's price and the resident's area show the largest values
+    // their fields hold whole, and the screen fits 1024x768.
+    void theAmountsShowWhole()
+    {
+        Screen s;
+        QCOMPARE(test::cutBoxes(s.screen, {{"amount", "999999999.99"}, {"itemPrice", "9999.99"}, {"residentArea", "9999.99"}}),
+                 QStringList());
+        QVERIFY(test::fitsSmallScreen(s.screen));
     }
 
     // Collection: confirmation, message, bill and months on disk, quick payment; the return

@@ -180,6 +180,15 @@ private Q_SLOTS:
         QVERIFY(test::fitsSmallScreen(s.screen.get()));
     }
 
+    // 金额单价 and 实收 show the largest amounts their fields hold whole (sign included, so that a
+    // typed minus is seen before it is refused).
+    void thePriceAndTheAmountShowWhole()
+    {
+        Screen s;
+        QCOMPARE(test::cutBoxes(s.screen.get(), {{"price", "-9999999.99"}, {"actual", "-999999999.99"}}), QStringList());
+        QVERIFY(test::fitsSmallScreen(s.screen.get()));
+    }
+
     // The blinking prompt keeps its place: the item list beside it stays where it is.
     void theItemListStaysBesideTheBlinkingPrompt()
     {

@@ -83,6 +83,16 @@ private Q_SLOTS:
         QVERIFY(!test::tipAt(o.list(), 0, u"收费名称"_s).isEmpty());
     }
 
+    // The price, share and capacity boxes show the largest values their fields hold whole, and
+    // the screen fits 1024x768.
+    void theNumberBoxesShowWhole()
+    {
+        Opened o;
+        QCOMPARE(test::cutBoxes(o.screen.get(), {{"priceBox", "9999.99"}, {"shareBox", "9999.99"}, {"capacityBox", "9999999.99"}}),
+                 QStringList());
+        QVERIFY(test::fitsSmallScreen(o.screen.get()));
+    }
+
     void opensOnAllCommunitiesByCommunityThenKind()
     {
         Opened o;

@@ -104,6 +104,16 @@ private Q_SLOTS:
         QCOMPARE(test::tipAt(o.list(), 2, u"小区地址"_s), u"人民路5号"_s);
     }
 
+    // The four count boxes show the largest counts whole, and the screen fits 1024x768.
+    void theCountBoxesShowWhole()
+    {
+        Opened o(three());
+        QCOMPARE(test::cutBoxes(o.screen.get(), {{"buildingsBox", "999999"}, {"housesBox", "999999"},
+                                                 {"householdsBox", "999999"}, {"vacantBox", "999999"}}),
+                 QStringList());
+        QVERIFY(test::fitsSmallScreen(o.screen.get()));
+    }
+
     void opensInBrowseModeWithAllCommunities()
     {
         Opened o(three());

@@ -110,6 +110,15 @@ private Q_SLOTS:
         QCOMPARE(test::tipAt(o.list(), 0, u"联系电话"_s), u"0571-1234567"_s);
     }
 
+    // The area box shows the largest area its field holds (9999.99) whole, and the screen fits
+    // 1024x768.
+    void theAreaBoxShowsWhole()
+    {
+        Opened o;
+        QCOMPARE(test::cutBoxes(o.screen.get(), {{"areaBox", "9999.99"}}), QStringList());
+        QVERIFY(test::fitsSmallScreen(o.screen.get()));
+    }
+
     void optionButtonsChooseTheList()
     {
         Opened o;

@@ -1,5 +1,6 @@
 #include "dialogfixture.h"
 #include "support/modal.h"
+#include "support/textfit.h"
 
 #include "masterdata/zhzllr.h"
 
@@ -56,6 +57,14 @@ private Q_SLOTS:
         open();
     }
     void cleanup() { closeAll(); }
+
+    // The area box shows the largest area its field holds (9999.99) whole, and the window fits
+    // 1024x768.
+    void theAreaBoxShowsWhole()
+    {
+        QCOMPARE(test::cutBoxes(screen.get(), {{"area", "9999.99"}}), QStringList());
+        QVERIFY(test::fitsSmallScreen(screen.get()));
+    }
 
     void opensWithTheCurrentCommunity()
     {

@@ -1,6 +1,7 @@
 #include "meterdata.h"
 #include "masterdata/dialogfixture.h"
 #include "support/modal.h"
+#include "support/textfit.h"
 
 #include "metered/chaobiao.h"
 #include "platform/activationhook.h"
@@ -290,6 +291,20 @@ private Q_SLOTS:
         click("meter");
         QTest::keyClick(meters(), Qt::Key_Enter);
         QCOMPARE(focused(), QString("share"));
+    }
+
+    // The number boxes show the largest values they take whole (sign included, so that a typed
+    // minus is seen before it is refused), the info panel the largest whole numbers it works
+    // out, and the window fits 1024x768.
+    void theNumbersShowWhole()
+    {
+        QCOMPARE(test::cutBoxes(screen.get(), {{"share", "-99999.99"}, {"price", "-99999.99"}, {"reading", "-9999999.99"}}),
+                 QStringList());
+        for (const char* name : {"lastBase", "thisReading", "usage", "amount"}) {
+            auto* value = find<QLabel>(name);
+            QVERIFY2(value->width() >= value->fontMetrics().horizontalAdvance(QStringLiteral("-9999999999999")), name);
+        }
+        QVERIFY(test::fitsSmallScreen(screen.get()));
     }
 
     // Long texts and big numbers typed into the boxes, and the panels switched, leave the

@@ -3,6 +3,7 @@
 #include "payment/dysfdls.h"
 #include "support/blink.h"
 #include "support/comboentries.h"
+#include "support/textfit.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -91,6 +92,14 @@ private Q_SLOTS:
         const QList<int> xs = test::neighbourOnBlinkTicks(screen.get(), screen->findChild<QLabel*>("billDaysCaption"), days());
         QCOMPARE(xs.size(), 2);
         QCOMPARE(xs[0], xs[1]);
+    }
+
+    // The subtotal shows the largest sums whole, and the screen fits 1024x768.
+    void theSubtotalShowsWhole()
+    {
+        QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
+        QCOMPARE(test::cutBoxes(screen.get(), {{"subtotal", "9999999999.99"}}), QStringList());
+        QVERIFY(test::fitsSmallScreen(screen.get()));
     }
 
     // Printing writes the print table and nothing in sfd, on every path.

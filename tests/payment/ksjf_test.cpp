@@ -1,7 +1,9 @@
 #include "support/textfit.h"
 #include "counterscreens.h"
 
+#include "masterdata/columnfit.h"
 #include "payment/ksjf.h"
+#include "store/schema.h"
 
 #include <QtTest>
 
@@ -70,6 +72,33 @@ private Q_SLOTS:
         QCOMPARE(test::tipAt(grid, 2, QStringLiteral("摘要")), longRemark);
         QCOMPARE(test::cutBoxes(&screen, {{"subtotal", "9999999999.99"}}), QStringList());
         QVERIFY(test::fitsSmallScreen(&screen));
+    }
+
+    // The width the grid has to spare goes to 摘要, not to the last column (单据号); in a narrow
+    // window 摘要 keeps its fitted width and the grid scrolls.
+    void theSpareWidthGoesToTheRemark()
+    {
+        Ksjf screen(context->ctx, QStringLiteral("020201102"));
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        auto* grid = screen.findChild<QTableView*>("billGrid");
+        const int remark = test::columnOf(grid, QStringLiteral("摘要")), number = test::columnOf(grid, QStringLiteral("单据号"));
+        const int fittedRemark = fittedColumnWidth(grid, remark, schema::width::remark);
+        const auto columnsWidth = [grid] {
+            int sum = 0;
+            for (int c = 0; c < grid->model()->columnCount(); ++c)
+                sum += grid->columnWidth(c);
+            return sum;
+        };
+        screen.resize(1300, 700);
+        QApplication::processEvents();
+        QCOMPARE(grid->columnWidth(number), fittedColumnWidth(grid, number, 24));
+        QVERIFY(grid->columnWidth(remark) > fittedRemark);
+        QCOMPARE(columnsWidth(), grid->viewport()->width());
+        screen.resize(600, 700);
+        QApplication::processEvents();
+        QCOMPARE(grid->columnWidth(remark), fittedRemark);
+        QVERIFY(columnsWidth() > grid->viewport()->width());
     }
 
     void anUnknownOrEmptyResidentGivesAnEmptyScreen_data()

@@ -35,9 +35,13 @@ inline bool showsWhole(QLineEdit* box, const QString& text)
     return start >= 0 && end <= box->width() && end - start >= box->fontMetrics().horizontalAdvance(text) - 1;
 }
 
-// The boxes of `screen` (by object name) that cut the text given with them.
+// The boxes of `screen` (by object name) that cut the text given with them, with the window
+// shrunk as far as it goes.
 inline QStringList cutBoxes(QWidget* screen, std::initializer_list<std::pair<const char*, QString>> boxes)
 {
+    QWidget* window = screen->window();
+    window->resize(0, 0);
+    QApplication::processEvents();
     QStringList cut;
     for (const auto& [name, text] : boxes) {
         auto* box = screen->findChild<QLineEdit*>(QString::fromLatin1(name));
