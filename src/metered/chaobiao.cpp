@@ -271,8 +271,8 @@ void Chaobiao::setTabOrderOfBoxes()
 
 void Chaobiao::onActive()
 {
-    if (picker_.xqxz_xqh.size() == 9)
-        takeResident(picker_.xqxz_xqh);
+    if (const auto picked = picker_.returned(); picked && picked->size() == 9)
+        takeResident(*picked);
     remarkBox_->setText(remark_.bzsm);
 }
 
@@ -396,9 +396,8 @@ void Chaobiao::refreshUsage()
 
 void Chaobiao::openPicker()
 {
-    picker_.beginPick();
     Zhxz picker(ctx_, picker_, this);
-    hook_->execChild(picker);
+    picker_.open(*hook_, picker);
 }
 
 void Chaobiao::openRemarkBuilder()

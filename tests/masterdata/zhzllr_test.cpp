@@ -245,6 +245,12 @@ private Q_SLOTS:
         QCOMPARE(text("community"), QString("02"));
         QCOMPARE(text("communityPrefix"), QString("02"));
 
+        // Only the picker's return hands its choice over: a community typed since stays when
+        // the operator comes back from another window.
+        edit("community")->setText("03");
+        test::comeBackFromAnotherWindow(screen.get());
+        QCOMPARE(text("community"), QString("03"));
+
         pick(pressIn("cancelButton"));   // the last pick comes back
         QCOMPARE(text("community"), QString("02"));
     }

@@ -28,26 +28,7 @@ class SfckTest : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(screen.get()));
     }
     void lookUp(const QString& entry) { test::lineBox(screen.get(), "lookupBox")->setText(entry); }
-    // The real resident picker, 020201102 chosen in it, then "确定" (ok) or "取消".
-    void pickThroughThePicker(bool ok)
-    {
-        bool seen = false;
-        test::onNextModal([&, ok](QWidget* w) {
-            seen = true;
-            QCOMPARE(w->objectName(), QStringLiteral("zhxz"));
-            const auto choose = [w](const char* level, const QString& entry) {
-                auto* b = w->findChild<QComboBox*>(QString::fromLatin1(level) + "Choice");
-                b->setCurrentIndex(b->findText(entry));
-            };
-            choose("community", QStringLiteral("02河畔小区"));
-            choose("building", QStringLiteral("02栋"));
-            choose("unit", QStringLiteral("01单元"));
-            QCOMPARE(w->findChild<QLineEdit*>("previewNumber")->text(), QStringLiteral("020201102"));
-            QTest::mouseClick(w->findChild<QPushButton*>(ok ? "ok" : "cancel"), Qt::LeftButton);
-        });
-        QTest::mouseClick(screen->grid()->pickerButton(), Qt::LeftButton);
-        QVERIFY(seen);
-    }
+    void pickThroughThePicker(bool ok) { test::pickThroughThePicker(screen.get(), ok); }
     void payAnswering(std::initializer_list<MessageBox::Button> answers)
     {
         platform->clearMessages();
@@ -60,10 +41,7 @@ private Q_SLOTS:
     void init()
     {
         data = std::make_unique<test::CounterData>();
-        data->putBills({{billNo("010101101", "0002", 100), "010101101", "水费", "0.10"},
-                        {billNo("010101101", "0001", 100), "010101101", "物业费", "0.20"},
-                        {billNo("010101101", "0003", 100), "010101101", "电费", "5.00", true},
-                        {billNo("020201102", "0002", 100), "020201102", "水费", "56.80"}});
+        data->putBills(test::counterBills());
         context = std::make_unique<test::ScreenContext>(data->db());
         context->ctx.login.gly = QStringLiteral("王管理");
         platform = &context->platform;
@@ -221,6 +199,47 @@ private Q_SLOTS:
         QVERIFY(platform->messages().empty());
     }
 
+    // After "交费" and the receipt the resident just paid is listed again, however it was
+    // found: only the bill left unticked is still there.
+    void afterTheReceiptOnlyWhatIsStillOwedIsListed_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("resident");
+        QTest::newRow("code") << "0101101" << "010101101";
+        QTest::newRow("name") << "张三" << "010101101";
+        QTest::newRow("namesake") << "namesake" << "020201102";
+        QTest::newRow("picker") << "picker" << "020201102";
+    }
+    void afterTheReceiptOnlyWhatIsStillOwedIsListed()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, resident);
+        if (how == "picker") {
+            pickThroughThePicker(true);
+        } else if (how == "namesake") {
+            lookUp(QStringLiteral("张三"));
+            auto* list = screen->findChild<QTableWidget*>("namesakeList");
+            list->setFocus();
+            list->selectRow(1);
+            QTest::keyClick(list, Qt::Key_Return);
+        } else {
+            lookUp(how);
+        }
+        QCOMPARE(text(screen.get(), "residentNumber"), resident);
+        const int before = test::gridRows(screen.get());
+        auto* grid = screen->findChild<QTableView*>("billGrid")->model();
+        const QString left = before > 1 ? grid->index(0, 1).data().toString() : QString();
+        if (before > 1)
+            test::toggleTick(screen.get(), 0);
+        payAnswering({MessageBox::Ok, MessageBox::Yes});
+        QCOMPARE(platform->printPreviews().size(), std::size_t(1));
+        QCOMPARE(text(screen.get(), "residentNumber"), resident);
+        QCOMPARE(test::gridRows(screen.get()), before - (before > 1 ? 1 : before));
+        if (!left.isEmpty())
+            QCOMPARE(grid->index(0, 1).data().toString(), left);
+        QCOMPARE(text(screen.get(), "subtotal"), left == "水费" ? "0.10" : left == "物业费" ? "0.20" : "0.00");
+    }
+
     void ticksDriveTheExactSubtotalAndItsCapitals()
     {
         lookUp(QStringLiteral("0101101"));
@@ -268,18 +287,17 @@ private Q_SLOTS:
         const auto table = data->receiptTable();
         QCOMPARE(table.size(), std::size_t(7));
         QCOMPARE(table[0][2], QStringLiteral("      0.10"));
-        // The screen still shows the paid rows; "交费" on them again takes no money twice.
-        QCOMPARE(test::gridRows(screen.get()), 2);
+        // Both bills are paid: the screen lists none, and "交费" again asks for no money.
+        QCOMPARE(test::gridRows(screen.get()), 0);
         const QByteArray before = data->sfdBytes();
-        payAnswering({MessageBox::Ok});
-        QCOMPARE(platform->lastMessage(), (MessageBox{"没有单据被缴费,请重新查询!"}));
-        QCOMPARE(platform->messages().size(), std::size_t(2));
+        payAnswering({});
+        QCOMPARE(platform->messages(), (std::vector<MessageBox>{{"交费不能为0元,请选择要交费的项目!", "交费项目错误"}}));
         QCOMPARE(data->sfdBytes(), before);
         QCOMPARE(platform->printPreviews().size(), std::size_t(1));
     }
 
-    // After a picker choice, the screen's return from the receipt looks the resident up again:
-    // only the bills still open are listed. The typed subtotal takes up to 99999.99.
+    // After the receipt for a picked resident only the bills still open are listed. The typed
+    // subtotal takes up to 99999.99.
     void afterAPickedResidentsReceiptOnlyOpenBillsAreListed()
     {
         pickThroughThePicker(true);
