@@ -137,6 +137,8 @@ Zhzllr::Zhzllr(AppContext& ctx, QWidget* parent)
     hideWhenFocusLeaves(panel_);
     for (QWidget* w : std::initializer_list<QWidget*>{prefix_, code_, community_, building_, unit_, room_, area_, employer_})
         w->installEventFilter(this);
+    // The employer is the last box of a resident: Enter leads to "录入" without pressing it.
+    enterMovesTo(employer_, save_);
 
     community_->setText(picker_.xqxz_xqh.trimmed());   // the current community at opening
     hook_ = new ActivationHook(this, [this] { onActive(); });

@@ -77,6 +77,8 @@ private Q_SLOTS:
         auto* list = screen->findChild<QTableWidget*>("namesakeList");
         QVERIFY(list->isVisible());
         QCOMPARE(list->rowCount(), 2);
+        QCOMPARE(list->columnCount(), 3);
+        QCOMPARE(list->item(1, 2)->text(), QStringLiteral("02栋01单元102号"));   // tells the two apart
         list->setFocus();
         list->selectRow(1);
         QTest::keyClick(list, Qt::Key_Return);
@@ -199,6 +201,43 @@ private Q_SLOTS:
         QVERIFY(platform->messages().empty());
     }
 
+    // The lookup box also takes the nine-digit number printed on receipts, split into the
+    // community box and the code as if typed there, and a whole mobile or telephone number,
+    // its digits compared with the hyphens left out.
+    void aReceiptNumberOrAPhoneFindsTheResident_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("boxes");   // community + lookup box afterwards
+        QTest::addColumn<QString>("found");
+        QTest::newRow("number of another community") << "020201102" << "020201102" << "020201102";
+        QTest::newRow("nine digits of nobody") << "030201102" << "01030201102" << "";
+        QTest::newRow("telephone as stored") << "0571-7654321" << "010571-7654321" << "020201102";
+        QTest::newRow("that telephone's digits") << "05717654321" << "0105717654321" << "020201102";
+        QTest::newRow("digits stored, typed with the hyphen") << "0571-9876543" << "010571-9876543" << "010102201";
+        QTest::newRow("mobile") << "13900001111" << "0113900001111" << "010102201";
+        QTest::newRow("part of a telephone") << "7654321" << "017654321" << "";
+        QTest::newRow("not only digits and hyphens") << "0571 7654321" << "010571 7654321" << "";
+    }
+    void aReceiptNumberOrAPhoneFindsTheResident()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, boxes);
+        QFETCH(QString, found);
+        {   // 李四: a telephone stored as digits, and a mobile
+            Table& zhzl = data->db().table(QStringLiteral("zhzl"));
+            const std::uint32_t lisi = *zhzl.index({u"住户编号"}).first({QStringLiteral("010102201")});
+            UnitOfWork u(data->db());
+            u.set(zhzl, lisi, zhzl.field(u"联系电话"), QStringLiteral("05719876543"));
+            u.set(zhzl, lisi, zhzl.field(u"手机"), QStringLiteral("13900001111"));
+            u.commit();
+        }
+        QTest::keyClicks(test::lineBox(screen.get(), "lookupBox"), typed);
+        QCOMPARE(text(screen.get(), "communityBox") + text(screen.get(), "lookupBox"), boxes);
+        QCOMPARE(text(screen.get(), "residentNumber"), found);
+        QCOMPARE(test::gridRows(screen.get()), found == "020201102" ? 1 : 0);
+        QVERIFY(screen->findChild<QTableWidget*>("namesakeList")->isHidden());
+    }
+
     // After "交费" and the receipt the resident just paid is listed again, however it was
     // found: only the bill left unticked is still there.
     void afterTheReceiptOnlyWhatIsStillOwedIsListed_data()
@@ -207,6 +246,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("resident");
         QTest::newRow("code") << "0101101" << "010101101";
         QTest::newRow("name") << "张三" << "010101101";
+        QTest::newRow("receipt number") << "010101101" << "010101101";
+        QTest::newRow("telephone") << "0571-1234567" << "010101101";
         QTest::newRow("namesake") << "namesake" << "020201102";
         QTest::newRow("picker") << "picker" << "020201102";
     }
