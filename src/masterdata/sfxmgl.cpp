@@ -236,7 +236,7 @@ void Sfxmgl::focusBox(int box)
 
 void Sfxmgl::pickCommunity()
 {
-    openCommunityPicker(ctx(), hook(), picker_, pickPending_, this);
+    openCommunityPicker(ctx(), hook(), picker_, this);
 }
 
 void Sfxmgl::openChargeStatus()
@@ -271,10 +271,8 @@ void Sfxmgl::closeChargeStatus()
 void Sfxmgl::activated()
 {
     ListScreen::activated();
-    if (pickPending_) {
-        pickPending_ = false;
-        community_->setText(picker_.xqxz_xqh.trimmed());
-    }
+    if (const auto picked = picker_.returned())
+        community_->setText(picked->trimmed());
     if (statusClosed_) {
         statusClosed_ = false;
         if (f1_ != 0)

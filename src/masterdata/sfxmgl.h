@@ -48,7 +48,6 @@ private:
 
     ChargeItems items_;
     PickerResult picker_;
-    bool pickPending_ = false;
     ChargeStatusHandOver sfzt_;
     QPointer<Sfxmyz> status_;
     bool statusClosed_ = false;

@@ -99,16 +99,12 @@ void Xqxz::reject()
     QDialog::reject();
 }
 
-void openCommunityPicker(AppContext& ctx, ActivationHook& hook, PickerResult& result, bool& pending,
-                         QWidget* parent)
+void openCommunityPicker(AppContext& ctx, ActivationHook& hook, PickerResult& result, QWidget* parent)
 {
-    result.beginPick();
     try {
         Xqxz picker(ctx, result, parent);
-        pending = true;
-        hook.execChild(picker);
+        result.open(hook, picker);
     } catch (const StoreError& e) {   // the communities table cannot be read
-        result.xqxz_xqh = result.xqxz_xqh_b;
         ctx.platform.inform(parent, e.message());
     }
 }

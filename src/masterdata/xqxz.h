@@ -14,8 +14,8 @@ class RecordListModel;
 
 // The community picker "小区选择器": the communities by number; "确定" leaves the highlighted
 // row's 小区号 in result.xqxz_xqh (the first row when the operator moved nowhere), "取消" —
-// and Esc, the only other way out, since it has no close box — gives back xqxz_xqh_b. The
-// caller has called result.beginPick() before opening it.
+// and Esc, the only other way out, since it has no close box — gives back xqxz_xqh_b. It is
+// run through result.open().
 class Xqxz : public QDialog {
     Q_OBJECT
 public:
@@ -36,10 +36,9 @@ private:
 
 class ActivationHook;
 
-// Opens the community picker over `parent` through `hook` (the list screens take its choice up
-// when they are activated again); `pending` is set once the picker is open. When the communities
-// table cannot be read the choice goes back to what it was and the error is shown.
-void openCommunityPicker(AppContext& ctx, ActivationHook& hook, PickerResult& result, bool& pending,
-                         QWidget* parent);
+// Opens the community picker over `parent` through `hook`; the screen takes its choice with
+// result.returned() in the activation that follows. When the communities table cannot be read
+// the choice stays as it was and the error is shown.
+void openCommunityPicker(AppContext& ctx, ActivationHook& hook, PickerResult& result, QWidget* parent);
 
 } // namespace tv

@@ -9,13 +9,13 @@ class QLineEdit;
 namespace tv {
 
 struct AppContext;
-struct PickerResult;
+class PickerResult;
 class RangeChoice;
 enum class RangeLevel;
 
 // The resident picker "住户选择器": narrows community → building → unit → room and hands the
-// previewed resident's number back in `result.xqxz_xqh`. The caller has called
-// result.beginPick(). "确定" returns the previewed resident; "取消", the close box and Esc all
+// previewed resident's number back in `result.xqxz_xqh`. It is run through result.open().
+// "确定" returns the previewed resident; "取消", the close box and Esc all
 // put back the caller's previous result `xqxz_xqh_b`, so nothing the operator did not confirm
 // ever reaches the caller.
 class Zhxz : public QDialog {

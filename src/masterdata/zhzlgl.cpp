@@ -226,16 +226,16 @@ bool Zhzlgl::eventFilter(QObject* watched, QEvent* event)
 
 void Zhzlgl::pickCommunity()
 {
-    openCommunityPicker(ctx(), hook(), picker_, pickPending_, this);
+    openCommunityPicker(ctx(), hook(), picker_, this);
 }
 
 void Zhzlgl::activated()
 {
     ListScreen::activated();
-    if (!pickPending_)
+    const auto picked = picker_.returned();
+    if (!picked)
         return;
-    pickPending_ = false;
-    community_->setText(keys::padded(picker_.xqxz_xqh.trimmed(), 2));
+    community_->setText(keys::padded(picked->trimmed(), 2));
     recompose();
 }
 

@@ -40,7 +40,6 @@ private:
 
     Residents residents_;
     PickerResult picker_;
-    bool pickPending_ = false;
     QString old_;   // the number of the row last shown, which an edit overwrites
     QLineEdit *number_, *name_, *area_, *phone_, *mobile_, *community_, *building_, *unit_, *room_, *employer_;
     QPushButton* pick_;

@@ -137,7 +137,10 @@ Zhzllr::Zhzllr(AppContext& ctx, QWidget* parent)
     hideWhenFocusLeaves(panel_);
     for (QWidget* w : std::initializer_list<QWidget*>{prefix_, code_, community_, building_, unit_, room_, area_, employer_})
         w->installEventFilter(this);
+    // The employer is the last box of a resident: Enter leads to "录入" without pressing it.
+    enterMovesTo(employer_, save_);
 
+    community_->setText(picker_.xqxz_xqh.trimmed());   // the current community at opening
     hook_ = new ActivationHook(this, [this] { onActive(); });
     adjustSize();
 }
@@ -210,14 +213,14 @@ void Zhzllr::setTabOrderOfBoxes()
 
 void Zhzllr::onActive()
 {
-    community_->setText(picker_.xqxz_xqh.trimmed());
+    if (const auto picked = picker_.returned())
+        community_->setText(picked->trimmed());
 }
 
 void Zhzllr::openPicker()
 {
-    picker_.beginPick();
     Xqxz picker(ctx_, picker_, this);
-    hook_->execChild(picker);
+    picker_.open(*hook_, picker);
 }
 
 void Zhzllr::splitCode()

@@ -277,8 +277,8 @@ void Chaobiao::setTabOrderOfBoxes()
 
 void Chaobiao::onActive()
 {
-    if (picker_.xqxz_xqh.size() == 9)
-        takeResident(picker_.xqxz_xqh);
+    if (const auto picked = picker_.returned(); picked && picked->size() == 9)
+        takeResident(*picked);
 }
 
 void Chaobiao::buildMeterList(const QString& community)
@@ -401,9 +401,8 @@ void Chaobiao::refreshUsage()
 
 void Chaobiao::openPicker()
 {
-    picker_.beginPick();
     Zhxz picker(ctx_, picker_, this);
-    hook_->execChild(picker);
+    picker_.open(*hook_, picker);
 }
 
 void Chaobiao::openRemarkBuilder()

@@ -45,15 +45,14 @@ void CounterScreen::emptyWorkTables()
 
 void CounterScreen::onActive()
 {
-    if (picker_.xqxz_xqh.size() == 9)
-        grid_->showResident(picker_.xqxz_xqh);
+    if (const auto picked = picker_.returned(); picked && picked->size() == 9)
+        grid_->showResident(*picked);
 }
 
 void CounterScreen::openPicker()
 {
-    picker_.beginPick();
     Zhxz picker(ctx_, picker_, this);
-    hook_->execChild(picker);
+    picker_.open(*hook_, picker);
 }
 
 void CounterScreen::tell(const QString& text, const QString& title)
@@ -105,8 +104,8 @@ void CounterScreen::payTicked()
     }
     // The receipt covers the bills marked now; when some were refused, its total is theirs.
     print(paid.paid, paid.refused.isEmpty() ? amount : tickedTotal(paid.paid));
-    // The screen is active again once the preview has closed: the bills still open are listed.
-    hook_->fire();
+    // Once the preview has closed, the resident just paid is shown with what is still owed.
+    grid_->reloadBills();
 }
 
 void CounterScreen::print(const std::vector<BillRow>& bills, Money total)

@@ -25,8 +25,9 @@ public:
 protected:
     CounterScreen(AppContext& ctx, PayGrid::BillSource source, QWidget* parent);
 
-    // Runs each time the screen becomes the active window: takes the picker's choice.
-    virtual void onActive();
+    // Runs each time the screen becomes the active window: on the return from the picker, takes
+    // its choice.
+    void onActive();
 
     // "交费": checks, confirmation, marking, the print question and the receipt.
     void payTicked();

@@ -5,7 +5,6 @@
 #include "shell/appcontext.h"
 
 #include "masterdata/screenheading.h"
-#include "platform/activationhook.h"
 
 #include <QLabel>
 #include <QScreen>
@@ -14,7 +13,7 @@
 namespace tv {
 
 Ksjf::Ksjf(AppContext& ctx, const QString& zhbh1, QWidget* parent)
-    : CounterScreen(ctx, [&ctx](const QString& resident) { return openBills(ctx.db, resident); }, parent), zhbh1_(zhbh1)
+    : CounterScreen(ctx, [&ctx](const QString& resident) { return openBills(ctx.db, resident); }, parent)
 {
     setObjectName(QStringLiteral("ksjf"));
     // No title bar, so it cannot be moved either.
@@ -22,7 +21,7 @@ Ksjf::Ksjf(AppContext& ctx, const QString& zhbh1, QWidget* parent)
     layout_->insertWidget(0, screenHeading(QStringLiteral("快速缴费窗口"), this));
     addCounterButtons(this, layout_, QStringLiteral("交费"), QStringLiteral("关闭"), [this] { payTicked(); });
     resize(900, 560);
-    grid_->showResident(zhbh1_);
+    grid_->showResident(zhbh1);
 }
 
 void Ksjf::showEvent(QShowEvent* event)
@@ -30,11 +29,6 @@ void Ksjf::showEvent(QShowEvent* event)
     const QRect around = parentWidget() ? parentWidget()->window()->geometry() : screen()->availableGeometry();
     move(around.center() - rect().center());
     CounterScreen::showEvent(event);
-}
-
-void Ksjf::onActive()
-{
-    grid_->showResident(picker_.xqxz_xqh.size() == 9 ? picker_.xqxz_xqh : zhbh1_);
 }
 
 } // namespace tv

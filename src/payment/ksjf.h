@@ -4,8 +4,7 @@
 namespace tv {
 
 // Quick payment "快速缴费窗口": resident payment opened on the resident `zhbh1` from another
-// screen. Each time it becomes active it shows the picker's choice, else `zhbh1` again, so
-// after a receipt only the bills still open are listed.
+// screen; from then on it is resident payment, with the picker's choice taken on its return.
 class Ksjf : public CounterScreen {
     Q_OBJECT
 public:
@@ -13,10 +12,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void onActive() override;
-
-private:
-    QString zhbh1_;
 };
 
 } // namespace tv

@@ -70,9 +70,10 @@ PayGrid::PayGrid(AppContext& ctx, BillSource source, QWidget* parent)
     pick_->setToolTip(QStringLiteral("住户选择器"));
     pick_->setFocusPolicy(Qt::NoFocus);
 
-    namesakes_ = new QTableWidget(0, 2, this);
+    // The address only helps to tell the namesakes apart; the list's work table keeps number and name.
+    namesakes_ = new QTableWidget(0, 3, this);
     namesakes_->setObjectName(QStringLiteral("namesakeList"));
-    namesakes_->setHorizontalHeaderLabels({QStringLiteral("住户编号"), QStringLiteral("姓名")});
+    namesakes_->setHorizontalHeaderLabels({QStringLiteral("住户编号"), QStringLiteral("姓名"), QStringLiteral("物业地址")});
     namesakes_->verticalHeader()->hide();
     namesakes_->horizontalHeader()->setStretchLastSection(true);
     namesakes_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -180,6 +181,11 @@ void PayGrid::showResident(const QString& number)
 
 void PayGrid::lookUp()
 {
+    // A full resident number goes into the community box and the lookup box as if typed there.
+    if (const auto number = fullResidentNumber(ctx_.db, entry_->text())) {
+        showResident(*number);
+        return;
+    }
     Q_EMIT lookupStarted();
     namesakes_->hide();
     resident_.clear();
@@ -231,10 +237,14 @@ void PayGrid::showNamesakes(const std::vector<ResidentCard>& cards)
     for (int i = 0; i < int(cards.size()); ++i) {
         namesakes_->setItem(i, 0, new QTableWidgetItem(cards[std::size_t(i)].number));
         namesakes_->setItem(i, 1, new QTableWidgetItem(cards[std::size_t(i)].name));
+        namesakes_->setItem(i, 2, new QTableWidgetItem(cards[std::size_t(i)].address));
     }
     namesakes_->selectRow(0);
-    const int height = namesakes_->horizontalHeader()->height() + namesakes_->rowHeight(0) * std::min<int>(int(cards.size()), 6) + 4;
-    namesakes_->setGeometry(QRect(entry_->mapTo(this, entry_->rect().bottomLeft()), QSize(std::max(entry_->width(), 260), height)));
+    // Up to six lines without a scroll bar; the header's height is its hint, since a list never
+    // shown yet has not laid it out.
+    const int height = namesakes_->horizontalHeader()->sizeHint().height()
+                       + namesakes_->rowHeight(0) * std::min<int>(int(cards.size()), 6) + 2 * namesakes_->frameWidth();
+    namesakes_->setGeometry(QRect(entry_->mapTo(this, entry_->rect().bottomLeft()), QSize(std::max(entry_->width(), 400), height)));
     namesakes_->raise();
     namesakes_->show();
 }

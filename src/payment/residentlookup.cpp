@@ -2,9 +2,45 @@
 
 #include "store/database.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace tv {
+
+namespace {
+
+// The digits of an entry of digits and hyphens; empty for any other entry.
+QString phoneDigits(const QString& entry)
+{
+    QString digits;
+    for (const QChar c : entry) {
+        if (c.isDigit() && c.unicode() < 128)
+            digits += c;
+        else if (c != QLatin1Char('-'))
+            return {};
+    }
+    return digits;
+}
+
+// The residents whose mobile or telephone number has these digits. Mobiles are stored as digits;
+// a telephone as digits, or as typed in resident management with one hyphen after an area code
+// of up to four digits, so each of those spellings is looked up.
+std::vector<std::uint32_t> byPhone(const Table& zhzl, const QString& digits)
+{
+    std::vector<std::uint32_t> out = zhzl.index({u"手机"}).find({digits});
+    const Index& telephones = zhzl.index({u"联系电话"});
+    const auto add = [&](const QString& stored) {
+        const std::vector<std::uint32_t> found = telephones.find({stored});
+        out.insert(out.end(), found.begin(), found.end());
+    };
+    add(digits);
+    for (qsizetype areaCode = 0; areaCode <= std::min<qsizetype>(4, digits.size()); ++areaCode)
+        add(digits.left(areaCode) + QLatin1Char('-') + digits.mid(areaCode));
+    return out;
+}
+
+} // namespace
 
 std::vector<ResidentCard> lookUpResidents(Database& db, const QString& community, const QString& entry)
 {
@@ -15,6 +51,10 @@ std::vector<ResidentCard> lookUpResidents(Database& db, const QString& community
     std::vector<std::uint32_t> recnos = zhzl.index({u"姓名"}).find({wanted});
     if (const auto byNumber = zhzl.index({u"住户编号"}).first({community.trimmed() + wanted}))
         recnos.push_back(*byNumber);
+    if (const QString digits = phoneDigits(wanted); !digits.isEmpty()) {
+        const std::vector<std::uint32_t> phones = byPhone(zhzl, digits);
+        recnos.insert(recnos.end(), phones.begin(), phones.end());
+    }
     std::sort(recnos.begin(), recnos.end());
     recnos.erase(std::unique(recnos.begin(), recnos.end()), recnos.end());
 
@@ -29,6 +69,17 @@ std::vector<ResidentCard> lookUpResidents(Database& db, const QString& community
                        r.text(phone)});
     }
     return out;
+}
+
+std::optional<QString> fullResidentNumber(Database& db, const QString& entry)
+{
+    const QString number = entry.trimmed();
+    static const QRegularExpression nineDigits(QStringLiteral("^[0-9]{9}$"));
+    if (!nineDigits.match(number).hasMatch())
+        return std::nullopt;
+    if (!db.table(QStringLiteral("zhzl")).index({u"住户编号"}).contains({number}))
+        return std::nullopt;
+    return number;
 }
 
 QString communityName(Database& db, const QString& community)

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace tv {
@@ -14,9 +15,14 @@ struct ResidentCard {
 };
 
 // The residents an entry of the lookup box names, in table order: everyone whose name is the
-// entry (in any community), and the resident whose number is the community box followed by
-// the entry.
+// entry (in any community), the resident whose number is the community box followed by the
+// entry, and, for an entry of digits and hyphens, everyone whose mobile or telephone number
+// has the same digits (the whole number, hyphens left out).
 std::vector<ResidentCard> lookUpResidents(Database& db, const QString& community, const QString& entry);
+
+// The entry as a full nine-digit 住户编号 (as receipts print it) of a resident; none when it is
+// not one.
+std::optional<QString> fullResidentNumber(Database& db, const QString& entry);
 
 // The name of a community (xq.小区名), empty when there is no such community.
 QString communityName(Database& db, const QString& community);

@@ -349,15 +349,10 @@ private Q_SLOTS:
             QApplication::sendEvent(o.screen.get(), &e);
         };
         deliver(QEvent::WindowActivate);   // the window system's echo of the picker closing
-        QWidget other;
-        other.show();
-        QApplication::setActiveWindow(&other);
-        deliver(QEvent::WindowDeactivate);
-        deliver(QEvent::WindowActivate);
+        test::comeBackFromAnotherWindow(o.screen.get());
         QCOMPARE(o.box("communityBox")->text(), u"01"_s);
 
         if (community.isEmpty()) {
-            QApplication::setActiveWindow(o.screen.get());
             o.box("communityBox")->clear();
             o.click(u"editButton"_s);
             QCOMPARE(o.lastMessage(), u"小区不能为空!"_s);

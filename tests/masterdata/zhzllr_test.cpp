@@ -87,10 +87,12 @@ private Q_SLOTS:
             }
             return QString();
         };
-        // The address boxes are outside the tab order at first; Enter moves on like Tab.
+        // The address boxes are outside the tab order at first; Enter moves on like Tab, and
+        // from the employer to "录入", which it does not press.
         QCOMPARE(path({{Qt::Key_Return, "name"}, {Qt::Key_Tab, "area"}, {Qt::Key_Return, "telephone"},
-                       {Qt::Key_Tab, "mobile"}, {Qt::Key_Return, "employer"}}),
+                       {Qt::Key_Tab, "mobile"}, {Qt::Key_Return, "employer"}, {Qt::Key_Return, "save"}}),
                  QString());
+        QVERIFY(platform->messages().empty());
         // Entering the community box brings the address boxes in.
         click("community");
         QCOMPARE(path({{Qt::Key_Tab, "pickerButton"}, {Qt::Key_Tab, "building"}, {Qt::Key_Return, "unit"},
@@ -253,6 +255,12 @@ private Q_SLOTS:
         });
         QCOMPARE(text("community"), QString("02"));
         QCOMPARE(text("communityPrefix"), QString("02"));
+
+        // Only the picker's return hands its choice over: a community typed since stays when
+        // the operator comes back from another window.
+        edit("community")->setText("03");
+        test::comeBackFromAnotherWindow(screen.get());
+        QCOMPARE(text("community"), QString("03"));
 
         pick(pressIn("cancelButton"));   // the last pick comes back
         QCOMPARE(text("community"), QString("02"));

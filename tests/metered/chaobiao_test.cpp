@@ -470,7 +470,9 @@ private Q_SLOTS:
         QCOMPARE(text("remark"), QString());
     }
 
-    void thePickersResidentComesBackOnEveryReturn()
+    // The picked resident is taken on the picker's return only: a resident typed since stays
+    // after the remark builder and after a return from another window.
+    void aTypedResidentOutlastsThePickersLaterReturns()
     {
         test::onNextModal([](QWidget* picker) {
             const auto choose = [picker](const char* level, const QString& entry) {
@@ -488,11 +490,14 @@ private Q_SLOTS:
         QCOMPARE(text("name"), QString("赵六"));
         QCOMPARE(meters()->itemText(0), QString("电表"));   // the list follows the community
 
-        // Back from the remark builder: the picked resident is put in again.
-        type("residentCode", "0101");
+        type("community", "01");
+        type("residentCode", "0101102");
+        QCOMPARE(text("name"), QString("李四"));
         test::onNextModal([](QWidget* builder) { QTest::mouseClick(builder->findChild<QPushButton*>("cancel"), Qt::LeftButton); });
         click("remarkBuilder");
-        QCOMPARE(text("residentCode"), QString("0101101"));
+        test::comeBackFromAnotherWindow(screen.get());
+        QCOMPARE(text("community") + text("residentCode"), QString("010101102"));
+        QCOMPARE(text("name"), QString("李四"));
     }
 };
 

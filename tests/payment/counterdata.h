@@ -87,4 +87,14 @@ inline QString billNo(const char* resident, const char* item, int n)
     return QString::fromLatin1(resident) + QStringLiteral("20260301") + QString::fromLatin1(item) + QString::number(n);
 }
 
+// The counter screens' bills: 010101101 owes 水费 0.10 and 物业费 0.20 and has paid 电费 5.00;
+// 020201102 owes 水费 56.80.
+inline std::vector<Bill> counterBills()
+{
+    return {{billNo("010101101", "0002", 100), "010101101", "水费", "0.10"},
+            {billNo("010101101", "0001", 100), "010101101", "物业费", "0.20"},
+            {billNo("010101101", "0003", 100), "010101101", "电费", "5.00", true},
+            {billNo("020201102", "0002", 100), "020201102", "水费", "56.80"}};
+}
+
 } // namespace tv::test

@@ -4,6 +4,9 @@
 
 #include "payment/counterscreen.h"
 #include "reports/pdftext.h"
+#include "support/modal.h"
+
+#include <QComboBox>
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,6 +46,27 @@ inline void toggleTick(QWidget* screen, int row)
 inline int gridRows(QWidget* screen)
 {
     return screen->findChild<QTableView*>(QStringLiteral("billGrid"))->model()->rowCount();
+}
+// The real resident picker opened with the screen's picker button, 020201102 chosen in it, then
+// "确定" (ok) or "取消".
+inline void pickThroughThePicker(CounterScreen* screen, bool ok)
+{
+    bool seen = false;
+    onNextModal([&, ok](QWidget* w) {
+        seen = true;
+        QCOMPARE(w->objectName(), QStringLiteral("zhxz"));
+        const auto choose = [w](const char* level, const QString& entry) {
+            auto* b = w->findChild<QComboBox*>(QString::fromLatin1(level) + "Choice");
+            b->setCurrentIndex(b->findText(entry));
+        };
+        choose("community", QStringLiteral("02河畔小区"));
+        choose("building", QStringLiteral("02栋"));
+        choose("unit", QStringLiteral("01单元"));
+        QCOMPARE(w->findChild<QLineEdit*>("previewNumber")->text(), QStringLiteral("020201102"));
+        QTest::mouseClick(w->findChild<QPushButton*>(ok ? "ok" : "cancel"), Qt::LeftButton);
+    });
+    QTest::mouseClick(screen->grid()->pickerButton(), Qt::LeftButton);
+    QVERIFY(seen);
 }
 
 } // namespace tv::test

@@ -28,26 +28,7 @@ class SfckTest : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(screen.get()));
     }
     void lookUp(const QString& entry) { test::lineBox(screen.get(), "lookupBox")->setText(entry); }
-    // The real resident picker, 020201102 chosen in it, then "确定" (ok) or "取消".
-    void pickThroughThePicker(bool ok)
-    {
-        bool seen = false;
-        test::onNextModal([&, ok](QWidget* w) {
-            seen = true;
-            QCOMPARE(w->objectName(), QStringLiteral("zhxz"));
-            const auto choose = [w](const char* level, const QString& entry) {
-                auto* b = w->findChild<QComboBox*>(QString::fromLatin1(level) + "Choice");
-                b->setCurrentIndex(b->findText(entry));
-            };
-            choose("community", QStringLiteral("02河畔小区"));
-            choose("building", QStringLiteral("02栋"));
-            choose("unit", QStringLiteral("01单元"));
-            QCOMPARE(w->findChild<QLineEdit*>("previewNumber")->text(), QStringLiteral("020201102"));
-            QTest::mouseClick(w->findChild<QPushButton*>(ok ? "ok" : "cancel"), Qt::LeftButton);
-        });
-        QTest::mouseClick(screen->grid()->pickerButton(), Qt::LeftButton);
-        QVERIFY(seen);
-    }
+    void pickThroughThePicker(bool ok) { test::pickThroughThePicker(screen.get(), ok); }
     void payAnswering(std::initializer_list<MessageBox::Button> answers)
     {
         platform->clearMessages();
@@ -60,10 +41,7 @@ private Q_SLOTS:
     void init()
     {
         data = std::make_unique<test::CounterData>();
-        data->putBills({{billNo("010101101", "0002", 100), "010101101", "水费", "0.10"},
-                        {billNo("010101101", "0001", 100), "010101101", "物业费", "0.20"},
-                        {billNo("010101101", "0003", 100), "010101101", "电费", "5.00", true},
-                        {billNo("020201102", "0002", 100), "020201102", "水费", "56.80"}});
+        data->putBills(test::counterBills());
         context = std::make_unique<test::ScreenContext>(data->db());
         context->ctx.login.gly = QStringLiteral("王管理");
         platform = &context->platform;
@@ -99,6 +77,8 @@ private Q_SLOTS:
         auto* list = screen->findChild<QTableWidget*>("namesakeList");
         QVERIFY(list->isVisible());
         QCOMPARE(list->rowCount(), 2);
+        QCOMPARE(list->columnCount(), 3);
+        QCOMPARE(list->item(1, 2)->text(), QStringLiteral("02栋01单元102号"));   // tells the two apart
         list->setFocus();
         list->selectRow(1);
         QTest::keyClick(list, Qt::Key_Return);
@@ -221,6 +201,86 @@ private Q_SLOTS:
         QVERIFY(platform->messages().empty());
     }
 
+    // The lookup box also takes the nine-digit number printed on receipts, split into the
+    // community box and the code as if typed there, and a whole mobile or telephone number,
+    // its digits compared with the hyphens left out.
+    void aReceiptNumberOrAPhoneFindsTheResident_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("boxes");   // community + lookup box afterwards
+        QTest::addColumn<QString>("found");
+        QTest::newRow("number of another community") << "020201102" << "020201102" << "020201102";
+        QTest::newRow("nine digits of nobody") << "030201102" << "01030201102" << "";
+        QTest::newRow("telephone as stored") << "0571-7654321" << "010571-7654321" << "020201102";
+        QTest::newRow("that telephone's digits") << "05717654321" << "0105717654321" << "020201102";
+        QTest::newRow("digits stored, typed with the hyphen") << "0571-9876543" << "010571-9876543" << "010102201";
+        QTest::newRow("mobile") << "13900001111" << "0113900001111" << "010102201";
+        QTest::newRow("part of a telephone") << "7654321" << "017654321" << "";
+        QTest::newRow("not only digits and hyphens") << "0571 7654321" << "010571 7654321" << "";
+    }
+    void aReceiptNumberOrAPhoneFindsTheResident()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, boxes);
+        QFETCH(QString, found);
+        {   // 李四: a telephone stored as digits, and a mobile
+            Table& zhzl = data->db().table(QStringLiteral("zhzl"));
+            const std::uint32_t lisi = *zhzl.index({u"住户编号"}).first({QStringLiteral("010102201")});
+            UnitOfWork u(data->db());
+            u.set(zhzl, lisi, zhzl.field(u"联系电话"), QStringLiteral("05719876543"));
+            u.set(zhzl, lisi, zhzl.field(u"手机"), QStringLiteral("13900001111"));
+            u.commit();
+        }
+        QTest::keyClicks(test::lineBox(screen.get(), "lookupBox"), typed);
+        QCOMPARE(text(screen.get(), "communityBox") + text(screen.get(), "lookupBox"), boxes);
+        QCOMPARE(text(screen.get(), "residentNumber"), found);
+        QCOMPARE(test::gridRows(screen.get()), found == "020201102" ? 1 : 0);
+        QVERIFY(screen->findChild<QTableWidget*>("namesakeList")->isHidden());
+    }
+
+    // After "交费" and the receipt the resident just paid is listed again, however it was
+    // found: only the bill left unticked is still there.
+    void afterTheReceiptOnlyWhatIsStillOwedIsListed_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("resident");
+        QTest::newRow("code") << "0101101" << "010101101";
+        QTest::newRow("name") << "张三" << "010101101";
+        QTest::newRow("receipt number") << "010101101" << "010101101";
+        QTest::newRow("telephone") << "0571-1234567" << "010101101";
+        QTest::newRow("namesake") << "namesake" << "020201102";
+        QTest::newRow("picker") << "picker" << "020201102";
+    }
+    void afterTheReceiptOnlyWhatIsStillOwedIsListed()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, resident);
+        if (how == "picker") {
+            pickThroughThePicker(true);
+        } else if (how == "namesake") {
+            lookUp(QStringLiteral("张三"));
+            auto* list = screen->findChild<QTableWidget*>("namesakeList");
+            list->setFocus();
+            list->selectRow(1);
+            QTest::keyClick(list, Qt::Key_Return);
+        } else {
+            lookUp(how);
+        }
+        QCOMPARE(text(screen.get(), "residentNumber"), resident);
+        const int before = test::gridRows(screen.get());
+        auto* grid = screen->findChild<QTableView*>("billGrid")->model();
+        const QString left = before > 1 ? grid->index(0, 1).data().toString() : QString();
+        if (before > 1)
+            test::toggleTick(screen.get(), 0);
+        payAnswering({MessageBox::Ok, MessageBox::Yes});
+        QCOMPARE(platform->printPreviews().size(), std::size_t(1));
+        QCOMPARE(text(screen.get(), "residentNumber"), resident);
+        QCOMPARE(test::gridRows(screen.get()), before - (before > 1 ? 1 : before));
+        if (!left.isEmpty())
+            QCOMPARE(grid->index(0, 1).data().toString(), left);
+        QCOMPARE(text(screen.get(), "subtotal"), left == "水费" ? "0.10" : left == "物业费" ? "0.20" : "0.00");
+    }
+
     void ticksDriveTheExactSubtotalAndItsCapitals()
     {
         lookUp(QStringLiteral("0101101"));
@@ -268,18 +328,17 @@ private Q_SLOTS:
         const auto table = data->receiptTable();
         QCOMPARE(table.size(), std::size_t(7));
         QCOMPARE(table[0][2], QStringLiteral("      0.10"));
-        // The screen still shows the paid rows; "交费" on them again takes no money twice.
-        QCOMPARE(test::gridRows(screen.get()), 2);
+        // Both bills are paid: the screen lists none, and "交费" again asks for no money.
+        QCOMPARE(test::gridRows(screen.get()), 0);
         const QByteArray before = data->sfdBytes();
-        payAnswering({MessageBox::Ok});
-        QCOMPARE(platform->lastMessage(), (MessageBox{"没有单据被缴费,请重新查询!"}));
-        QCOMPARE(platform->messages().size(), std::size_t(2));
+        payAnswering({});
+        QCOMPARE(platform->messages(), (std::vector<MessageBox>{{"交费不能为0元,请选择要交费的项目!", "交费项目错误"}}));
         QCOMPARE(data->sfdBytes(), before);
         QCOMPARE(platform->printPreviews().size(), std::size_t(1));
     }
 
-    // After a picker choice, the screen's return from the receipt looks the resident up again:
-    // only the bills still open are listed. The typed subtotal takes up to 99999.99.
+    // After the receipt for a picked resident only the bills still open are listed. The typed
+    // subtotal takes up to 99999.99.
     void afterAPickedResidentsReceiptOnlyOpenBillsAreListed()
     {
         pickThroughThePicker(true);

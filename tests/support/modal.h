@@ -3,7 +3,9 @@
 // schedules what to do with it before the call that opens it.
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QEvent>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -30,6 +32,26 @@ inline void onNextModal(std::function<void(QWidget*)> action, int timeoutMs = 50
             qWarning("onNextModal: no new modal window within %d ms", timeoutMs);
     });
     timer->start(10);
+}
+
+// The operator goes to another window of the program and comes back to `screen`, as the window
+// system reports it; `screen` is the active window afterwards.
+inline void comeBackFromAnotherWindow(QWidget* screen)
+{
+    const auto deliver = [screen](QEvent::Type type) {
+        QEvent e(type);
+        QApplication::sendEvent(screen, &e);
+    };
+    // The activation the window system still owes the screen (the echo of a child's closing)
+    // arrives first.
+    QApplication::setActiveWindow(screen);
+    QTest::qWaitForWindowActive(screen);
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    deliver(QEvent::WindowDeactivate);
+    deliver(QEvent::WindowActivate);
+    QApplication::setActiveWindow(screen);
 }
 
 } // namespace tv::test
