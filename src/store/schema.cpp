@@ -152,22 +152,54 @@ const FieldList& dyGdlTemp()
     return f;
 }
 
+const FieldList& jfjl()
+{
+    static const FieldList f{
+        charField(u"收据号", serial), dateField(u"交费日期"), charField(u"交费时间", 8),
+        charField(u"管理员编号", 3), charField(u"管理员", adminName), charField(u"小区号", 2),
+        charField(u"住户编号", 9), charField(u"姓名", personName), numField(u"应收金额", 12, 2),
+        numField(u"实收金额", 12, 2), numField(u"减免金额", 12, 2), charField(u"减免原因", reason),
+        charField(u"收款方式", payMethod), charField(u"交易单号", reference), charField(u"票据号", paperReceipt),
+        numField(u"收到金额", 12, 2), numField(u"找零", 12, 2), charField(u"状态", monthCell),
+        dateField(u"作废日期"), charField(u"作废人", adminName), charField(u"作废原因", reason),
+    };
+    return f;
+}
+
+const FieldList& jfmx()
+{
+    static const FieldList f{
+        charField(u"收据号", serial), charField(u"单据号", 24), charField(u"交费名称", chargeName),
+        charField(u"摘要", remark), numField(u"应交金额", 12, 2),
+    };
+    return f;
+}
+
+const FieldList& zmjl()
+{
+    static const FieldList f{
+        charField(u"证明号", serial), dateField(u"日期"), charField(u"住户编号", 9),
+        charField(u"姓名", personName), charField(u"管理员", adminName),
+    };
+    return f;
+}
+
 const std::vector<TableDef>& dataTables()
 {
     static const std::vector<TableDef> t{
-        {QStringLiteral("xq"), xq()},
-        {QStringLiteral("zhzl"), zhzl()},
-        {QStringLiteral("sfxm"), sfxm()},
-        {QStringLiteral("gly"), gly()},
-        {QStringLiteral("config"), config()},
-        {QStringLiteral("dw"), dw()},
-        {QStringLiteral("kongbiao"), newReadings()},
-        {QStringLiteral("gdlkong"), gdl()},
-        {QStringLiteral("sfdkongbiao"), sfd()},
-        {QStringLiteral("cursorsfd1"), cursorsfd1()},
-        {QStringLiteral("tempzhzl"), tempzhzl()},
-        {QStringLiteral("dy_sfd"), dySfd()},
-        {QStringLiteral("dy_gdl_temp"), dyGdlTemp()},
+        {QStringLiteral("xq"), xq(), false, {}},
+        {QStringLiteral("zhzl"), zhzl(), false, {}},
+        {QStringLiteral("sfxm"), sfxm(), false, {}},
+        {QStringLiteral("gly"), gly(), false, {}},
+        {QStringLiteral("config"), config(), false, {}},
+        {QStringLiteral("dw"), dw(), false, {}},
+        {QStringLiteral("kongbiao"), newReadings(), false, {}},
+        {QStringLiteral("gdlkong"), gdl(), false, {}},
+        {QStringLiteral("sfdkongbiao"), sfd(), false, {}},
+        {QStringLiteral("cursorsfd1"), cursorsfd1(), false, {}},
+        {QStringLiteral("tempzhzl"), tempzhzl(), false, {}},
+        {QStringLiteral("dy_sfd"), dySfd(), false, {}},
+        {QStringLiteral("dy_gdl_temp"), dyGdlTemp(), false, {}},
     };
     return t;
 }
@@ -175,10 +207,13 @@ const std::vector<TableDef>& dataTables()
 const std::vector<TableDef>& yearlyTables()
 {
     static const std::vector<TableDef> t{
-        {QStringLiteral("new"), newReadings(), true},
-        {QStringLiteral("old"), newReadings(), true},
-        {QStringLiteral("gdl"), gdl(), true},
-        {QStringLiteral("sfd"), sfd(), true},
+        {QStringLiteral("new"), newReadings(), true, {}},
+        {QStringLiteral("old"), newReadings(), true, {}},
+        {QStringLiteral("gdl"), gdl(), true, {}},
+        {QStringLiteral("sfd"), sfd(), true, {}},
+        {QStringLiteral("jfjl"), jfjl(), true, QStringLiteral("payments")},
+        {QStringLiteral("jfmx"), jfmx(), true, QStringLiteral("payments")},
+        {QStringLiteral("zmjl"), zmjl(), true, QStringLiteral("certificates")},
     };
     return t;
 }

@@ -172,6 +172,9 @@ Summary generate(const Options& options)
         if (!io::exists(dbf(data, t.name)))   // the templates and the work tables, empty
             Database::createTableFile(dbf(data, t.name), t.fields, {});
     s.yearly = writeYear(office, options.seed, options.today, data + QLatin1Char('/') + year, options.progress);
+    for (const schema::TableDef& t : schema::yearlyTables())
+        if (!io::exists(dbf(data + QLatin1Char('/') + year, t.name)))
+            Database::createTableFile(dbf(data + QLatin1Char('/') + year, t.name), t.fields, {});
 
     QFile::setPermissions(made.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
                                            | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
