@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tv {
@@ -113,6 +114,14 @@ public:
     RecordView at(std::uint32_t recno) const;
     Row read(std::uint32_t recno) const { return at(recno).row(); }
     Row blankRow() const { return Row(fields().size()); }
+    // A row with these fields set by name, the others blank.
+    Row rowWith(std::initializer_list<std::pair<QStringView, Value>> values) const
+    {
+        Row r = blankRow();
+        for (const auto& [name, value] : values)
+            r[std::size_t(field(name))] = value;
+        return r;
+    }
 
     // Calls f(RecordView) for every live row, in table order.
     template <class F> void scan(F&& f) const

@@ -12,6 +12,7 @@
 #include "metered/meteritems.h"
 #include "metered/meterreading.h"
 #include "payment/bills.h"
+#include "payment/paymentrecord.h"
 #include "shell/firstrun.h"
 #include "store/database.h"
 #include "store/instancelock.h"
@@ -337,7 +338,12 @@ const std::vector<Action>& actions()
          })},
         {"resident-delete", kWorkDay, atWorkIn([](Database& db, const QDate&) { Residents(db).remove(QStringLiteral("010102101")); })},
         {"reading", kWorkDay, atWorkIn(saveWaterReading)},
-        {"pay-ten", kWorkDay, atWorkIn([](Database& db, const QDate&) { payBills(db, openBills(db, QStringLiteral("010101101"))); })},
+        {"pay-ten", kWorkDay, atWorkIn([](Database& db, const QDate& today) {
+             const auto bills = openBills(db, QStringLiteral("010101101"));
+             payrecord::payBills(db, {{QStringLiteral("001"), QStringLiteral("王主任"), true}, QStringLiteral("01"), QStringLiteral("010101101"),
+                                      QStringLiteral("住户"), bills, tickedTotal(bills) - Money::fromFen(50)},
+                                 QDateTime(today, QTime(10, 0)), QString::number(today.year()));
+         })},
         {"reset", kWorkDay, atWorkIn([](Database& db, const QDate&) { reset(db); })},
         {"data-reset", kWorkDay, atWorkIn([](Database& db, const QDate& today) {
              datareset::Choice all;
