@@ -7,6 +7,8 @@
 #include "store/serials.h"
 #include "store/textcodec.h"
 
+#include <algorithm>
+
 namespace tv::payrecord {
 
 namespace {
@@ -142,6 +144,107 @@ std::variant<PayRefusal, Paid> payBills(Database& db, const Payment& p, const QD
     serials::issue(unit, db, serials::Kind::Receipt, receipt);
     unit.commit();
     return Paid{receipt, std::move(which.paid), std::move(which.refused), a};
+}
+
+namespace {
+
+struct VoidPlan {
+    Voided receipt;
+    std::uint32_t record = 0;              // jfjl row
+    std::vector<std::uint32_t> bills;      // sfd rows to open again
+};
+
+std::variant<VoidRefusal, VoidPlan> planVoid(Database& db, const VoidRequest& v, const QString& year1)
+{
+    if (!v.op.super)
+        return VoidRefusal{QStringLiteral("权限不足,请与管理员联系!")};
+    const QString number = v.receipt.trimmed();
+    if (number.isEmpty())
+        return VoidRefusal{QStringLiteral("请输入要作废的收据号!"), VoidBox::Receipt};
+    bool digits = number.size() == schema::width::serial;
+    for (QChar c : number)
+        digits = digits && c.isDigit();
+    if (digits && number.left(4) < year1)
+        return VoidRefusal{QStringLiteral("收据 %1 是 %2 年的收据,其单据已在该年度结清,不能作废!").arg(number, number.left(4)),
+                           VoidBox::Receipt};
+    const Table& records = db.table(kRecords);
+    const std::optional<std::uint32_t> row = digits ? records.index({u"收据号"}).first({number}) : std::nullopt;
+    if (!row)
+        return VoidRefusal{QStringLiteral("收据号 %1 不存在!").arg(number), VoidBox::Receipt};
+    const RecordView r = records.at(*row);
+    if (r.text(records.field(u"状态")) == kVoided)
+        return VoidRefusal{QStringLiteral("收据 %1 已经作废,不能重复作废!").arg(number), VoidBox::Receipt};
+
+    VoidPlan plan;
+    plan.record = *row;
+    plan.receipt = {number, r.text(records.field(u"住户编号")), r.text(records.field(u"姓名")),
+                    r.money(records.field(u"实收金额")), {}};
+    // Each line names its bill by number and amount; of bills sharing a number, each line takes
+    // its own paid one.
+    const Table& lines = db.table(kLines);
+    const Table& sfd = db.table(QStringLiteral("sfd"));
+    const int lineBill = lines.field(u"单据号"), lineDue = lines.field(u"应交金额");
+    const int settled = sfd.field(u"处理情况"), due = sfd.field(u"应交金额");
+    for (std::uint32_t line : lines.index({u"收据号"}).find({number})) {
+        const QString bill = lines.at(line).text(lineBill);
+        std::optional<std::uint32_t> found;
+        for (std::uint32_t recno : sfd.index({u"单据号"}).find({bill})) {
+            const RecordView b = sfd.at(recno);
+            if (b.logical(settled) && b.money(due) == lines.at(line).money(lineDue)
+                && std::find(plan.bills.begin(), plan.bills.end(), recno) == plan.bills.end()) {
+                found = recno;
+                break;
+            }
+        }
+        if (!found)
+            return VoidRefusal{QStringLiteral("收据 %1 的单据 %2 在本年度的收费单据中找不到已交的记录,不能作废!").arg(number, bill),
+                               VoidBox::Receipt};
+        plan.bills.push_back(*found);
+        plan.receipt.reopened << bill;
+    }
+    const QString reason = v.reason.trimmed();
+    if (reason.isEmpty())
+        return VoidRefusal{QStringLiteral("请输入作废原因!"), VoidBox::Reason};
+    if (const auto why = unstorable(reason, schema::width::reason, QStringLiteral("作废原因")))
+        return VoidRefusal{*why, VoidBox::Reason};
+    return plan;
+}
+
+} // namespace
+
+std::variant<VoidRefusal, Voided> checkVoid(Database& db, const VoidRequest& v, const QString& year1)
+{
+    auto plan = planVoid(db, v, year1);
+    if (const auto* refusal = std::get_if<VoidRefusal>(&plan))
+        return *refusal;
+    return std::get<VoidPlan>(plan).receipt;
+}
+
+QString voidQuestion(const Voided& r)
+{
+    return QStringLiteral("确定要作废收据 %1 吗?\n住户:%2 %3\n实收金额:%4 元\n作废后该收据的 %5 张单据将重新成为未交。")
+        .arg(r.receipt, r.resident, r.name, r.paid.toString())
+        .arg(r.reopened.size());
+}
+
+std::variant<VoidRefusal, Voided> voidReceipt(Database& db, const VoidRequest& v, const QDate& today, const QString& year1)
+{
+    auto planned = planVoid(db, v, year1);
+    if (const auto* refusal = std::get_if<VoidRefusal>(&planned))
+        return *refusal;
+    const VoidPlan& plan = std::get<VoidPlan>(planned);
+    Table& records = db.table(kRecords);
+    Table& sfd = db.table(QStringLiteral("sfd"));
+    UnitOfWork unit(db);
+    unit.set(records, plan.record, records.field(u"状态"), kVoided);
+    unit.set(records, plan.record, records.field(u"作废日期"), today);
+    unit.set(records, plan.record, records.field(u"作废人"), v.op.name.trimmed());
+    unit.set(records, plan.record, records.field(u"作废原因"), v.reason.trimmed());
+    const int settled = sfd.field(u"处理情况");
+    for (std::uint32_t recno : plan.bills)
+        unit.set(sfd, recno, settled, false);
+    unit.commit();
+    return plan.receipt;
 }
 
 } // namespace tv::payrecord

@@ -16,7 +16,8 @@ struct LoginState;
 
 // Every payment is a record: one jfjl row (收据号, when, who, for whom, the amounts and how
 // they were paid) and one jfmx row per bill, written in the unit of work that marks the bills
-// paid. Nothing is ever deleted; a wrong receipt is voided (see voidreceipt.h).
+// paid. Nothing is ever deleted; a wrong receipt is voided: its record says so and its bills
+// are open again.
 namespace payrecord {
 
 inline const QString kCash = QStringLiteral("现金");
@@ -93,6 +94,36 @@ struct Paid {
 // reduction the whole payment is refused then (the reduction was agreed on the sum shown).
 // No bill left to pay: refused, nothing written. `year1` is the run's working year.
 std::variant<PayRefusal, Paid> payBills(Database& db, const Payment& p, const QDateTime& now, const QString& year1);
+
+struct VoidRequest {
+    Operator op;
+    QString receipt;   // 收据号
+    QString reason;    // 作废原因
+};
+enum class VoidBox { None, Receipt, Reason };
+struct VoidRefusal {
+    QString message;
+    VoidBox box = VoidBox::None;
+    bool operator==(const VoidRefusal&) const = default;
+};
+struct Voided {
+    QString receipt;
+    QString resident, name;
+    Money paid;                  // 实收金额 of the receipt
+    QStringList reopened;        // 单据号 of the bills open again
+};
+
+// The checks before a void, in this order: a super user's action ("权限不足,请与管理员联系!"),
+// a receipt number given, not one of an earlier year (its bills were settled in that year's
+// tables), one that exists in this year's jfjl, not voided already, every bill of it still paid
+// in sfd; then a reason that can be stored. Gives the receipt as it stands.
+std::variant<VoidRefusal, Voided> checkVoid(Database& db, const VoidRequest& v, const QString& year1);
+// The confirmation naming the receipt, the resident and the amount.
+QString voidQuestion(const Voided& receipt);
+// Checks (checkVoid), then in one unit of work marks the record "作废" with 作废日期 `today`,
+// 作废人 and 作废原因, and opens every bill of it again (处理情况 false): all on disk with one
+// forced sync, or nothing (StoreError).
+std::variant<VoidRefusal, Voided> voidReceipt(Database& db, const VoidRequest& v, const QDate& today, const QString& year1);
 
 } // namespace payrecord
 } // namespace tv

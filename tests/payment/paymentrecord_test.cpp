@@ -322,3 +322,125 @@ TEST(PaymentRecord, TenBillsAndTheirRecordAreOnDiskTogetherOrNotAtAll)
                       open == 10 ? QStringLiteral("2026000001") : QStringLiteral("2026000002"));
         });
 }
+
+namespace {
+
+const QDate kVoidDay(2026, 3, 12);
+
+std::variant<VoidRefusal, Voided> voidAs(test::CounterData& data, const Operator& op, const QString& receipt,
+                                         const QString& reason = QStringLiteral("收错住户"))
+{
+    return voidReceipt(data.db(), {op, receipt, reason}, kVoidDay, QStringLiteral("2026"));
+}
+
+// ThreeBills with two receipts: 2026000001 for 物业费 and 水费, 2026000002 for 电费.
+struct TwoReceipts : ThreeBills {
+    TwoReceipts()
+    {
+        // openBills is by charge name: 电费, 水费, 物业费.
+        std::get<Paid>(pay(data, paymentOf({rows[2], rows[1]}, Money::fromFen(9200), kSuper)));
+        std::get<Paid>(pay(data, paymentOf({rows[0]})));
+    }
+};
+
+} // namespace
+
+TEST(VoidReceipt, ReopensExactlyTheReceiptsBillsAndMarksTheRecord)
+{
+    TwoReceipts t;
+    const std::uint64_t before = io::syncsDone();
+    const auto done = voidAs(t.data, kSuper, QStringLiteral(" 2026000001 "));
+    ASSERT_TRUE(std::holds_alternative<Voided>(done)) << std::get<VoidRefusal>(done).message.toStdString();
+    EXPECT_EQ(io::syncsDone() - before, 1u);
+    const Voided& v = std::get<Voided>(done);
+    EXPECT_EQ(v.reopened, (QStringList{t.rows[2].number, t.rows[1].number}));
+    EXPECT_EQ(v.paid, Money::fromFen(9200));
+    EXPECT_EQ(t.data.paidOnDisk(), (std::vector<bool>{false, false, true, false}));
+    const auto records = onDisk(t.data, QStringLiteral("jfjl"));
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].at("状态"), QStringLiteral("作废"));
+    EXPECT_EQ(records[0].at("作废日期"), QStringLiteral("2026-03-12"));
+    EXPECT_EQ(records[0].at("作废人"), QStringLiteral("王管理"));
+    EXPECT_EQ(records[0].at("作废原因"), QStringLiteral("收错住户"));
+    // Everything else of the record stays as it was handed over.
+    EXPECT_EQ(records[0].at("实收金额"), QStringLiteral("92.00"));
+    EXPECT_EQ(records[0].at("交费日期"), QStringLiteral("2026-03-09"));
+    EXPECT_EQ(records[1].at("状态"), QStringLiteral("正常"));
+    EXPECT_EQ(onDisk(t.data, QStringLiteral("jfmx")).size(), 3u);
+    EXPECT_EQ(voidQuestion(v), QStringLiteral("确定要作废收据 2026000001 吗?\n住户:010101101 张三\n实收金额:92.00 元\n"
+                                              "作废后该收据的 2 张单据将重新成为未交。"));
+
+    // The bills are owed again: listed open, and payable under a new number.
+    const auto open = openBills(t.data.db(), QStringLiteral("010101101"));
+    ASSERT_EQ(open.size(), 2u);
+    EXPECT_EQ(std::get<Paid>(pay(t.data, paymentOf(open))).receipt, QStringLiteral("2026000003"));
+    // The reopened bills paid again: their first receipt still cannot be voided a second time.
+    EXPECT_EQ(std::get<VoidRefusal>(voidAs(t.data, kSuper, QStringLiteral("2026000001"))).message,
+              QStringLiteral("收据 2026000001 已经作废,不能重复作废!"));
+}
+
+TEST(VoidReceipt, RefusalsWriteNothing)
+{
+    const struct {
+        const char* what;
+        Operator op;
+        QString receipt;
+        QString reason;
+        VoidRefusal refusal;
+    } cases[] = {
+        {"an ordinary user", kClerk, "2026000001", "收错", {"权限不足,请与管理员联系!", VoidBox::None}},
+        {"no number", kSuper, "  ", "收错", {"请输入要作废的收据号!", VoidBox::Receipt}},
+        {"an earlier year", kSuper, "2025000001", "收错", {"收据 2025000001 是 2025 年的收据,其单据已在该年度结清,不能作废!", VoidBox::Receipt}},
+        {"a number that does not exist", kSuper, "2026000099", "收错", {"收据号 2026000099 不存在!", VoidBox::Receipt}},
+        {"not a number", kSuper, "收据一", "收错", {"收据号 收据一 不存在!", VoidBox::Receipt}},
+        {"already voided", kSuper, "2026000002", "收错", {"收据 2026000002 已经作废,不能重复作废!", VoidBox::Receipt}},
+        {"no reason", kSuper, "2026000001", " ", {"请输入作废原因!", VoidBox::Reason}},
+        {"a reason GBK cannot store", kSuper, "2026000001", "错\u0301", {"作废原因中有无法保存的字符“\u0301”,请修改!", VoidBox::Reason}},
+    };
+    TwoReceipts t;
+    ASSERT_TRUE(std::holds_alternative<Voided>(voidAs(t.data, kSuper, QStringLiteral("2026000002"))));
+    const QByteArray bills = t.data.sfdBytes();
+    const auto records = onDisk(t.data, QStringLiteral("jfjl"));
+    for (const auto& c : cases) {
+        const auto done = voidAs(t.data, c.op, c.receipt, c.reason);
+        ASSERT_TRUE(std::holds_alternative<VoidRefusal>(done)) << c.what;
+        EXPECT_EQ(std::get<VoidRefusal>(done), c.refusal) << c.what;
+        EXPECT_EQ(t.data.sfdBytes(), bills) << c.what;
+        EXPECT_EQ(onDisk(t.data, QStringLiteral("jfjl")), records) << c.what;
+    }
+}
+
+// A bill of the receipt no longer paid in this year's bills (reopened some other way): the void
+// is refused rather than leave the record and the bills disagreeing.
+TEST(VoidReceipt, RefusedWhenABillOfTheReceiptIsNoLongerPaid)
+{
+    TwoReceipts t;
+    {
+        Table& sfd = t.data.db().table(QStringLiteral("sfd"));
+        UnitOfWork u(t.data.db());
+        u.set(sfd, t.rows[1].recno, sfd.field(u"处理情况"), false);
+        u.commit();
+    }
+    const auto done = voidAs(t.data, kSuper, QStringLiteral("2026000001"));
+    ASSERT_TRUE(std::holds_alternative<VoidRefusal>(done));
+    EXPECT_EQ(std::get<VoidRefusal>(done).box, VoidBox::Receipt);
+    EXPECT_EQ(t.data.paidOnDisk(), (std::vector<bool>{true, false, true, false}));
+}
+
+TEST(VoidReceipt, IsOnDiskWholeOrNotAtAll)
+{
+    test::failEachWriteInTurn<TwoReceipts>(
+        [](TwoReceipts& t) { voidAs(t.data, kSuper, QStringLiteral("2026000001")); },
+        [](TwoReceipts& t, bool) {
+            Database again(t.data.office.dir().path());
+            again.recover();
+            again.setSearchPath({QStringLiteral("data"), QStringLiteral("data/2026")});
+            const std::size_t open = openBills(again, QStringLiteral("010101101")).size();
+            const Table& records = again.table(QStringLiteral("jfjl"));
+            const QString state = records.at(0).text(records.field(u"状态"));
+            if (open == 2)
+                EXPECT_EQ(state, QStringLiteral("作废"));
+            else
+                EXPECT_TRUE(open == 0 && state == QStringLiteral("正常")) << open << " " << state.toStdString();
+        });
+}
