@@ -115,11 +115,14 @@ public:
     Row read(std::uint32_t recno) const { return at(recno).row(); }
     Row blankRow() const { return Row(fields().size()); }
     // A row with these fields set by name, the others blank.
-    Row rowWith(std::initializer_list<std::pair<QStringView, Value>> values) const
+    Row rowWith(std::initializer_list<std::pair<QStringView, Value>> values) const { return rowOf(fields(), values); }
+    static Row rowOf(const FieldList& fields, std::initializer_list<std::pair<QStringView, Value>> values)
     {
-        Row r = blankRow();
+        Row r(fields.size());
         for (const auto& [name, value] : values)
-            r[std::size_t(field(name))] = value;
+            for (std::size_t i = 0; i < fields.size(); ++i)
+                if (fields[i].name == name)
+                    r[i] = value;
         return r;
     }
 
