@@ -2,9 +2,11 @@
 // every keystroke of the lookup box, a payment of twenty bills of one resident, the receipt's
 // preview (its print table written and its first page painted).
 #include "action.h"
+#include "benchdata.h"
 #include "previewpage.h"
 
 #include "payment/bills.h"
+#include "payment/paymentrecord.h"
 #include "payment/capitals.h"
 #include "payment/receiptprint.h"
 #include "payment/residentlookup.h"
@@ -177,10 +179,17 @@ std::vector<std::int64_t> prepare(SqliteBaseline& sql, const TwentyBills& t)
     return rowids;
 }
 
-// The payment itself: the ticked rows marked paid, all in one unit of work.
+// The payment itself: the ticked rows marked paid with the payment's record, all in one unit
+// of work.
 Digest pay(Database& db, const std::vector<BillRow>& rows)
 {
-    const PayResult r = payBills(db, rows);
+    const QString resident = rows.empty() ? QString() : rows.front().number.left(9);
+    const auto done = payrecord::payBills(db, {{QStringLiteral("002"), QStringLiteral("收款员"), false}, resident.left(2), resident,
+                                               QStringLiteral("住户"), rows, tickedTotal(rows)},
+                                          QDateTime::currentDateTime(), benchData().year);
+    if (!std::holds_alternative<payrecord::Paid>(done))
+        return {};
+    const payrecord::Paid& r = std::get<payrecord::Paid>(done);
     Digest d{std::int64_t(r.paid.size()), 0, 0};
     for (const BillRow& b : r.paid) {
         d.fen += b.due.fen();

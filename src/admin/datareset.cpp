@@ -81,6 +81,12 @@ std::optional<QString> run(Database& db, const QString& year1, const Choice& cho
             resetSettings(u, t);
         else
             u.replaceRows(t, {});
+        // The payment and certificate records of the year go with its bills.
+        if (i == Bills)
+            for (const char* records : {"jfjl", "jfmx", "zmjl"})
+                u.replaceRows(db.tableAt(db.dataDir() + QLatin1Char('/') + year1 + QLatin1Char('/') + QLatin1String(records)
+                                         + QStringLiteral(".dbf")),
+                              {});
     }
     u.commit();
     try {

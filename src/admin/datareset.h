@@ -22,7 +22,8 @@ QString caption(Item item);
 // administrators (a login could never succeed again).
 std::optional<QString> refusal(const Choice& choice);
 
-// Empties the ticked tables — the yearly ones of data/<year1> — and gives the settings row its
+// Empties the ticked tables — the yearly ones of data/<year1>; the bills together with the
+// year's payment and certificate records (jfjl, jfmx, zmjl) — and gives the settings row its
 // reset defaults, as one unit of work, then brings gly.dbf into its scrambled form. Throws
 // StoreError when the unit fails (with nothing changed unless db.broken(): then the store's
 // message says what becomes of it at the next start). Once the unit is committed the tables

@@ -90,26 +90,21 @@ std::vector<BillRow> tickedOnly(const std::vector<BillRow>& rows)
     return out;
 }
 
-PayResult payBills(Database& db, const std::vector<BillRow>& rows)
+PayResult payable(Database& db, const std::vector<BillRow>& rows)
 {
-    Table& sfd = db.table(kBills);
+    const Table& sfd = db.table(kBills);
     const int settled = sfd.field(u"处理情况");
     PayResult result;
     std::set<std::uint32_t> taken;
-    std::vector<std::uint32_t> paid;
     for (const BillRow& row : rows) {
         const bool asListed = row.recno < sfd.rowCount() && !sfd.at(row.recno).deleted()
             && !sfd.at(row.recno).logical(settled) && recordBytes(sfd, row.recno) == row.asRead
             && taken.insert(row.recno).second;
-        if (!asListed) {
+        if (asListed)
+            result.paid.push_back(row);
+        else
             result.refused << row.number;
-            continue;
-        }
-        paid.push_back(row.recno);
-        result.paid.push_back(row);
     }
-    if (!paid.empty())
-        queries::markPaid(db, paid);
     return result;
 }
 

@@ -39,14 +39,12 @@ std::vector<QDate> paidBillDays(Database& db, const QString& resident);
 Money tickedTotal(const std::vector<BillRow>& rows);
 std::vector<BillRow> tickedOnly(const std::vector<BillRow>& rows);
 
-// What marking bills paid came to: the bills marked, and the numbers of those that were no
-// longer as listed (changed, removed or paid meanwhile) and were left alone.
+// Which rows a payment can mark paid: each only while its sfd row is unchanged and still open,
+// and once. The others are named by number in `refused`. Nothing is written.
 struct PayResult {
     std::vector<BillRow> paid;
     QStringList refused;
 };
-// Marks exactly these sfd rows paid, each only while it is unchanged and still open, all in one
-// unit of work: on disk together when this returns, or none of them (StoreError).
-PayResult payBills(Database& db, const std::vector<BillRow>& rows);
+PayResult payable(Database& db, const std::vector<BillRow>& rows);
 
 } // namespace tv

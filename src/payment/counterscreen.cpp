@@ -1,5 +1,6 @@
 #include "counterscreen.h"
 
+#include "paymentrecord.h"
 #include "receiptprint.h"
 
 #include "masterdata/zhxz.h"
@@ -82,9 +83,16 @@ void CounterScreen::payTicked()
     if (ctx_.platform.message(this, confirm) != MessageBox::Ok)
         return;
 
-    PayResult paid;
+    payrecord::Paid paid;
     try {
-        paid = payBills(ctx_.db, ticked);
+        const auto done = payrecord::payBills(ctx_.db, {payrecord::operatorOf(ctx_.login), grid_->resident().left(2), grid_->resident(),
+                                                        grid_->residentName(), ticked, amount},
+                                              ctx_.platform.now(), ctx_.year1);
+        if (const auto* refused = std::get_if<payrecord::PayRefusal>(&done)) {
+            tell(refused->message);
+            return;
+        }
+        paid = std::get<payrecord::Paid>(done);
     } catch (const StoreError& e) {
         tell(e.message());
         return;

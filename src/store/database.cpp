@@ -344,6 +344,13 @@ void UnitOfWork::remove(Table& t, std::uint32_t recno)
     o.removed.insert(recno);
 }
 
+void UnitOfWork::writeFile(const QString& absPath, std::int64_t offset, const QByteArray& bytes)
+{
+    if (!io::exists(absPath))
+        throw StoreError(QStringLiteral("找不到文件 %1。").arg(QDir::toNativeSeparators(absPath)));
+    filePatches_.push_back({QFileInfo(absPath).absoluteFilePath(), offset, bytes});
+}
+
 void UnitOfWork::replaceRows(Table& t, const std::vector<Row>& rows)
 {
     TableOps& o = ops(t);
@@ -397,7 +404,7 @@ void UnitOfWork::commit()
         throw std::logic_error("unit of work committed twice");
     if (db_.broken())
         throw StoreError(QStringLiteral("数据写入曾经失败,请退出并重新启动程序,未完成的操作将在启动时恢复。"));
-    if (ops_.empty() && memoPatches_.empty()) {
+    if (ops_.empty() && memoPatches_.empty() && filePatches_.empty()) {
         committed_ = true;
         return;
     }
@@ -445,6 +452,7 @@ void UnitOfWork::commit()
         }
     }
     patches.insert(patches.end(), memoPatches_.begin(), memoPatches_.end());
+    patches.insert(patches.end(), filePatches_.begin(), filePatches_.end());
     for (const auto& p : memoPatches_)
         if (p.offset > 0)
             for (auto& o : ops_)
@@ -483,6 +491,10 @@ void UnitOfWork::commit()
                     break;
                 }
             }
+        }
+        for (const auto& p : filePatches_) {
+            io::File(p.path, io::File::Mode::ReadWrite).writeAt(p.offset, p.bytes);
+            db_.markDirty(p.path);
         }
         for (size_t i = 0; i < renames.size(); ++i)
             io::renameOver(renames[i].from, renames[i].to);

@@ -92,7 +92,11 @@ public:
     // Rewrites the table to hold exactly `rows` (none: emptied). Memo values go to new blocks.
     void replaceRows(Table& t, const std::vector<Row>& rows);
 
-    bool empty() const { return ops_.empty(); }
+    // Writes `bytes` at `offset` of an existing small file beside the tables (not a table):
+    // it changes with the unit's rows, through the same journal.
+    void writeFile(const QString& absPath, std::int64_t offset, const QByteArray& bytes);
+
+    bool empty() const { return ops_.empty() && filePatches_.empty(); }
     void commit();
 
 private:
@@ -119,6 +123,7 @@ private:
     std::vector<std::unique_ptr<TableOps>> ops_;
     std::map<QString, std::uint32_t> memoNext_;
     std::vector<FilePatch> memoPatches_;
+    std::vector<FilePatch> filePatches_;
     bool committed_ = false;
 };
 

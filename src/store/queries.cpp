@@ -81,12 +81,16 @@ std::uint32_t appendBill(UnitOfWork& unit, Table& sfd, const Row& bill)
 
 void markPaid(Database& db, const std::vector<std::uint32_t>& bills)
 {
-    Table& sfd = db.table(kBills);
-    const int settled = sfd.field(u"处理情况");
     UnitOfWork unit(db);
+    markPaid(unit, db.table(kBills), bills);
+    unit.commit();
+}
+
+void markPaid(UnitOfWork& unit, Table& sfd, const std::vector<std::uint32_t>& bills)
+{
+    const int settled = sfd.field(u"处理情况");
     for (std::uint32_t recno : bills)
         unit.set(sfd, recno, settled, true);
-    unit.commit();
 }
 
 void warmUp(Database& db)

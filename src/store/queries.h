@@ -43,6 +43,8 @@ std::uint32_t appendBill(UnitOfWork& unit, Table& sfd, const Row& bill);
 // Marks these bills of sfd paid (处理情况 true), all in one unit of work: on disk together
 // when this returns, or none of them.
 void markPaid(Database& db, const std::vector<std::uint32_t>& bills);
+// The same as part of a larger unit of work (a payment with its record).
+void markPaid(UnitOfWork& unit, Table& sfd, const std::vector<std::uint32_t>& bills);
 
 // Builds the indexes of the lookups above on the large tables, so that no screen pays for
 // them when it first opens. Called once by the start-up, behind the splash screen.

@@ -75,19 +75,22 @@ void sortByDate(const Table& t, std::vector<std::uint32_t>& recnos, int dateFiel
 }
 
 // The template of a yearly table: kongbiao for new and old, gdlkong for gdl, sfdkongbiao for sfd.
+// The payment and certificate records have none: they are made from the schema.
 QString templateOf(const QString& table)
 {
     if (table == u"new" || table == u"old")
         return QStringLiteral("kongbiao");
     if (table == u"gdl")
         return QStringLiteral("gdlkong");
-    return QStringLiteral("sfdkongbiao");
+    if (table == u"sfd")
+        return QStringLiteral("sfdkongbiao");
+    return {};
 }
 
 void writeEmptyLike(Database& db, const QString& table, const QString& dest)
 {
     const QString tmpl = db.dataDir() + QLatin1Char('/') + templateOf(table) + QStringLiteral(".dbf");
-    if (io::exists(tmpl)) {
+    if (!templateOf(table).isEmpty() && io::exists(tmpl)) {
         writeCopy(db.tableAt(tmpl), {}, dest);
         return;
     }
@@ -113,14 +116,23 @@ RolloverResult rollover(Database& db, const QDate& today)
 
     if (io::isDir(yearDir)) {
         db.setSearchPath(searchPathFor(result.year));
+        const auto pathOf = [&](const QString& table) -> QString { return yearDir + QLatin1Char('/') + table + QStringLiteral(".dbf"); };
+        // Groups of tables added later of which the directory holds some: it has lost the rest.
+        // A group wholly missing is one the directory predates.
+        QStringList groupsPresent;
+        for (const auto& def : schema::yearlyTables())
+            if (!def.addedWith.isEmpty() && io::exists(pathOf(def.name)))
+                groupsPresent << def.addedWith;
         for (const auto& def : schema::yearlyTables()) {
-            const QString path = yearDir + QLatin1Char('/') + def.name + QStringLiteral(".dbf");
+            const QString path = pathOf(def.name);
             if (io::exists(path))
                 continue;
+            const bool lost = def.addedWith.isEmpty() || groupsPresent.contains(def.addedWith);
             const QString tmp = path + QStringLiteral(".tvtmp");
             writeEmptyLike(db, def.name, tmp);
             io::renameOver(tmp, path);
-            result.remade << def.name;
+            if (lost)
+                result.remade << def.name;
         }
         return result;
     }
@@ -149,6 +161,10 @@ RolloverResult rollover(Database& db, const QDate& today)
         sortByDate(bills, open, bills.field(u"交费日期"));
         writeCopy(bills, open, staging + QStringLiteral("/sfd.dbf"));
     }
+    // Records of payments and certificates belong to their year: the new one starts empty.
+    for (const auto& def : schema::yearlyTables())
+        if (templateOf(def.name).isEmpty())
+            Database::createTableFile(staging + QLatin1Char('/') + def.name + QStringLiteral(".dbf"), def.fields, {});
     // The previous year's tables are not needed again in this run.
     db.closeAll();
 

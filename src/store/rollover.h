@@ -7,14 +7,18 @@ namespace tv {
 class Database;
 
 // The yearly directory data/<yyyy> holds the tables that grow with daily work: new, old, gdl
-// and sfd. At the first start in a new year the directory is made, carrying over from the year
-// before the base readings (底数 true) and the open bills (处理情况 false, oldest first).
+// and sfd, and the records of payments (jfjl, jfmx) and certificates (zmjl). At the first
+// start in a new year the directory is made, carrying over from the year before the base
+// readings (底数 true) and the open bills (处理情况 false, oldest first); the records start
+// empty.
 namespace yearly {
 
 struct RolloverResult {
     QString year;              // year1: the year of this run, fixed at start-up
     bool created = false;      // the yearly directory was made by this call
-    QStringList remade;        // tables that were missing from an existing yearly directory
+    // Tables that were missing from an existing yearly directory and have been made empty. A
+    // directory made before a group of tables was added gets that group without a mention.
+    QStringList remade;
 };
 
 QString yearDirName(const QString& year);   // "data/2026"

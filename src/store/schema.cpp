@@ -152,6 +152,38 @@ const FieldList& dyGdlTemp()
     return f;
 }
 
+const FieldList& jfjl()
+{
+    static const FieldList f{
+        charField(u"收据号", serial), dateField(u"交费日期"), charField(u"交费时间", 8),
+        charField(u"管理员编号", 3), charField(u"管理员", adminName), charField(u"小区号", 2),
+        charField(u"住户编号", 9), charField(u"姓名", personName), numField(u"应收金额", 12, 2),
+        numField(u"实收金额", 12, 2), numField(u"减免金额", 12, 2), charField(u"减免原因", reason),
+        charField(u"收款方式", payMethod), charField(u"交易单号", reference), charField(u"票据号", paperReceipt),
+        numField(u"收到金额", 12, 2), numField(u"找零", 12, 2), charField(u"状态", monthCell),
+        dateField(u"作废日期"), charField(u"作废人", adminName), charField(u"作废原因", reason),
+    };
+    return f;
+}
+
+const FieldList& jfmx()
+{
+    static const FieldList f{
+        charField(u"收据号", serial), charField(u"单据号", 24), charField(u"交费名称", chargeName),
+        charField(u"摘要", remark), numField(u"应交金额", 12, 2),
+    };
+    return f;
+}
+
+const FieldList& zmjl()
+{
+    static const FieldList f{
+        charField(u"证明号", serial), dateField(u"日期"), charField(u"住户编号", 9),
+        charField(u"姓名", personName), charField(u"管理员", adminName),
+    };
+    return f;
+}
+
 const std::vector<TableDef>& dataTables()
 {
     static const std::vector<TableDef> t{
@@ -179,6 +211,9 @@ const std::vector<TableDef>& yearlyTables()
         {QStringLiteral("old"), newReadings(), true},
         {QStringLiteral("gdl"), gdl(), true},
         {QStringLiteral("sfd"), sfd(), true},
+        {QStringLiteral("jfjl"), jfjl(), true, false, QStringLiteral("payments")},
+        {QStringLiteral("jfmx"), jfmx(), true, false, QStringLiteral("payments")},
+        {QStringLiteral("zmjl"), zmjl(), true, false, QStringLiteral("certificates")},
     };
     return t;
 }

@@ -30,6 +30,11 @@ constexpr int orgName = 60;
 constexpr int remark = 160;         // sfd.摘要 = cursorsfd1.摘要 = dy_sfd.费用明细
 constexpr int monthCell = 4;        // "未交" / "已交" / "部分" / "正常" / "停止"
 constexpr int listingAddress = 60;  // dy_gdl_temp.住址
+constexpr int serial = 10;          // jfjl.收据号 = jfmx.收据号, zmjl.证明号: year1 + six digits
+constexpr int payMethod = 6;        // "现金" / "微信" / "支付宝" / "银行卡" / "其它"
+constexpr int reason = 60;          // jfjl.减免原因, jfjl.作废原因
+constexpr int reference = 40;       // jfjl.交易单号
+constexpr int paperReceipt = 20;    // jfjl.票据号
 }
 
 struct TableDef {
@@ -39,6 +44,10 @@ struct TableDef {
     // The program makes the table, empty, whenever it finds it missing: a work table filled
     // afresh before each use, or a table newer than the installations and backups that lack it.
     bool madeWhenMissing = false;
+    // Tables added after the first installations name the group they came with: a yearly
+    // directory lacking the whole group is an older one and gets them empty without a word;
+    // one lacking only part of a group has lost a table.
+    QString addedWith;
 
     // Whether a data directory without this table is damaged. A missing yearly table is made
     // by the roll-over.
@@ -58,12 +67,16 @@ const FieldList& cursorsfd1();
 const FieldList& tempzhzl();
 const FieldList& dySfd();
 const FieldList& dyGdlTemp();
+const FieldList& jfjl();          // payment records, one row per payment
+const FieldList& jfmx();          // payment lines, one row per bill of a payment
+const FieldList& zmjl();          // no-arrears certificates issued
 
 // The 17 permission flag fields of gly, in their fixed order.
 const QStringList& permissionFields();
 extern const char16_t* const kMonthFields[12];
 
-// Tables an installation ships in data/ (empty), and the four tables of a yearly directory.
+// Tables an installation ships in data/ (empty), and the tables of a yearly directory: the
+// four the roll-over carries or makes from templates, then the records, made empty.
 const std::vector<TableDef>& dataTables();
 const std::vector<TableDef>& yearlyTables();
 

@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tv {
@@ -113,6 +114,17 @@ public:
     RecordView at(std::uint32_t recno) const;
     Row read(std::uint32_t recno) const { return at(recno).row(); }
     Row blankRow() const { return Row(fields().size()); }
+    // A row with these fields set by name, the others blank.
+    Row rowWith(std::initializer_list<std::pair<QStringView, Value>> values) const { return rowOf(fields(), values); }
+    static Row rowOf(const FieldList& fields, std::initializer_list<std::pair<QStringView, Value>> values)
+    {
+        Row r(fields.size());
+        for (const auto& [name, value] : values)
+            for (std::size_t i = 0; i < fields.size(); ++i)
+                if (fields[i].name == name)
+                    r[i] = value;
+        return r;
+    }
 
     // Calls f(RecordView) for every live row, in table order.
     template <class F> void scan(F&& f) const

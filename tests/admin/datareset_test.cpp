@@ -10,9 +10,20 @@
 namespace tv::test {
 namespace {
 
-// Every table the reset can touch, relative to data/, with one row each.
+// Every table the reset can touch, relative to data/, with one row each: the table of each box
+// in box order, then the others.
 const QStringList kFiles{"zhzl.dbf", "config.dbf", "dw.dbf", "gly.dbf", "2026/sfd.dbf", "2026/new.dbf",
-                         "sfxm.dbf", "xq.dbf", "2026/gdl.dbf", "2026/old.dbf"};
+                         "sfxm.dbf", "xq.dbf", "2026/gdl.dbf", "2026/old.dbf", "2026/jfjl.dbf", "2026/jfmx.dbf",
+                         "2026/zmjl.dbf"};
+
+// The tables a box empties: its own, and with the bills the year's records of payments and
+// certificates.
+QStringList emptiedBy(int item)
+{
+    if (item == datareset::Bills)
+        return {kFiles[item], "2026/jfjl.dbf", "2026/jfmx.dbf", "2026/zmjl.dbf"};
+    return {kFiles[item]};
+}
 
 void fillEveryTable(AdminData& d)
 {
@@ -40,11 +51,11 @@ TEST(DataReset, EachBoxEmptiesExactlyItsTable)
         choice[std::size_t(item)] = true;
         EXPECT_EQ(datareset::run(data.db(), QStringLiteral("2026"), choice), std::nullopt);
 
-        const QString mine = kFiles[item];
+        const QStringList mine = emptiedBy(item);
         for (const QString& f : kFiles) {
             if (f == QStringLiteral("gly.dbf"))
                 continue;
-            if (f == mine)
+            if (mine.contains(f))
                 EXPECT_NE(data.bytes(f), before[f]) << f.toStdString();
             else
                 EXPECT_EQ(data.bytes(f), before[f]) << "box " << item << " touched " << f.toStdString();
@@ -53,7 +64,7 @@ TEST(DataReset, EachBoxEmptiesExactlyItsTable)
         scramble::bringTo(data.db(), scramble::Form::Plain);
         for (const QString& f : kFiles) {
             const Table t(data.dir().data(f), QFileInfo(f).baseName(), false);
-            const bool emptied = f == mine && item != datareset::Settings;
+            const bool emptied = mine.contains(f) && item != datareset::Settings;
             EXPECT_EQ(t.liveCount(), emptied ? 0u : f == QStringLiteral("gly.dbf") ? 3u : 1u) << f.toStdString();
         }
     }

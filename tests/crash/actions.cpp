@@ -12,6 +12,8 @@
 #include "metered/meteritems.h"
 #include "metered/meterreading.h"
 #include "payment/bills.h"
+#include "payment/certificate.h"
+#include "payment/paymentrecord.h"
 #include "shell/firstrun.h"
 #include "store/database.h"
 #include "store/instancelock.h"
@@ -282,6 +284,30 @@ void stoppedWithGaps(const QString& dir)
     u.commit();
 }
 
+const payrecord::Operator kSuperUser{QStringLiteral("001"), QStringLiteral("王主任"), true};
+
+// A payment at the counter of every open bill of the resident, with its record: fifty fen are
+// rounded off.
+void payAllOf(Database& db, const QDate& today, const QString& resident)
+{
+    const auto bills = openBills(db, resident);
+    const auto done = payrecord::payBills(db, {kSuperUser, resident.left(2), resident, QStringLiteral("住户"), bills,
+                                               tickedTotal(bills) - Money::fromFen(50)},
+                                          QDateTime(today, QTime(10, 0)), QString::number(today.year()));
+    if (const auto* refused = std::get_if<payrecord::PayRefusal>(&done))
+        throw std::logic_error(refused->message.toStdString());
+}
+
+// The generated data after the resident paid everything (receipt year + 000001).
+std::function<void(const QString&)> paidOneResident(const QString& resident)
+{
+    return [resident](const QString& dir) {
+        Database db(dir);
+        atWork(db, kWorkDay);
+        payAllOf(db, kWorkDay, resident);
+    };
+}
+
 template <class F> auto atWorkIn(F f)
 {
     return [f](const QString& dir, const QDate& today) {
@@ -337,7 +363,20 @@ const std::vector<Action>& actions()
          })},
         {"resident-delete", kWorkDay, atWorkIn([](Database& db, const QDate&) { Residents(db).remove(QStringLiteral("010102101")); })},
         {"reading", kWorkDay, atWorkIn(saveWaterReading)},
-        {"pay-ten", kWorkDay, atWorkIn([](Database& db, const QDate&) { payBills(db, openBills(db, QStringLiteral("010101101"))); })},
+        {"pay-ten", kWorkDay, atWorkIn([](Database& db, const QDate& today) { payAllOf(db, today, QStringLiteral("010101101")); })},
+        {"void", kWorkDay, atWorkIn([](Database& db, const QDate& today) {
+             const QString year = QString::number(today.year());
+             const auto done = payrecord::voidReceipt(db, {kSuperUser, year + QStringLiteral("000001"), QStringLiteral("收错住户")}, today, year);
+             if (const auto* refused = std::get_if<payrecord::VoidRefusal>(&done))
+                 throw std::logic_error(refused->message.toStdString());
+         }),
+         paidOneResident(QStringLiteral("010101102"))},
+        {"certificate", kWorkDay, atWorkIn([](Database& db, const QDate& today) {
+             const auto done = certificate::issue(db, kSuperUser, QStringLiteral("020101101"), today, QString::number(today.year()));
+             if (const auto* refused = std::get_if<certificate::Refusal>(&done))
+                 throw std::logic_error(refused->message.toStdString());
+         }),
+         paidOneResident(QStringLiteral("020101101"))},
         {"reset", kWorkDay, atWorkIn([](Database& db, const QDate&) { reset(db); })},
         {"data-reset", kWorkDay, atWorkIn([](Database& db, const QDate& today) {
              datareset::Choice all;

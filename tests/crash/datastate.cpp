@@ -123,6 +123,13 @@ Reading readData(const QString& dir)
             out.problems << rel + QStringLiteral(": ") + e.message();
         }
     }
+    // The note of the numbers issued lies beside data/ and changes with the records; made
+    // before the first number is issued, it notes none (all zeros) until then, as when missing.
+    if (QFile serials(dir + QStringLiteral("/") + QLatin1String(kSerialsFile)); serials.open(QIODevice::ReadOnly)) {
+        const QByteArray note = serials.readAll();
+        if (note.count('0') + note.count('\n') != note.size())
+            out.state.tables[QLatin1String(kSerialsFile)] = {{false, Row{QString::fromLatin1(note)}}};
+    }
     return out;
 }
 
@@ -139,7 +146,8 @@ std::map<QString, int> liveCounts(const DataState& s)
 {
     std::map<QString, int> out;
     for (const auto& [name, records] : s.tables)
-        out[name] = int(std::count_if(records.begin(), records.end(), [](const auto& r) { return !r.first; }));
+        if (name != QLatin1String(kSerialsFile))
+            out[name] = int(std::count_if(records.begin(), records.end(), [](const auto& r) { return !r.first; }));
     return out;
 }
 

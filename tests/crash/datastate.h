@@ -10,8 +10,11 @@
 
 namespace tv::crash {
 
+// The file beside data/ that notes the receipt and certificate numbers issued.
+inline constexpr const char* kSerialsFile = "tarvelo.serials";
+
 // Every record of every table under data/ (deleted ones included, in file order), by path
-// relative to data/, as our engine reads it. Password fields hold only their length, so that
+// relative to data/, as our engine reads it, and the numbers file as one row of its text. Password fields hold only their length, so that
 // freshly salted hashes compare equal and no password value is ever printed.
 struct DataState {
     std::map<QString, std::vector<std::pair<bool, Row>>> tables;

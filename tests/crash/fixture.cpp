@@ -104,6 +104,9 @@ void makeYear(const QString& dir, int year, const QStringList& residents, int pa
     Database::createTableFile(y + "old.dbf", nf, {});
     Database::createTableFile(y + "gdl.dbf", gf, months);
     Database::createTableFile(y + "sfd.dbf", sf, bills);
+    for (const auto& t : schema::yearlyTables())
+        if (!QFileInfo::exists(y + t.name + ".dbf"))
+            Database::createTableFile(y + t.name + ".dbf", t.fields, {});
 }
 
 } // namespace

@@ -75,6 +75,7 @@ TEST_F(SmallOffice, WritesEveryTableOfAnInstallationAtItsScale)
         {QStringLiteral("xq"), 2}, {QStringLiteral("sfxm"), 13}, {QStringLiteral("zhzl"), 200}, {QStringLiteral("gly"), 4},
         {QStringLiteral("config"), 1}, {QStringLiteral("dw"), 1}, {QStringLiteral("new"), 1200},
         {QStringLiteral("sfd"), 2000}, {QStringLiteral("gdl"), 800},
+        {QStringLiteral("jfjl"), std::uint32_t(summary_->yearly.receipts)}, {QStringLiteral("jfmx"), std::uint32_t(summary_->yearly.receiptLines)},
     };
     std::vector<schema::TableDef> all = schema::dataTables();
     all.insert(all.end(), schema::yearlyTables().begin(), schema::yearlyTables().end());
@@ -348,4 +349,67 @@ TEST(Generation, RefusesAnUnknownScaleOrATargetThatIsNotEmpty)
             EXPECT_EQ(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);
         }
     }
+}
+
+// Every paid bill is in exactly one line of a "正常" receipt of its resident, no open bill in
+// any; each receipt's 应收金额 is the sum of its lines, 实收 = 应收 − 减免, 找零 = 收到 − 实收;
+// numbers run from year + 000001 in the order taken.
+TEST_F(SmallOffice, ReceiptsHoldEveryPaidBillOnceAndTheirSumsAgree)
+{
+    const Table& sfd = table("sfd");
+    const Table& jfjl = table("jfjl");
+    const Table& jfmx = table("jfmx");
+    std::map<QString, std::pair<QString, Money>> paid;   // bill number → resident, amount
+    std::set<QString> open;
+    sfd.scan([&](const RecordView& r) {
+        const QString number = r.text(sfd.field(u"单据号"));
+        if (r.logical(sfd.field(u"处理情况")))
+            paid[number] = {r.text(sfd.field(u"住户编号")), r.money(sfd.field(u"应交金额"))};
+        else
+            open.insert(number);
+    });
+    ASSERT_FALSE(paid.empty());
+    std::map<QString, Money> linesOf;
+    std::map<QString, QString> receiptOfBill;
+    std::map<QString, QString> residentOfReceipt;
+    jfjl.scan([&](const RecordView& r) { residentOfReceipt[r.text(jfjl.field(u"收据号"))] = r.text(jfjl.field(u"住户编号")); });
+    jfmx.scan([&](const RecordView& l) {
+        const QString bill = l.text(jfmx.field(u"单据号")), receipt = l.text(jfmx.field(u"收据号"));
+        EXPECT_TRUE(receiptOfBill.emplace(bill, receipt).second) << "in two receipts: " << bill.toStdString();
+        ASSERT_TRUE(paid.count(bill)) << "not a paid bill: " << bill.toStdString();
+        EXPECT_FALSE(open.count(bill));
+        EXPECT_EQ(l.money(jfmx.field(u"应交金额")), paid[bill].second);
+        EXPECT_EQ(residentOfReceipt[receipt], paid[bill].first);
+        linesOf[receipt] += l.money(jfmx.field(u"应交金额"));
+    });
+    EXPECT_EQ(receiptOfBill.size(), paid.size());
+    EXPECT_EQ(std::uint64_t(jfjl.rowCount()), summary_->yearly.receipts);
+    EXPECT_EQ(std::uint64_t(jfmx.rowCount()), summary_->yearly.receiptLines);
+
+    int k = 0;
+    QDate last;
+    QString lastTime;
+    Money taken;
+    jfjl.scan([&](const RecordView& r) {
+        const QString number = r.text(jfjl.field(u"收据号"));
+        EXPECT_EQ(number, QStringLiteral("2026%1").arg(++k, 6, 10, QLatin1Char('0')));
+        const QDate day = r.date(jfjl.field(u"交费日期"));
+        const QString time = r.text(jfjl.field(u"交费时间"));
+        EXPECT_TRUE(std::tie(last, lastTime) <= std::tie(day, time)) << number.toStdString();
+        EXPECT_LE(day, kToday);
+        last = day;
+        lastTime = time;
+        const Money due = r.money(jfjl.field(u"应收金额")), paidNow = r.money(jfjl.field(u"实收金额")),
+                    off = r.money(jfjl.field(u"减免金额")), received = r.money(jfjl.field(u"收到金额"));
+        EXPECT_EQ(due, linesOf[number]) << number.toStdString();
+        EXPECT_EQ(paidNow, due - off);
+        EXPECT_LT(off, Money::fromFen(100));
+        EXPECT_EQ(r.money(jfjl.field(u"找零")), received - paidNow);
+        EXPECT_GE(received, paidNow);
+        EXPECT_EQ(r.text(jfjl.field(u"状态")), QStringLiteral("正常"));
+        EXPECT_TRUE(QStringList({"001", "002"}).contains(r.text(jfjl.field(u"管理员编号"))));
+        taken += paidNow;
+    });
+    EXPECT_EQ(taken, summary_->yearly.taken);
+    EXPECT_EQ(table("zmjl").rowCount(), 0u);
 }

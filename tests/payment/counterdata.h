@@ -24,7 +24,8 @@ public:
     CounterData()
     {
         QDir(office.dir().file(QStringLiteral("data"))).mkpath(QStringLiteral("2026"));
-        Database::createTableFile(office.dir().data(QStringLiteral("2026/sfd.dbf")), schema::sfd(), {});
+        for (const auto& t : schema::yearlyTables())
+            Database::createTableFile(office.dir().data(QStringLiteral("2026/") + t.name + QStringLiteral(".dbf")), t.fields, {});
         db().setSearchPath({QStringLiteral("data"), QStringLiteral("form"), QStringLiteral("img"), QStringLiteral("data/2026")});
         office.putCommunities({{"01", "阳光小区", {}, {}, {}, {}, {}, {}}, {"02", "河畔小区", {}, {}, {}, {}, {}, {}}});
         office.putResidents({OfficeData::resident("010101101", "张三", "0571-1234567"),
@@ -66,6 +67,11 @@ public:
         return out;
     }
     QByteArray sfdBytes() const { return office.dir().bytes(QStringLiteral("data/2026/sfd.dbf")); }
+    static QByteArray fileBytes(const QString& absPath)
+    {
+        QFile f(absPath);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
 
     // The rows of data/dy_sfd as the file holds them: 费用项目, 费用明细, 金额 (untrimmed).
     std::vector<QStringList> receiptTable() const

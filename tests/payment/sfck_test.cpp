@@ -307,23 +307,40 @@ private Q_SLOTS:
         QCOMPARE(test::capitals(screen.get()), QStringLiteral("玖玖玖玖玖玖玖"));
     }
 
-    // The typed amount is the one confirmed, shown in capitals and printed as the total.
+    // An amount typed above the ticked sum is refused after the confirmation, with nothing
+    // written; one typed below it by less than a yuan is a rounding-off: confirmed, shown in
+    // capitals, printed as the total and kept in the payment's record.
     void aTypedOverSubtotalDrivesConfirmationCapitalsAndReceipt()
     {
         lookUp(QStringLiteral("0101101"));
         test::lineBox(screen.get(), "subtotal")->setText(QStringLiteral("234.50"));
         QCOMPARE(test::capitals(screen.get()), QStringLiteral("零零贰叁肆伍零"));
+        const QByteArray unpaid = data->sfdBytes();
+        payAnswering({MessageBox::Ok});
+        QCOMPARE(platform->lastMessage(), (MessageBox{"实收金额不能大于应收金额!"}));
+        QCOMPARE(data->sfdBytes(), unpaid);
+
+        test::lineBox(screen.get(), "subtotal")->setText(QStringLiteral("0.25"));
+        QCOMPARE(test::capitals(screen.get()), QStringLiteral("零零零零零贰伍"));
         payAnswering({MessageBox::Ok, MessageBox::Yes});
         QCOMPARE(platform->messages().size(), std::size_t(2));
         QCOMPARE(platform->messages()[0],
-                 (MessageBox{"本次收费金额为235元 ! 确定要对选定的2项交费吗?", "交费确认", MessageBox::Icon::Warning,
+                 (MessageBox{"本次收费金额为0元 ! 确定要对选定的2项交费吗?", "交费确认", MessageBox::Icon::Warning,
                              MessageBox::Ok | MessageBox::Cancel, MessageBox::Ok}));
         QCOMPARE(platform->messages()[1], (MessageBox{"缴费成功,是否打印单据？,", "单据打印", MessageBox::Icon::Information,
                                                       MessageBox::Yes | MessageBox::No, MessageBox::Yes}));
         QCOMPARE(data->paidOnDisk(), (std::vector<bool>{true, true, true, false}));
+        const Table records(data->office.dir().data(QStringLiteral("2026/jfjl.dbf")), QStringLiteral("jfjl"), false);
+        QCOMPARE(records.rowCount(), 1u);
+        QCOMPARE(records.at(0).money(records.field(u"应收金额")), Money::fromFen(30));
+        QCOMPARE(records.at(0).money(records.field(u"实收金额")), Money::fromFen(25));
+        QCOMPARE(records.at(0).text(records.field(u"减免原因")), QStringLiteral("抹零"));
+        QCOMPARE(records.at(0).text(records.field(u"管理员")), QStringLiteral("王管理"));
+        QCOMPARE(records.at(0).text(records.field(u"住户编号")), QStringLiteral("010101101"));
+        QCOMPARE(records.at(0).text(records.field(u"收款方式")), QStringLiteral("现金"));
         QCOMPARE(platform->printPreviews().size(), std::size_t(1));
         const QString pdf = test::pdfText(platform->printPreviews()[0].pdfPath).remove(QRegularExpression("\\s"));
-        QVERIFY2(pdf.contains("¥234.50") && pdf.contains("零零贰叁肆伍零") && pdf.contains("01010110120260309" "1405"), qPrintable(pdf));
+        QVERIFY2(pdf.contains("¥0.25") && pdf.contains("零零零零零贰伍") && pdf.contains("01010110120260309" "1405"), qPrintable(pdf));
         QVERIFY(pdf.contains("物业费") && pdf.contains("水费") && pdf.contains("王管理"));
         const auto table = data->receiptTable();
         QCOMPARE(table.size(), std::size_t(7));

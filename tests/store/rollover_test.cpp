@@ -62,10 +62,11 @@ TEST(Rollover, FirstStartOfNewInstallationMakesEmptyYear)
     EXPECT_TRUE(r.created);
     EXPECT_EQ(r.year, QStringLiteral("2026"));
     EXPECT_EQ(db.searchPath(), (QStringList{"data", "form", "img", "data/2026"}));
-    for (const char* t : {"new", "old", "gdl", "sfd"}) {
+    for (const char* t : {"new", "old", "gdl", "sfd", "jfjl", "jfmx", "zmjl"}) {
         ASSERT_TRUE(io::exists(p.data(QStringLiteral("2026/%1.dbf").arg(t)))) << t;
         EXPECT_EQ(db.table(QString::fromLatin1(t)).rowCount(), 0u) << t;
     }
+    EXPECT_EQ(QDir(p.data("2026")).entryList({"*.dbf"}, QDir::Files).size(), 7);
     EXPECT_EQ(db.table("sfd").path(), QFileInfo(p.data("2026/sfd.dbf")).absoluteFilePath());
 }
 
@@ -103,6 +104,23 @@ TEST(Rollover, JanuaryCarriesBaseReadingsAndOpenBillsOldestFirst)
     EXPECT_EQ(rowsOf(p.data("2025/sfd.dbf")).size(), 4u);
 }
 
+TEST(Rollover, RecordsOfPaymentsAndCertificatesStayInTheirYear)
+{
+    test::ProgramDir p;
+    makeYear(p, "2025", {}, {bill("010101101202511050001110", QDate(2025, 11, 5), 1234, false)});
+    Database::createTableFile(p.data("2025/jfjl.dbf"), schema::jfjl(), {Row{QStringLiteral("2025000001"), QDate(2025, 12, 1)}});
+    Database::createTableFile(p.data("2025/jfmx.dbf"), schema::jfmx(), {Row{QStringLiteral("2025000001"), QStringLiteral("010101101202511050001109")}});
+    Database::createTableFile(p.data("2025/zmjl.dbf"), schema::zmjl(), {Row{QStringLiteral("2025000001"), QDate(2025, 12, 2)}});
+    Database db(p.path());
+    yearly::rollover(db, kJan2);
+    for (const char* t : {"jfjl", "jfmx", "zmjl"}) {
+        const auto rows = rowsOf(p.data(QStringLiteral("2026/%1.dbf").arg(t)));
+        EXPECT_TRUE(rows.empty()) << t;
+        EXPECT_EQ(rowsOf(p.data(QStringLiteral("2025/%1.dbf").arg(t))).size(), 1u) << t;
+    }
+    EXPECT_EQ(db.table("jfjl").fields().size(), schema::jfjl().size());
+}
+
 TEST(Rollover, SkippedYearCarriesNothing)
 {
     test::ProgramDir p;
@@ -135,6 +153,36 @@ TEST(Rollover, ExistingYearMissingATableGetsItEmptyAndSaysWhich)
     const auto r = yearly::rollover(db, kJan2);
     EXPECT_EQ(r.remade, QStringList{"gdl"});
     EXPECT_EQ(db.table("gdl").fields().size(), schema::gdl().size());
+}
+
+// A year made before the records existed gets them silently; a year that has lost one of the
+// pair jfjl/jfmx is told like any other lost table.
+TEST(Rollover, RecordTablesMissingFromAnExistingYear)
+{
+    const struct {
+        QStringList present;
+        QStringList told;
+    } cases[] = {
+        {{}, {}},
+        {{"jfjl", "jfmx"}, {}},
+        {{"zmjl"}, {}},
+        {{"jfjl", "zmjl"}, {"jfmx"}},
+        {{"jfmx"}, {"jfjl"}},
+        {{"jfjl", "jfmx", "zmjl"}, {}},
+    };
+    for (const auto& c : cases) {
+        test::ProgramDir p;
+        makeYear(p, "2026", {}, {});
+        for (const auto& def : schema::yearlyTables())
+            if (c.present.contains(def.name))
+                Database::createTableFile(p.data("2026/" + def.name + ".dbf"), def.fields, {});
+        Database db(p.path());
+        const auto r = yearly::rollover(db, kJan2);
+        EXPECT_EQ(r.remade, c.told) << c.present.join(',').toStdString();
+        for (const char* t : {"jfjl", "jfmx", "zmjl"})
+            EXPECT_EQ(db.table(QString::fromLatin1(t)).rowCount(), 0u) << t;
+        EXPECT_EQ(db.table("jfjl").fields().size(), schema::jfjl().size());
+    }
 }
 
 TEST(Rollover, CrashAtAnyWriteLeavesNoHalfMadeYear)

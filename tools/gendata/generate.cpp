@@ -74,8 +74,9 @@ void writeResidents(const Office& office, const QString& dir, const Progress& pr
     w.finish();
 }
 
-// The super user, a cashier, a clerk for the master data and a trainee who may only look.
-int writeAdministrators(const QString& dir, std::uint64_t seed)
+// The super user, a cashier, a clerk for the master data and a trainee who may only look; the
+// first two take the payments.
+std::vector<Cashier> writeAdministrators(const QString& dir, std::uint64_t seed)
 {
     struct Admin {
         const char16_t* type;
@@ -106,7 +107,10 @@ int writeAdministrators(const QString& dir, std::uint64_t seed)
         rows.push_back(row);
     }
     Database::createTableFile(dbf(dir, QStringLiteral("gly")), f, rows);
-    return int(rows.size());
+    std::vector<Cashier> out;
+    for (const Row& r : rows)
+        out.push_back({std::get<QString>(r[fieldOf(f, u"管理员编号")]), std::get<QString>(r[fieldOf(f, u"管理员")])});
+    return out;
 }
 
 // The settings row as the data reset leaves it.
@@ -164,14 +168,16 @@ Summary generate(const Options& options)
     writeCommunities(office, data);
     writeItems(office, data);
     writeResidents(office, data, options.progress);
-    s.administrators = std::uint64_t(writeAdministrators(data, options.seed));
+    std::vector<Cashier> admins = writeAdministrators(data, options.seed);
+    s.administrators = admins.size();
+    admins.resize(2);
     writeSettings(data);
     Database::createTableFile(dbf(data, QStringLiteral("dw")), schema::dw(),
                               {rowOf(schema::dw(), {{u"单位名称", office.organization}})});
     for (const schema::TableDef& t : schema::dataTables())
         if (!io::exists(dbf(data, t.name)))   // the templates and the work tables, empty
             Database::createTableFile(dbf(data, t.name), t.fields, {});
-    s.yearly = writeYear(office, options.seed, options.today, data + QLatin1Char('/') + year, options.progress);
+    s.yearly = writeYear(office, options.seed, options.today, data + QLatin1Char('/') + year, admins, options.progress);
 
     QFile::setPermissions(made.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
                                            | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);

@@ -10,7 +10,7 @@ namespace tv::gendata {
 
 // Raised whenever the generated data changes, so that data cached by an older generator is
 // made anew (scripts/bench keys its cache by it).
-constexpr int kDataVersion = 1;
+constexpr int kDataVersion = 2;
 
 struct Options {
     QString scale;        // small, office or stress

@@ -79,10 +79,12 @@ int main(int argc, char** argv)
     try {
         const tv::gendata::Summary s = tv::gendata::generate(options);
         say(stdout, QStringLiteral("已生成 %1 规模的数据:%2 个小区,%3 个收费项目,%4 户,%5 个管理员;"
-                                   "data/%6 中 %7 条抄表记录,%8 行月份表,%9 张单据(未交 %10 张,共 %11 元)。用时 %12 秒。")
+                                   "data/%6 中 %7 条抄表记录,%8 行月份表,%9 张单据(未交 %10 张,共 %11 元),"
+                                   "%12 张收据(%13 行明细,实收 %14 元)。用时 %15 秒。")
                         .arg(s.scale.name).arg(s.communities).arg(s.items).arg(s.residents).arg(s.administrators)
                         .arg(s.year).arg(s.yearly.readings).arg(s.yearly.monthRows).arg(s.yearly.bills)
                         .arg(s.yearly.openBills).arg(s.yearly.openDue.toString())
+                        .arg(s.yearly.receipts).arg(s.yearly.receiptLines).arg(s.yearly.taken.toString())
                         .arg(clock.elapsed() / 1000.0, 0, 'f', 1));
     } catch (const tv::gendata::Refused& e) {
         say(stderr, e.message());

@@ -12,12 +12,14 @@
 #include <QHash>
 #include <array>
 #include <stdexcept>
+#include <tuple>
+#include <QTime>
 
 namespace tv::gendata {
 
 namespace {
 
-enum Stream : std::uint64_t { kMeterStream = 100, kPlanStream, kPayStream, kRoundStream, kStatusStream };
+enum Stream : std::uint64_t { kMeterStream = 100, kPlanStream, kPayStream, kRoundStream, kStatusStream, kVisitStream, kTillStream };
 
 constexpr std::uint16_t kAllMonths = 0xFFF;
 constexpr std::uint16_t monthsFrom(int first, int last) { return std::uint16_t(((1u << (last + 1)) - 1) & ~((1u << first) - 1)); }
@@ -84,6 +86,7 @@ struct BillEvent {
     std::uint16_t months;    // months covered
     std::uint8_t slot;       // 0, 1: the meters; 2 … 5: the fixed items
     bool paid;
+    std::uint16_t paidDay = 0;   // the day it was paid, when paid
 };
 
 // Values that repeat over many rows, checked and encoded once by the store and then handed to
@@ -109,8 +112,9 @@ private:
 
 class YearWriter {
 public:
-    YearWriter(const Office& office, std::uint64_t seed, const QDate& today, const Progress& progress)
-        : office_(office), seed_(seed), year_(today.year()), days_(today.dayOfYear()),
+    YearWriter(const Office& office, std::uint64_t seed, const QDate& today, const std::vector<Cashier>& cashiers,
+               const Progress& progress)
+        : office_(office), seed_(seed), year_(today.year()), days_(today.dayOfYear()), cashiers_(cashiers),
           progress_(progress)
     {
         plan_.resize(office.residents.size());
@@ -125,6 +129,8 @@ public:
         writeBills(dir + QStringLiteral("/sfd.dbf"));
         writeMonthRows(dir + QStringLiteral("/gdl.dbf"));
         Database::createTableFile(dir + QStringLiteral("/old.dbf"), schema::newReadings(), {});
+        writeRecords(dir + QStringLiteral("/jfjl.dbf"), dir + QStringLiteral("/jfmx.dbf"));
+        Database::createTableFile(dir + QStringLiteral("/zmjl.dbf"), schema::zmjl(), {});
         return counts_;
     }
 
@@ -161,6 +167,14 @@ private:
 
     void planEvents()
     {
+        planBills();
+        for (BillEvent& e : bills_)
+            if (e.paid)
+                e.paidDay = payDay(e.resident, e.day);
+    }
+
+    void planBills()
+    {
         readings_.reserve(office_.residents.size() * kMetersPerResident * kReadingsPerMeter);
         bills_.reserve(office_.residents.size() * kBillsPerResident);
         for (std::uint32_t r = 0; r < office_.residents.size(); ++r) {
@@ -182,6 +196,16 @@ private:
                 }
             }
         }
+    }
+
+    // The day a paid bill was paid: the resident's first visit to the counter on or after the
+    // day it was raised (he comes every few days), and not after today.
+    std::uint16_t payDay(std::uint32_t r, std::uint16_t day) const
+    {
+        Rng visit(seed_, {kVisitStream, r});
+        const int every = 5 + int(visit.below(40)), phase = int(visit.below(std::uint32_t(every)));
+        const int next = day + ((phase - day) % every + every) % every;
+        return std::uint16_t(std::min(next, days_ - 1));
     }
 
     // The base of last December and two readings, about mid-year and lately. The meter reader
@@ -326,6 +350,25 @@ private:
         }
     }
 
+    // What a bill says: its number, amount and remark.
+    struct BillText {
+        QString number;
+        Money amount;
+        QString remark;
+    };
+    BillText textOf(const BillEvent& e) const
+    {
+        const Resident& who = office_.residents[e.resident];
+        const ChargeItem& item = itemOf(e.resident, e.slot);
+        const QString stamp = dateStamp(dateOf(e.day));
+        const QString number = keys::billNumber(who.number, stamp, item.number, e.counter);
+        if (e.slot < kMetersPerResident)
+            return {number, Money::times(item.price, Decimal(std::int64_t(e.quantity) * 100 + item.share.fen(), 2)),
+                    meteredRemark(e.months, item.name)};
+        const Money amount = fixedAmount(item, e.months, who);
+        return {number, amount, fixedRemark(e.months, item, amount)};
+    }
+
     void writeBills(const QString& path)
     {
         const FieldList& f = schema::sfd();
@@ -346,19 +389,17 @@ private:
             const QDate day = dateOf(e.day);
             const QString stamp = dateStamp(day);
             const bool metered = e.slot < kMetersPerResident;
-            Money amount;
+            const BillText bill = textOf(e);
+            const Money amount = bill.amount;
             if (metered) {
-                amount = Money::times(item.price, Decimal(std::int64_t(e.quantity) * 100 + item.share.fen(), 2));
                 row[quantity] = Decimal(std::int64_t(e.quantity) * 100, 2);
                 row[share] = item.share.toDecimal();
-                row[remark] = remarks(meteredRemark(e.months, item.name));
             } else {
-                amount = fixedAmount(item, e.months, who);
                 row[quantity] = Value();
                 row[share] = Value();
-                row[remark] = remarks(fixedRemark(e.months, item, amount));
             }
-            row[number] = keys::billNumber(who.number, stamp, item.number, e.counter);
+            row[remark] = remarks(bill.remark);
+            row[number] = bill.number;
             row[resident] = residents(who.number);
             row[name] = names(who.name);
             row[charge] = charges(item.name);
@@ -428,10 +469,98 @@ private:
         counts_.monthRows = w.count();
     }
 
+    // The receipts: the paid bills of a resident and payment day make one, taken at some time of
+    // that day by one of the cashiers, numbered year + six digits in the order taken. A third
+    // of them round the fen off (抹零); most are paid in cash, often with change.
+    void writeRecords(const QString& recordsPath, const QString& linesPath)
+    {
+        struct Receipt {
+            std::uint16_t day;
+            std::int32_t second;   // of the day
+            std::uint32_t resident;
+            std::vector<std::uint32_t> bills;
+        };
+        std::vector<std::uint32_t> paid;
+        for (std::uint32_t i = 0; i < bills_.size(); ++i)
+            if (bills_[i].paid)
+                paid.push_back(i);
+        // By resident and payment day; the bills of one receipt in the order they were raised.
+        std::stable_sort(paid.begin(), paid.end(), [&](std::uint32_t a, std::uint32_t b) {
+            const BillEvent &x = bills_[a], &y = bills_[b];
+            return std::tie(x.resident, x.paidDay, x.day, x.slot) < std::tie(y.resident, y.paidDay, y.day, y.slot);
+        });
+        std::vector<Receipt> receipts;
+        for (std::uint32_t i : paid) {
+            const BillEvent& e = bills_[i];
+            if (receipts.empty() || receipts.back().resident != e.resident || receipts.back().day != e.paidDay) {
+                Rng till(seed_, {kTillStream, e.resident, e.paidDay});
+                receipts.push_back({e.paidDay, 8 * 3600 + std::int32_t(till.below(9 * 3600 + 1800)), e.resident, {}});
+            }
+            receipts.back().bills.push_back(i);
+        }
+        std::stable_sort(receipts.begin(), receipts.end(), [](const Receipt& a, const Receipt& b) {
+            return std::tie(a.day, a.second) < std::tie(b.day, b.second);
+        });
+        if (receipts.size() > 999999)
+            throw std::runtime_error("more receipts in a year than six digits can number");
+
+        const FieldList& rf = schema::jfjl();
+        const FieldList& lf = schema::jfmx();
+        const QString rt = QStringLiteral("jfjl"), lt = QStringLiteral("jfmx");
+        Stored operators(rf, u"管理员", rt), methods(rf, u"收款方式", rt), states(rf, u"状态", rt), names(rf, u"姓名", rt),
+            charges(lf, u"交费名称", lt), remarks(lf, u"摘要", lt);
+        const Value normal = states(QStringLiteral("正常"));
+        const QString kMethods[] = {QStringLiteral("现金"), QStringLiteral("微信"), QStringLiteral("支付宝"), QStringLiteral("银行卡")};
+        TableWriter records(recordsPath, rf), lines(linesPath, lf);
+        for (std::size_t k = 0; k < receipts.size(); ++k) {
+            const Receipt& rc = receipts[k];
+            const Resident& who = office_.residents[rc.resident];
+            const QString number = QString::number(year_) + QString::number(k + 1).rightJustified(6, QLatin1Char('0'));
+            Money due;
+            for (std::uint32_t i : rc.bills) {
+                const BillText bill = textOf(bills_[i]);
+                const ChargeItem& item = itemOf(bills_[i].resident, bills_[i].slot);
+                lines.append(Table::rowOf(lf, {{u"收据号", number}, {u"单据号", bill.number}, {u"交费名称", charges(item.name)},
+                                               {u"摘要", remarks(bill.remark)}, {u"应交金额", bill.amount.toDecimal()}}));
+                due += bill.amount;
+            }
+            Rng till(seed_, {kTillStream, rc.resident, rc.day, 1});
+            const Cashier& cashier = cashiers_[till.percent(80) && cashiers_.size() > 1 ? 1 : 0];
+            const Money reduction = till.percent(33) ? Money::fromFen(due.fen() % 100) : Money();
+            const Money taken = due - reduction;
+            const int method = till.percent(55) ? 0 : 1 + int(till.below(3));
+            Money received = taken;
+            QString reference;
+            if (method == 0 && till.percent(60))
+                received = Money::fromYuan((taken.fen() + 999) / 1000 * 10);
+            if (method != 0)
+                for (int d = 0; d < 28; ++d)
+                    reference += QChar(u'0' + int(till.below(10)));
+            const QTime time = QTime(0, 0).addSecs(rc.second);
+            records.append(Table::rowOf(rf, {
+                {u"收据号", number}, {u"交费日期", dateOf(rc.day)}, {u"交费时间", time.toString(QStringLiteral("hh:mm:ss"))},
+                {u"管理员编号", cashier.number}, {u"管理员", operators(cashier.name)},
+                {u"小区号", office_.communities[who.community].number}, {u"住户编号", who.number}, {u"姓名", names(who.name)},
+                {u"应收金额", due.toDecimal()}, {u"实收金额", taken.toDecimal()}, {u"减免金额", reduction.toDecimal()},
+                {u"减免原因", reduction == Money() ? QString() : QStringLiteral("抹零")}, {u"收款方式", methods(kMethods[method])},
+                {u"交易单号", reference}, {u"收到金额", received.toDecimal()}, {u"找零", (received - taken).toDecimal()},
+                {u"状态", normal},
+            }));
+            counts_.taken += taken;
+            counts_.reduced += reduction;
+            report(rt, records.count(), receipts.size());
+        }
+        records.finish();
+        lines.finish();
+        counts_.receipts = records.count();
+        counts_.receiptLines = lines.count();
+    }
+
     const Office& office_;
     std::uint64_t seed_;
     int year_;
     int days_;
+    std::vector<Cashier> cashiers_;
     Progress progress_;
     std::vector<std::uint8_t> plan_;
     std::vector<ReadingEvent> readings_;
@@ -442,9 +571,9 @@ private:
 } // namespace
 
 YearCounts writeYear(const Office& office, std::uint64_t seed, const QDate& today, const QString& yearDir,
-                     const Progress& progress)
+                     const std::vector<Cashier>& cashiers, const Progress& progress)
 {
-    return YearWriter(office, seed, today, progress).write(yearDir);
+    return YearWriter(office, seed, today, cashiers, progress).write(yearDir);
 }
 
 } // namespace tv::gendata

@@ -22,14 +22,26 @@ struct YearCounts {
     std::uint64_t monthRowsUnpaid = 0;    // 情况 "未交"
     std::uint64_t monthRowsPartly = 0;    // "部分"
     std::uint64_t monthRowsPaid = 0;      // "已交"
+    std::uint64_t receipts = 0;           // jfjl rows, all "正常"
+    std::uint64_t receiptLines = 0;       // jfmx rows: one per paid bill
+    Money taken;                          // 实收金额 of every receipt
+    Money reduced;                        // 减免金额 (rounding-off) of every receipt
+};
+
+// An operator who takes payments: 管理员编号 and 管理员.
+struct Cashier {
+    QString number, name;
 };
 
 // The year of `today`, from 1 January up to `today`, written into `yearDir` (new, old, gdl,
-// sfd). The meters' base readings of last December come first in new, as the roll-over left
-// them; two readings follow, each raising a metered bill. Fixed items are billed by range for a
-// whole community on one day, period by period; residents pay some bills, most of this year's
-// stay open. Rows lie in the order in which the office would have written them.
+// sfd, jfjl, jfmx, zmjl). The meters' base readings of last December come first in new, as the
+// roll-over left them; two readings follow, each raising a metered bill. Fixed items are billed
+// by range for a whole community on one day, period by period; residents pay some bills, most
+// of this year's stay open. A resident comes to the counter every few days and pays what he
+// pays then in one receipt, taken by one of `cashiers`: every paid bill is in exactly one jfmx
+// line of a "正常" receipt, whose 应收金额 is the sum of its lines. Rows lie in the order in
+// which the office would have written them.
 YearCounts writeYear(const Office& office, std::uint64_t seed, const QDate& today, const QString& yearDir,
-                     const Progress& progress);
+                     const std::vector<Cashier>& cashiers, const Progress& progress);
 
 } // namespace tv::gendata
