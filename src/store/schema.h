@@ -47,7 +47,7 @@ struct TableDef {
     // Tables added after the first installations name the group they came with: a yearly
     // directory lacking the whole group is an older one and gets them empty without a word;
     // one lacking only part of a group has lost a table.
-    QString addedWith;
+    QString addedWith = {};
 
     // Whether a data directory without this table is damaged. A missing yearly table is made
     // by the roll-over.
