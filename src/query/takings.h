@@ -1,5 +1,5 @@
 #pragma once
-#include "paymenthistory.h"
+#include "payment/paymenthistory.h"
 
 #include <QDate>
 #include <QString>

@@ -4,7 +4,7 @@
 
 #include "payment/bills.h"
 #include "payment/paymentrecord.h"
-#include "query/paymenthistory.h"
+#include "payment/paymenthistory.h"
 #include "query/takings.h"
 #include "store/dates.h"
 
