@@ -110,7 +110,7 @@ struct PaymentLookup {
 };
 TV_BENCH_ACTION(PaymentLookup);
 
-// ---- a payment of twenty bills --------------------------------------------------------------
+// ---- a payment of twenty bills, with its record ---------------------------------------------
 
 // Twenty new open bills of one resident, made (untimed) before each payment: no resident of the
 // generated data has that many open bills.
@@ -198,19 +198,49 @@ Digest pay(Database& db, const std::vector<BillRow>& rows)
     return d;
 }
 
+// The same in SQL: the bills marked, the next receipt number of the year, the record and one
+// line per bill, in one transaction.
 Digest pay(SqliteBaseline& sql, const std::vector<std::int64_t>& rowids)
 {
     Digest d;
     Query(sql, "BEGIN").run();
+    struct Line {
+        QByteArray number, charge, remark;
+        std::int64_t due;
+    };
+    std::vector<Line> lines;
+    std::int64_t due = 0;
     for (std::int64_t rowid : rowids) {
-        Query q(sql, "UPDATE sfd SET 处理情况 = 1 WHERE rowid = ?1 AND 处理情况 = 0 RETURNING 应交金额, 单据号");
+        Query q(sql, "UPDATE sfd SET 处理情况 = 1 WHERE rowid = ?1 AND 处理情况 = 0 RETURNING 应交金额, 单据号, 交费名称, 摘要");
         q.bind(1, rowid);
         if (q.step()) {
             ++d.count;
             d.fen += q.integer(0);
             d.ids += idOf(q.text(1));
+            lines.push_back({q.text(1).toByteArray(), q.text(2).toByteArray(), q.text(3).toByteArray(), q.integer(0)});
+            due += q.integer(0);
         }
         q.run();
+    }
+    const QByteArray year = benchData().year.toLatin1();
+    Query last(sql, "SELECT coalesce(max(收据号), ?1 || '000000') FROM jfjl WHERE 收据号 BETWEEN ?1 || '000000' AND ?1 || '999999'");
+    last.bind(1, QByteArrayView(year));
+    const QByteArray receipt = last.step() ? QByteArray::number(last.text(0).toLongLong() + 1) : QByteArray();
+    last.run();
+    const QByteArray residentNumber = lines.empty() ? QByteArray() : lines.front().number.left(9);
+    Query record(sql, "INSERT INTO jfjl(收据号, 交费日期, 交费时间, 管理员编号, 管理员, 小区号, 住户编号, 姓名, 应收金额, 实收金额, "
+                      "减免金额, 减免原因, 收款方式, 交易单号, 票据号, 收到金额, 找零, 状态, 作废日期, 作废人, 作废原因) "
+                      "VALUES(?1, ?2, ?3, '002', '收款员', ?4, ?5, '住户', ?6, ?6, 0, '', '现金', '', '', ?6, 0, '正常', '', '', '')");
+    const QDateTime now = QDateTime::currentDateTime();
+    record.bind(1, QByteArrayView(receipt)).bind(2, now.date().toString(QStringLiteral("yyyyMMdd")))
+        .bind(3, now.time().toString(QStringLiteral("hh:mm:ss"))).bind(4, QByteArrayView(residentNumber.left(2)))
+        .bind(5, QByteArrayView(residentNumber)).bind(6, due);
+    record.run();
+    for (const Line& l : lines) {
+        Query line(sql, "INSERT INTO jfmx(收据号, 单据号, 交费名称, 摘要, 应交金额) VALUES(?1, ?2, ?3, ?4, ?5)");
+        line.bind(1, QByteArrayView(receipt)).bind(2, QByteArrayView(l.number)).bind(3, QByteArrayView(l.charge))
+            .bind(4, QByteArrayView(l.remark)).bind(5, l.due);
+        line.run();
     }
     Query(sql, "COMMIT").run();
     return d;

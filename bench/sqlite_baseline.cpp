@@ -15,10 +15,11 @@ namespace tv::bench {
 namespace {
 
 const QStringList kTables{QStringLiteral("xq"), QStringLiteral("zhzl"), QStringLiteral("sfxm"),
-                          QStringLiteral("sfd"), QStringLiteral("new"), QStringLiteral("gdl")};
+                          QStringLiteral("sfd"), QStringLiteral("new"), QStringLiteral("gdl"),
+                          QStringLiteral("jfjl"), QStringLiteral("jfmx")};
 
 // Raised whenever the tables or indexes below change, so that a cached baseline is loaded anew.
-constexpr int kVersion = 2;
+constexpr int kVersion = 3;
 
 // The indexes the program's lookups ask for; the bills' resident index also holds the amount,
 // and the residents' community index the resident, so that the totals of a community are
@@ -31,6 +32,11 @@ CREATE INDEX sfd_resident ON sfd(住户编号, 处理情况, 应交金额);
 CREATE UNIQUE INDEX sfd_number ON sfd(单据号);
 CREATE INDEX new_meter ON "new"(住户编号, 项目, 底数);
 CREATE INDEX gdl_row ON gdl(住户编号, 项目编号);
+CREATE UNIQUE INDEX jfjl_number ON jfjl(收据号);
+CREATE INDEX jfjl_day ON jfjl(交费日期);
+CREATE INDEX jfjl_void ON jfjl(作废日期);
+CREATE INDEX jfjl_resident ON jfjl(住户编号);
+CREATE INDEX jfmx_receipt ON jfmx(收据号);
 ANALYZE;
 )sql";
 

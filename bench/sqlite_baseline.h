@@ -20,7 +20,7 @@ namespace tv::bench {
 class SqliteBaseline {
 public:
     // Loads the file at `path` from the program directory's tables (xq, zhzl, sfxm and the
-    // yearly sfd, new, gdl) unless it is there and newer than they are.
+    // yearly sfd, new, gdl, jfjl, jfmx) unless it is there and newer than they are.
     static void ensure(const QString& programDir, const QStringList& searchPath, const QString& path);
 
     explicit SqliteBaseline(const QString& path);
