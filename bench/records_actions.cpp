@@ -61,6 +61,16 @@ const RecordSamples& recordSamples()
     return s;
 }
 
+// The checks of a reading action: its first timed inputs, and one that finds nothing.
+template <class A> std::vector<typename A::Input> firstInputsAnd(const Samples& s, const typename A::Input& none)
+{
+    std::vector<typename A::Input> out;
+    for (std::size_t k = 0; k < kChecks; ++k)
+        out.push_back(A::input(s, k));
+    out.push_back(none);
+    return out;
+}
+
 // ---- the takings ----------------------------------------------------------------------------
 
 // A report as amounts by key (item, method, operator: each under its own prefix), with the
@@ -132,14 +142,7 @@ struct TakingsOfOneDay {
         const auto& days = recordSamples().days;
         return days[(k * 7919) % days.size()];
     }
-    static std::vector<Input> checks(const Samples& s)
-    {
-        std::vector<Input> out;
-        for (std::size_t k = 0; k < kChecks; ++k)
-            out.push_back(input(s, k));
-        out.push_back(recordSamples().last.addDays(1));   // a day without receipts
-        return out;
-    }
+    static std::vector<Input> checks(const Samples& s) { return firstInputsAnd<TakingsOfOneDay>(s, recordSamples().last.addDays(1)); }
     static Digest run(Database& db, const Input& day) { return takingsOf(db, day, day); }
     static Digest run(SqliteBaseline& sql, const Input& day) { return takingsOf(sql, day, day); }
 };
@@ -165,14 +168,7 @@ struct ResidentHistory {
         const auto& r = recordSamples().residents;
         return r[k % r.size()];
     }
-    static std::vector<Input> checks(const Samples& s)
-    {
-        std::vector<Input> out;
-        for (std::size_t k = 0; k < kChecks; ++k)
-            out.push_back(input(s, k));
-        out.push_back(QStringLiteral("999999999"));
-        return out;
-    }
+    static std::vector<Input> checks(const Samples& s) { return firstInputsAnd<ResidentHistory>(s, QStringLiteral("999999999")); }
     static Digest run(Database& db, const Input& resident)
     {
         const auto found = history::receipts(db, {recordSamples().first, QDate(recordSamples().first.year(), 12, 31), {}, resident});

@@ -2,34 +2,60 @@
 
 #include "payment/paymentrecord.h"
 #include "store/database.h"
+#include "store/textcodec.h"
 
 #include <algorithm>
 #include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
 
 namespace tv::takings {
 
 namespace {
 
-bool matches(const QString& wanted, const QString& value)
+std::string_view viewOf(QByteArrayView b) { return {b.data(), std::size_t(b.size())}; }
+
+// A filter value as stored bytes; nothing: no filter.
+std::optional<QByteArray> storedFilter(const QString& wanted)
 {
-    return wanted.trimmed().isEmpty() || wanted.trimmed() == value;
+    const QString w = wanted.trimmed();
+    if (w.isEmpty())
+        return std::nullopt;
+    return gbk::encode(w).value_or(QByteArray("\xff"));   // a text no field holds
 }
 
-// Totals in first-seen order of their keys, or in a given order.
-class Totals {
+bool passes(const std::optional<QByteArray>& filter, QByteArrayView value) { return !filter || *filter == value; }
+
+// Texts of few values (methods, states, names of operators and items), decoded once each.
+class Texts {
 public:
-    void add(const QString& key, Money m)
+    const QString& operator()(QByteArrayView stored)
     {
-        auto [it, fresh] = at_.try_emplace(key, totals_.size());
-        if (fresh)
-            totals_.push_back({key, {}});
-        totals_[it->second].amount += m;
+        auto it = decoded_.find(viewOf(stored));
+        if (it == decoded_.end())
+            it = decoded_.emplace(std::string(viewOf(stored)), gbk::decode(stored)).first;
+        return it->second;
     }
-    std::vector<Total> take() { return std::move(totals_); }
 
 private:
-    std::map<QString, std::size_t> at_;
-    std::vector<Total> totals_;
+    std::map<std::string, QString, std::less<>> decoded_;
+};
+
+// Amounts by a stored key, in the order the keys first came; the keys point into the mapped
+// tables, which no write changes while the takings are made.
+struct Totals {
+    std::unordered_map<std::string_view, std::size_t> at;
+    std::vector<std::pair<std::string_view, Money>> amounts;
+    void add(std::string_view key, Money m)
+    {
+        auto [it, fresh] = at.try_emplace(key, amounts.size());
+        if (fresh)
+            amounts.push_back({key, {}});
+        amounts[it->second].second += m;
+    }
 };
 
 } // namespace
@@ -38,51 +64,92 @@ std::variant<history::Refusal, Report> takings(Database& db, const Filter& f)
 {
     if (const auto refusal = history::checkRange(f.from, f.to))
         return *refusal;
+    const auto byOperatorFilter = storedFilter(f.operatorNumber), communityFilter = storedFilter(f.community),
+               methodFilter = storedFilter(f.method);
+    const QByteArray voided = *gbk::encode(payrecord::kVoided);
     Report report;
-    Totals byItem;
-    std::map<QString, std::pair<QString, Money>> byOperator;   // by number: name, amount
-    std::map<QString, Money> byMethod;
+    Texts texts;
+    Totals byItem, byMethod, byOperator;
+    std::map<std::string_view, QString> operatorNames;
     Money reductions;
     for (const history::YearTables& y : history::directoriesFor(db, f.from, f.to)) {
         const Table& t = *y.records;
+        const int number = t.field(u"收据号"), paidOn = t.field(u"交费日期"), time = t.field(u"交费时间"),
+                  opNumber = t.field(u"管理员编号"), opName = t.field(u"管理员"), community = t.field(u"小区号"),
+                  resident = t.field(u"住户编号"), name = t.field(u"姓名"), due = t.field(u"应收金额"),
+                  paid = t.field(u"实收金额"), reduction = t.field(u"减免金额"), method = t.field(u"收款方式"),
+                  state = t.field(u"状态"), voidedOn = t.field(u"作废日期");
+        const Index* lines = y.lines ? &y.lines->index({u"收据号"}) : nullptr;
+        const int lineCharge = y.lines ? y.lines->field(u"交费名称") : 0, lineDue = y.lines ? y.lines->field(u"应交金额") : 0;
+
         std::vector<std::pair<std::uint32_t, bool>> rows;   // recno, counted as its void
+        rows.reserve(1024);
         for (std::uint32_t r : history::rowsOnDays(t, u"交费日期", f.from, f.to))
             rows.push_back({r, false});
-        const int state = t.field(u"状态");
         for (std::uint32_t r : history::rowsOnDays(t, u"作废日期", f.from, f.to))
-            if (t.at(r).text(state) == payrecord::kVoided)
+            if (t.at(r).key(state) == voided)
                 rows.push_back({r, true});
+        report.entries.reserve(report.entries.size() + rows.size());
         for (const auto& [recno, isVoid] : rows) {
-            const history::Receipt r = history::readReceipt(t, recno);
-            if (!matches(f.operatorNumber, r.operatorNumber) || !matches(f.community, r.community) || !matches(f.method, r.method))
+            const RecordView r = t.at(recno);
+            if (!passes(byOperatorFilter, r.key(opNumber)) || !passes(communityFilter, r.key(community))
+                || !passes(methodFilter, r.key(method)))
                 continue;
             const auto signedOf = [isVoid](Money m) { return isVoid ? -m : m; };
-            report.entries.push_back({isVoid ? r.voidDate : r.date, isVoid ? QString() : r.time, r.number, r.resident, r.name,
-                                      signedOf(r.due), signedOf(r.reduction), signedOf(r.paid), r.method, r.operatorNumber,
-                                      r.operatorName, r.state, isVoid});
+            const Money taken = signedOf(r.money(paid)), off = signedOf(r.money(reduction));
+            const QByteArrayView operatorKey = r.key(opNumber);
+            Entry& e = report.entries.emplace_back();
+            e.day = r.date(isVoid ? voidedOn : paidOn);
+            if (!isVoid)
+                e.time.set(r.key(time));
+            e.receipt.set(r.key(number));
+            e.resident.set(r.key(resident));
+            e.name = r.text(name);
+            e.due = signedOf(r.money(due));
+            e.reduction = off;
+            e.paid = taken;
+            e.method = texts(r.key(method));
+            e.operatorNumber.set(operatorKey);
+            e.operatorName = texts(r.key(opName));
+            e.state = texts(r.key(state));
+            e.isVoid = isVoid;
             (isVoid ? report.voids : report.receipts) += 1;
-            report.total += signedOf(r.paid);
-            auto& op = byOperator[r.operatorNumber];
-            op.first = r.operatorName;
-            op.second += signedOf(r.paid);
-            byMethod[r.method] += signedOf(r.paid);
-            for (const history::Line& l : history::linesOf(y, r.number))
-                byItem.add(l.charge, signedOf(l.due));
-            reductions -= signedOf(r.reduction);
+            report.total += taken;
+            byOperator.add(viewOf(operatorKey), taken);
+            operatorNames[viewOf(operatorKey)] = texts(r.key(opName));
+            byMethod.add(viewOf(r.key(method)), taken);
+            if (lines)
+                lines->forEach(r.key(number), [&](std::uint32_t l) {
+                    const RecordView line = y.lines->at(l);
+                    byItem.add(viewOf(line.key(lineCharge)), signedOf(line.money(lineDue)));
+                });
+            reductions -= off;
         }
     }
-    std::stable_sort(report.entries.begin(), report.entries.end(), [](const Entry& a, const Entry& b) {
+    // Receipts come in the order they were taken, day by day, so the list is mostly in order
+    // already; voids and a receipt of an earlier year's run past midnight are moved into place.
+    const auto before = [](const Entry& a, const Entry& b) {
         return std::tie(a.day, a.isVoid, a.time, a.receipt) < std::tie(b.day, b.isVoid, b.time, b.receipt);
-    });
-    for (const auto& [number, op] : byOperator)
-        report.byOperator.push_back({op.first, op.second});
+    };
+    if (!std::is_sorted(report.entries.begin(), report.entries.end(), before))
+        std::stable_sort(report.entries.begin(), report.entries.end(), before);
+    // Operators by number, methods in the order of the methods (others after), items as they came.
+    std::vector<std::pair<std::string_view, Money>> operators = byOperator.amounts;
+    std::sort(operators.begin(), operators.end());
+    for (const auto& [key, amount] : operators)
+        report.byOperator.push_back({operatorNames[key], amount});
+    std::vector<Total> methods;
+    for (const auto& [key, amount] : byMethod.amounts)
+        methods.push_back({texts(QByteArrayView(key.data(), qsizetype(key.size()))), amount});
     for (const QString& m : payrecord::methods())
-        if (const auto it = byMethod.find(m); it != byMethod.end())
-            report.byMethod.push_back({m, it->second});
-    for (const auto& [m, amount] : byMethod)
-        if (!payrecord::methods().contains(m))
-            report.byMethod.push_back({m, amount});
-    report.byItem = byItem.take();
+        for (const Total& t : methods)
+            if (t.key == m)
+                report.byMethod.push_back(t);
+    for (const Total& t : methods)
+        if (!payrecord::methods().contains(t.key))
+            report.byMethod.push_back(t);
+    for (const auto& [key, amount] : byItem.amounts)
+        report.byItem.push_back({texts(QByteArrayView(key.data(), qsizetype(key.size()))), amount});
     if (reductions != Money())
         report.byItem.push_back({kReductionLine, reductions});
     return report;

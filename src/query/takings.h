@@ -3,6 +3,8 @@
 
 #include <QDate>
 #include <QString>
+#include <algorithm>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -21,12 +23,35 @@ struct Filter {
     QString method;           // 收款方式; empty: all
 };
 
+// A short ASCII text of a record (numbers, the time), kept in the entry itself: a year's
+// takings list hundreds of thousands of entries.
+template <int N> class Ascii {
+public:
+    void set(QByteArrayView b)
+    {
+        size_ = std::uint8_t(std::min<qsizetype>(b.size(), N));
+        std::copy_n(b.data(), size_, chars_);
+    }
+    QString text() const { return QString::fromLatin1(chars_, size_); }
+    std::string_view view() const { return {chars_, size_}; }
+    auto operator<=>(const Ascii& o) const { return view() <=> o.view(); }
+    bool operator==(const Ascii& o) const { return view() == o.view(); }
+
+private:
+    char chars_[N] = {};
+    std::uint8_t size_ = 0;
+};
+
 struct Entry {
     QDate day;                // the day it counts on
-    QString time;             // 交费时间 (a void: empty, it has no time of its own)
-    QString receipt, resident, name;
+    Ascii<8> time;            // 交费时间 (a void: empty, it has no time of its own)
+    Ascii<10> receipt;
+    Ascii<9> resident;
+    QString name;
     Money due, reduction, paid;   // negative for a void
-    QString method, operatorNumber, operatorName;
+    QString method;
+    Ascii<3> operatorNumber;
+    QString operatorName;
     QString state;            // the receipt's state now
     bool isVoid = false;      // the void of an earlier (or the same) day's receipt
 };

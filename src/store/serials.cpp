@@ -67,8 +67,24 @@ QString next(Database& db, Kind kind, const QString& year1)
     qint64 last = counterOf(io::File(filePath(db), io::File::Mode::ReadOnly).readAt(slotOffset(kind), kWidth), year);
     const KindInfo info = infoOf(kind);
     const Table& t = db.table(QString::fromLatin1(info.table));
+    // The greatest number of the table, kept from the last call: only rows added since are read
+    // (numbers are written with their row and never changed in place).
+    struct Seen {
+        std::uint64_t generation = 0;
+        QByteArray year;
+        std::uint32_t rows = 0;
+        qint64 greatest = 0;
+    };
+    static Seen seen[2];
+    Seen& s = seen[kind == Kind::Receipt ? 0 : 1];
+    if (s.generation != t.generation() || s.year != year || s.rows > t.rowCount())
+        s = {t.generation(), year, 0, 0};
     const int field = t.field(info.field);
-    t.scan([&](const RecordView& r) { last = std::max(last, counterOf(r.key(field), year)); });
+    for (std::uint32_t r = s.rows; r < t.rowCount(); ++r)
+        if (const RecordView v = t.at(r); !v.deleted())
+            s.greatest = std::max(s.greatest, counterOf(v.key(field), year));
+    s.rows = t.rowCount();
+    last = std::max(last, s.greatest);
     if (last + 1 >= kPerYear)
         throw StoreError(QStringLiteral("%1 年的%2已用完,不能再发出新的号码。")
                              .arg(year1, kind == Kind::Receipt ? QStringLiteral("收据号") : QStringLiteral("证明号")));

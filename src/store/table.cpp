@@ -105,7 +105,7 @@ std::uint64_t Index::hashOf(const char* rec) const
     return mix(h);
 }
 
-std::uint64_t Index::hashKey(const std::vector<QByteArrayView>& key)
+std::uint64_t Index::hashKey(std::span<const QByteArrayView> key)
 {
     std::uint64_t h = kFnvOffset;
     for (const auto& k : key)
@@ -113,7 +113,7 @@ std::uint64_t Index::hashKey(const std::vector<QByteArrayView>& key)
     return mix(h);
 }
 
-bool Index::matches(const char* rec, const std::vector<QByteArrayView>& key) const
+bool Index::matches(const char* rec, std::span<const QByteArrayView> key) const
 {
     for (size_t i = 0; i < fields_.size(); ++i) {
         const FieldDef& d = t_->header_.fields[fields_[i]];
@@ -270,6 +270,21 @@ std::vector<std::uint32_t> Index::findBytes(const std::vector<QByteArrayView>& k
     return out;
 }
 
+std::uint32_t Index::chainOf(QByteArrayView key) const
+{
+    if (fields_.size() != 1)
+        throw std::logic_error("one-key lookup on an index of several fields");
+    if (slots_.empty())
+        return 0;
+    const std::span<const QByteArrayView> k(&key, 1);
+    const std::uint32_t hash = std::uint32_t(hashKey(k) >> 32);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask; slots_[i].head; i = (i + 1) & mask)
+        if (slots_[i].hash == hash && matches(record(slots_[i].head - 1), k))
+            return slots_[i].head;
+    return 0;
+}
+
 std::vector<std::uint32_t> Index::find(const QStringList& values) const
 {
     std::vector<QByteArray> encoded;
@@ -296,9 +311,17 @@ std::optional<std::uint32_t> Index::first(const QStringList& values) const
 
 // ---- Table ----------------------------------------------------------------------------------
 
+namespace {
+std::uint64_t nextGeneration()
+{
+    static std::uint64_t last = 0;   // one thread
+    return ++last;
+}
+} // namespace
+
 Table::Table(const QString& path, const QString& name, bool writable)
     : path_(path), name_(name),
-      file_(path, writable ? io::File::Mode::ReadWrite : io::File::Mode::ReadOnly)
+      file_(path, writable ? io::File::Mode::ReadWrite : io::File::Mode::ReadOnly), generation_(nextGeneration())
 {
     readHeader();
 }
@@ -313,6 +336,7 @@ void Table::reload()
     // The file may have been replaced by a rename: open the path anew.
     file_ = io::File(path_, file_.writable() ? io::File::Mode::ReadWrite : io::File::Mode::ReadOnly);
     readHeader();
+    generation_ = nextGeneration();
 }
 
 void Table::readHeader()

@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -59,6 +60,13 @@ public:
     std::vector<std::uint32_t> find(const QStringList& values) const;
     std::vector<std::uint32_t> findBytes(const std::vector<QByteArrayView>& key) const;
     std::optional<std::uint32_t> first(const QStringList& values) const;
+    // The same for a one-field index without making a list: f(recno) for each row of the key,
+    // in table order (for loops over many keys).
+    template <class F> void forEach(QByteArrayView key, F&& f) const
+    {
+        for (std::uint32_t at = chainOf(key); at; at = next_[at - 1])
+            f(at - 1);
+    }
     bool contains(const QStringList& values) const { return first(values).has_value(); }
     std::size_t memoryBytes() const
     {
@@ -74,8 +82,9 @@ private:
         std::uint32_t tail = 0;
     };
     std::uint64_t hashOf(const char* rec) const;
-    static std::uint64_t hashKey(const std::vector<QByteArrayView>& key);
-    bool matches(const char* rec, const std::vector<QByteArrayView>& key) const;
+    std::uint32_t chainOf(QByteArrayView key) const;   // the key's first recno + 1, or 0
+    static std::uint64_t hashKey(std::span<const QByteArrayView> key);
+    bool matches(const char* rec, std::span<const QByteArrayView> key) const;
     bool sameKey(const char* a, const char* b) const;
     const char* record(std::uint32_t recno) const;
     std::size_t slotOf(const char* rec, std::uint32_t hash) const;
@@ -151,6 +160,10 @@ public:
 
     // Rereads the file after it was replaced on disk; indexes handed out are rebuilt at once.
     void reload();
+    // A number no other open table, and no earlier state of this one before a reload, has had
+    // in this run: what is worked out from the rows stays good while it is the same and rows
+    // are only added.
+    std::uint64_t generation() const { return generation_; }
 
 private:
     friend class RecordView;
@@ -173,6 +186,7 @@ private:
     mutable std::size_t mappedLen_ = 0;
     mutable std::unique_ptr<MemoFile> memo_;
     mutable std::vector<std::unique_ptr<Index>> indexes_;
+    std::uint64_t generation_ = 0;
 };
 
 } // namespace tv

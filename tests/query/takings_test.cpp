@@ -175,7 +175,7 @@ TEST(Takings, AVoidCountsOnItsOwnDay)
     EXPECT_EQ(day1.receipts, 2);
     EXPECT_EQ(day1.voids, 0);
     ASSERT_EQ(day1.entries.size(), 2u);
-    EXPECT_EQ(day1.entries[0].receipt, t.second);   // 08:15 before 09:30
+    EXPECT_EQ(day1.entries[0].receipt.text(), t.second);   // 08:15 before 09:30
     EXPECT_EQ(day1.entries[1].state, QStringLiteral("作废"));   // its state now; it still counts here
     EXPECT_EQ(day1.byMethod, (std::vector<takings::Total>{{"现金", Money::fromFen(9200)}, {"微信", Money::fromFen(900)}}));
     EXPECT_EQ(day1.byOperator, (std::vector<takings::Total>{{"王管理", Money::fromFen(900)}, {"李收款", Money::fromFen(9200)}}));
@@ -189,7 +189,7 @@ TEST(Takings, AVoidCountsOnItsOwnDay)
     ASSERT_EQ(day2.entries.size(), 2u);
     EXPECT_FALSE(day2.entries[0].isVoid);
     EXPECT_TRUE(day2.entries[1].isVoid);
-    EXPECT_EQ(day2.entries[1].receipt, t.first);
+    EXPECT_EQ(day2.entries[1].receipt.text(), t.first);
     EXPECT_EQ(day2.entries[1].paid, Money::fromFen(-9200));
     EXPECT_EQ(day2.entries[1].reduction, Money::fromFen(-35));
     // 电费 30.20 and 物业费 50.00 with 3.00 off; the void takes back 物业费 80.00, 水费 12.35, and its 0.35 off.
