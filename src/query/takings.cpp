@@ -66,7 +66,7 @@ std::variant<history::Refusal, Report> takings(Database& db, const Filter& f)
         return *refusal;
     const auto byOperatorFilter = storedFilter(f.operatorNumber), communityFilter = storedFilter(f.community),
                methodFilter = storedFilter(f.method);
-    const QByteArray voided = *gbk::encode(payrecord::kVoided);
+    static const QByteArray voided = *gbk::encode(payrecord::kVoided);
     Report report;
     Texts texts;
     Totals byItem, byMethod, byOperator;
@@ -116,7 +116,7 @@ std::variant<history::Refusal, Report> takings(Database& db, const Filter& f)
             (isVoid ? report.voids : report.receipts) += 1;
             report.total += taken;
             byOperator.add(viewOf(operatorKey), taken);
-            operatorNames[viewOf(operatorKey)] = texts(r.key(opName));
+            operatorNames.try_emplace(viewOf(operatorKey), e.operatorName);
             byMethod.add(viewOf(r.key(method)), taken);
             if (lines)
                 lines->forEach(r.key(number), [&](std::uint32_t l) {
