@@ -22,8 +22,8 @@ constexpr std::size_t kChecks = 12;
 const payrecord::Operator kSuperUser{QStringLiteral("001"), QStringLiteral("管理员"), true};
 
 // What the actions are asked about, from the generated records: the days with receipts, the
-// residents who paid, and receipts to void (a fixed shuffle; the first kChecks are kept for the
-// write checks).
+// residents who paid, and receipts to void, none of a resident kept for the other writes'
+// checks (a fixed shuffle; the first kChecks are the void's own checks).
 struct RecordSamples {
     QDate first, last;                 // the working year up to the last day of the data
     std::vector<QDate> days;
@@ -41,10 +41,17 @@ const RecordSamples& recordSamples()
         const Table& jfjl = db.table(QStringLiteral("jfjl"));
         std::set<QDate> days;
         std::set<QString> residents;
+        // The residents kept for the other writes' checks: a void here must not reopen their bills
+        // (the timed voids are not as many on each store).
+        std::set<QString> kept;
+        for (std::size_t i = 0; i < Samples::kReserved; ++i)
+            kept.insert(samples().reserved(i).number);
         jfjl.scan([&](const RecordView& r) {
             days.insert(r.date(jfjl.field(u"交费日期")));
-            residents.insert(r.text(jfjl.field(u"住户编号")));
-            out.receipts.push_back(r.text(jfjl.field(u"收据号")));
+            const QString resident = r.text(jfjl.field(u"住户编号"));
+            residents.insert(resident);
+            if (!kept.count(resident))
+                out.receipts.push_back(r.text(jfjl.field(u"收据号")));
         });
         if (out.receipts.size() < 2 * kChecks)
             throw std::runtime_error("too few receipts in the benchmark data (made by an older gendata?)");
