@@ -151,6 +151,31 @@ TEST_F(Bfhf, RestoreKeepsFilesTheArchiveLacks)
     EXPECT_EQ(after.at(QStringLiteral("gly.dbf")), gly);
 }
 
+// A backup from before the payment records restores a year without them: today's records,
+// which name today's bills, are not kept beside the older bills (the start-up makes them
+// empty). A year the archive does not hold keeps its tables.
+TEST_F(Bfhf, AnOlderBackupsYearTakesNoRecordsOfToday)
+{
+    QDir().mkpath(QFileInfo(archive()).absolutePath());
+    const QStringList newer{QStringLiteral("jfjl"), QStringLiteral("jfmx"), QStringLiteral("zmjl")};
+    for (const QString& t : newer)
+        QFile::remove(data(QStringLiteral("2026/") + t + QStringLiteral(".dbf")));
+    ASSERT_EQ(bfhf(dir(), pack(archive())).exitCode, 0);
+    QDir(dir()).mkpath(QStringLiteral("data/2028"));
+    for (const auto& t : schema::yearlyTables()) {
+        Database::createTableFile(data(QStringLiteral("2026/") + t.name + QStringLiteral(".dbf")), t.fields, {});
+        Database::createTableFile(data(QStringLiteral("2028/") + t.name + QStringLiteral(".dbf")), t.fields, {});
+    }
+    const Ended restored = bfhf(dir(), unpack(archive()));
+    ASSERT_EQ(restored.exitCode, 0) << restored.errorOutput.toStdString();
+    const auto after = snapshot(dir() + QStringLiteral("/data"));
+    for (const QString& t : newer) {
+        EXPECT_FALSE(after.count(QStringLiteral("2026/") + t + QStringLiteral(".dbf"))) << t.toStdString();
+        EXPECT_TRUE(after.count(QStringLiteral("2028/") + t + QStringLiteral(".dbf"))) << t.toStdString();
+    }
+    EXPECT_TRUE(after.count(QStringLiteral("2026/sfd.dbf")));
+}
+
 TEST_F(Bfhf, AFailedBackupKeepsTheMorningsArchive)
 {
     writeFile(archive(), "the morning's archive");

@@ -3,6 +3,7 @@
 
 #include "store/errnotext.h"
 #include "store/restoreswap.h"
+#include "store/schema.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -22,6 +23,20 @@ namespace fs = std::filesystem;
 namespace bfhf {
 
 namespace {
+
+// A table of a yearly directory that came after the first installations (payment records and
+// the like): its .dbf or .fpt.
+bool isNewerYearlyTable(const fs::path& file)
+{
+    const std::string ext = file.extension().string();
+    if (ext != ".dbf" && ext != ".fpt")
+        return false;
+    const QString name = QString::fromStdString(file.stem().string());
+    for (const tv::schema::TableDef& t : tv::schema::yearlyTables())
+        if (!t.addedWith.isEmpty() && t.name == name)
+            return true;
+    return false;
+}
 
 constexpr std::size_t kBlock = 1 << 20;
 
@@ -376,13 +391,17 @@ void unpack(const fs::path& archivePath, const fs::path& root, const std::string
         // the current data is mixed in.
         checkTables(unpacking);
 
-        // Files of the data directory that the archive does not hold are kept.
+        // Files of the data directory that the archive does not hold are kept, except the
+        // newer tables of a year the archive holds: they belong with that year's current bills,
+        // and the start-up makes them empty beside the restored ones.
+        const std::set<fs::path> archivedDirs = dirs;
         for (auto it = fs::recursive_directory_iterator(target); it != fs::recursive_directory_iterator(); ++it) {
             const fs::path dest = unpacking / it->path().lexically_relative(target);
             if (it->is_directory()) {
                 fs::create_directories(dest);
                 dirs.insert(dest);
-            } else if (it->is_regular_file() && !fs::exists(fs::symlink_status(dest))) {
+            } else if (it->is_regular_file() && !fs::exists(fs::symlink_status(dest)) &&
+                       !(archivedDirs.count(dest.parent_path()) && isNewerYearlyTable(dest))) {
                 copyFile(it->path(), dest);
             }
         }
