@@ -39,11 +39,11 @@ struct Receipt {
 };
 
 struct Filter {
-    QDate from, to;                // 交费日期, both included
-    QString community;             // 小区号; empty: all
-    QString resident;              // 住户编号; empty: all
-    QString operatorNumber;        // 管理员编号; empty: all
-    QString state;                 // "正常" or "作废"; empty: both
+    QDate from = {}, to = {};                // 交费日期, both included
+    QString community = {};             // 小区号; empty: all
+    QString resident = {};              // 住户编号; empty: all
+    QString operatorNumber = {};        // 管理员编号; empty: all
+    QString state = {};                 // "正常" or "作废"; empty: both
 };
 
 enum class Box { None, From, To };

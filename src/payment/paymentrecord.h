@@ -39,17 +39,17 @@ struct Operator {
 Operator operatorOf(const LoginState& login);
 
 struct Payment {
-    Operator op;
-    QString community;              // 小区号
-    QString resident;               // 住户编号
-    QString name;                   // 姓名
-    std::vector<BillRow> bills;     // the ticked bills
-    Money paid;                     // 实收金额: the subtotal box, typed over or not
-    QString reductionReason;        // 减免原因
+    Operator op = {};
+    QString community = {};              // 小区号
+    QString resident = {};               // 住户编号
+    QString name = {};                   // 姓名
+    std::vector<BillRow> bills = {};     // the ticked bills
+    Money paid = {};                     // 实收金额: the subtotal box, typed over or not
+    QString reductionReason = {};        // 减免原因
     QString method = kCash;         // 收款方式
-    QString reference;              // 交易单号 (non-cash methods)
-    QString paperReceipt;           // 票据号
-    QString received;               // 收到金额 as typed; empty: exactly the amount paid
+    QString reference = {};              // 交易单号 (non-cash methods)
+    QString paperReceipt = {};           // 票据号
+    QString received = {};               // 收到金额 as typed; empty: exactly the amount paid
 };
 
 // The boxes a refusal puts the focus on.
@@ -62,11 +62,11 @@ struct PayRefusal {
 
 // What the amounts of a payment come to.
 struct Amounts {
-    Money due;         // 应收金额: the sum of the bills
-    Money paid;        // 实收金额
-    Money reduction;   // 减免金额 = due − paid
-    Money received;    // 收到金额
-    Money change;      // 找零 = received − paid
+    Money due = {};         // 应收金额: the sum of the bills
+    Money paid = {};        // 实收金额
+    Money reduction = {};   // 减免金额 = due − paid
+    Money received = {};    // 收到金额
+    Money change = {};      // 找零 = received − paid
 };
 
 // The amount rules, in the order of the boxes: an amount above the sum is refused; below it by

@@ -17,10 +17,10 @@ class Database;
 namespace takings {
 
 struct Filter {
-    QDate from, to;
-    QString operatorNumber;   // 管理员编号 of the receipt; empty: all
-    QString community;        // 小区号; empty: all
-    QString method;           // 收款方式; empty: all
+    QDate from = {}, to = {};
+    QString operatorNumber = {};   // 管理员编号 of the receipt; empty: all
+    QString community = {};        // 小区号; empty: all
+    QString method = {};           // 收款方式; empty: all
 };
 
 // A short ASCII text of a record (numbers, the time), kept in the entry itself: a year's
