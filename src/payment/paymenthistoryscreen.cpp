@@ -70,7 +70,7 @@ QString residentAddress(Database& db, const QString& resident)
 
 QString detailOf(const history::Receipt& r)
 {
-    QStringList parts{QStringLiteral("收款方式:") + r.method};
+    QStringList parts{QStringLiteral("收款方式:") + r.method}, voided;
     if (!r.reference.isEmpty())
         parts << QStringLiteral("交易单号:") + r.reference;
     if (!r.paperReceipt.isEmpty())
@@ -79,9 +79,10 @@ QString detailOf(const history::Receipt& r)
     if (r.reduction != Money())
         parts << QStringLiteral("减免原因:") + r.reductionReason;
     if (r.state == payrecord::kVoided)
-        parts << QStringLiteral("作废日期:") + r.voidDate.toString(kDayFormat) << QStringLiteral("作废人:") + r.voidedBy
-              << QStringLiteral("作废原因:") + r.voidReason;
-    return parts.join(QStringLiteral("    "));
+        voided << QStringLiteral("作废日期:") + r.voidDate.toString(kDayFormat) << QStringLiteral("作废人:") + r.voidedBy
+               << QStringLiteral("作废原因:") + r.voidReason;
+    const QString gap = QStringLiteral("    ");
+    return voided.isEmpty() ? parts.join(gap) : parts.join(gap) + QLatin1Char('\n') + voided.join(gap);
 }
 
 } // namespace
@@ -151,6 +152,8 @@ PaymentHistoryScreen::PaymentHistoryScreen(AppContext& ctx, QWidget* parent, con
     detail_ = new QLabel(chosenBox);
     detail_->setObjectName(QStringLiteral("detail"));
     detail_->setWordWrap(true);
+    detail_->setMinimumHeight(3 * detail_->fontMetrics().lineSpacing());
+    detail_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     chosenLayout->addWidget(lineList_, 1);
     chosenLayout->addWidget(detail_);
     layout->addWidget(chosenBox, 2);

@@ -13,6 +13,7 @@ namespace {
 const QString kDayFormat = QStringLiteral("yyyy.MM.dd");
 constexpr int kAmountBytes = 12;
 constexpr int kDayBytes = 10;   // yyyy.mm.dd
+constexpr int kNameBytes = 16;
 
 QVariant alignment(bool number)
 {
@@ -46,7 +47,9 @@ int ReceiptModel::rowOf(const QString& number) const
 std::vector<int> ReceiptModel::fieldBytes()
 {
     namespace w = schema::width;
-    return {w::serial, kDayBytes, 8, 9, w::personName, kAmountBytes, kAmountBytes, kAmountBytes, w::payMethod, w::adminName,
+    // Names get the width of eight characters (and the list's spare width); a longer one shows
+    // whole in its tooltip.
+    return {w::serial, kDayBytes, 8, 9, kNameBytes, kAmountBytes, kAmountBytes, kAmountBytes, w::payMethod, kNameBytes / 2,
             w::monthCell};
 }
 
