@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <map>
 
 namespace tv {
@@ -133,10 +134,10 @@ PaymentHistoryScreen::PaymentHistoryScreen(AppContext& ctx, QWidget* parent, con
     sinceLabel_->setObjectName(QStringLiteral("recordsSince"));
     layout->addWidget(sinceLabel_);
 
-    receipts_ = new ReceiptModel(this);
-    receiptList_ = makeReadOnlyList(receipts_, ReceiptModel::fieldBytes(), this);
+    receipts_ = makeReceiptModel(this);
+    receiptList_ = makeReadOnlyList(receipts_, receipts_->fieldBytes(), this);
     receiptList_->setObjectName(QStringLiteral("receiptList"));
-    giveSpareWidthTo(receiptList_, ReceiptModel::Name);
+    giveSpareWidthTo(receiptList_, receiptcolumn::Name);
     layout->addWidget(receiptList_, 3);
     totals_ = new QLabel(this);
     totals_->setObjectName(QStringLiteral("totals"));
@@ -144,10 +145,10 @@ PaymentHistoryScreen::PaymentHistoryScreen(AppContext& ctx, QWidget* parent, con
 
     auto* chosenBox = new QGroupBox(QStringLiteral("收据明细"), this);
     auto* chosenLayout = new QVBoxLayout(chosenBox);
-    lines_ = new ReceiptLineModel(this);
-    lineList_ = makeReadOnlyList(lines_, ReceiptLineModel::fieldBytes(), chosenBox);
+    lines_ = makeReceiptLineModel(this);
+    lineList_ = makeReadOnlyList(lines_, lines_->fieldBytes(), chosenBox);
     lineList_->setObjectName(QStringLiteral("lineList"));
-    giveSpareWidthTo(lineList_, ReceiptLineModel::Remark);
+    giveSpareWidthTo(lineList_, linecolumn::Remark);
     lineList_->setFocusPolicy(Qt::NoFocus);
     detail_ = new QLabel(chosenBox);
     detail_->setObjectName(QStringLiteral("detail"));
@@ -259,13 +260,15 @@ void PaymentHistoryScreen::search()
                          .arg(found.size())
                          .arg(voided)
                          .arg(paid.toString()));
-    receipts_->setReceipts(std::move(found));
+    receipts_->setRows(std::move(found));
     choose(before);
 }
 
 void PaymentHistoryScreen::choose(const QString& receipt)
 {
-    const int row = std::max(receipts_->rowOf(receipt), 0);
+    const auto& shown = receipts_->rows();
+    const auto found = std::find_if(shown.begin(), shown.end(), [&](const history::Receipt& r) { return r.number == receipt; });
+    const int row = found == shown.end() ? 0 : int(found - shown.begin());
     if (row < receipts_->rowCount())
         receiptList_->setCurrentIndex(receipts_->index(row, 0));
     showChosen();
@@ -274,13 +277,13 @@ void PaymentHistoryScreen::choose(const QString& receipt)
 const history::Receipt* PaymentHistoryScreen::chosen() const
 {
     const int row = receiptList_->currentIndex().row();
-    return row >= 0 && row < receipts_->rowCount() ? &receipts_->receipts()[std::size_t(row)] : nullptr;
+    return row >= 0 && row < receipts_->rowCount() ? &receipts_->rows()[std::size_t(row)] : nullptr;
 }
 
 void PaymentHistoryScreen::showChosen()
 {
     const history::Receipt* r = chosen();
-    lines_->setLines(r ? r->lines : std::vector<history::Line>{});
+    lines_->setRows(r ? r->lines : std::vector<history::Line>{});
     detail_->setText(r ? detailOf(*r) : QString());
 }
 

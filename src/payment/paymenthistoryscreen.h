@@ -12,8 +12,7 @@ class QTableView;
 namespace tv {
 
 struct AppContext;
-class ReceiptModel;
-class ReceiptLineModel;
+template <class Row> class RowsModel;
 
 // The payment history "交费记录查询": the receipts of a date range, community, resident,
 // operator and state, with the lines of the chosen one; a receipt can be printed again, and a
@@ -50,8 +49,8 @@ private:
     QLabel* sinceLabel_ = nullptr;
     QLabel* totals_ = nullptr;
     QLabel* detail_ = nullptr;
-    ReceiptModel* receipts_ = nullptr;
-    ReceiptLineModel* lines_ = nullptr;
+    RowsModel<history::Receipt>* receipts_ = nullptr;
+    RowsModel<history::Line>* lines_ = nullptr;
     QTableView* receiptList_ = nullptr;
     QTableView* lineList_ = nullptr;
 };

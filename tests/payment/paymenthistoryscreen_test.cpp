@@ -254,8 +254,8 @@ private Q_SLOTS:
         open();
         setBox("fromDate", "2025.12.01");
         search();
-        QCOMPARE(column(screen.get(), "receiptList", ReceiptModel::State), QStringList({"正常", "正常", "作废", "正常"}));
-        QCOMPARE(column(screen.get(), "receiptList", ReceiptModel::Paid), QStringList({"50.00", "0.30", "56.80", "30.00"}));
+        QCOMPARE(column(screen.get(), "receiptList", receiptcolumn::State), QStringList({"正常", "正常", "作废", "正常"}));
+        QCOMPARE(column(screen.get(), "receiptList", receiptcolumn::Paid), QStringList({"50.00", "0.30", "56.80", "30.00"}));
         QCOMPARE(screen->findChild<QLabel*>("totals")->text(), QStringLiteral("共 4 张收据,其中作废 1 张;实收合计(不含作废) 80.30 元"));
         chooseReceipt(screen.get(), "2026000001");
         QCOMPARE(column(screen.get(), "lineList", 0), QStringList({billNo("010101101", "0002", 100), billNo("010101101", "0001", 100)}));
@@ -356,7 +356,7 @@ private Q_SLOTS:
         QCOMPARE(platform->messages(), expected);
         QCOMPARE(data->states(), QStringList({"作废", "作废", "正常"}));
         QCOMPARE(data->data.paidOnDisk(), (std::vector<bool>{false, false, true, false, true}));
-        QCOMPARE(column(screen.get(), "receiptList", ReceiptModel::State), QStringList({"作废", "作废", "正常"}));
+        QCOMPARE(column(screen.get(), "receiptList", receiptcolumn::State), QStringList({"作废", "作废", "正常"}));
         QCOMPARE(list(screen.get(), "receiptList")->currentIndex().row(), 0);
         QVERIFY(screen->findChild<QLabel*>("detail")->text().endsWith(QStringLiteral("作废人:王管理    作废原因:收错住户")));
     }
