@@ -12,6 +12,14 @@ namespace tv {
 
 QTableView* makeRecordList(RecordListModel* model, QWidget* parent)
 {
+    std::vector<int> widths;
+    for (int c = 0; c < model->columnCount(); ++c)
+        widths.push_back(model->fieldWidth(c));
+    return makeReadOnlyList(model, widths, parent);
+}
+
+QTableView* makeReadOnlyList(QAbstractItemModel* model, const std::vector<int>& fieldBytes, QWidget* parent)
+{
     auto* list = new QTableView(parent);
     list->setObjectName(QStringLiteral("list"));
     list->setModel(model);
@@ -29,10 +37,7 @@ QTableView* makeRecordList(RecordListModel* model, QWidget* parent)
         p.setColor(group, QPalette::Base, colours::kPaleRow);
     }
     list->setPalette(p);
-    std::vector<int> widths;
-    for (int c = 0; c < model->columnCount(); ++c)
-        widths.push_back(model->fieldWidth(c));
-    fitColumns(list, widths);
+    fitColumns(list, fieldBytes);
     return list;
 }
 

@@ -7,7 +7,7 @@
 
 namespace tv {
 
-void addCounterButtons(QDialog* screen, QVBoxLayout* layout, const QString& action, const QString& close,
+QHBoxLayout* addCounterButtons(QDialog* screen, QVBoxLayout* layout, const QString& action, const QString& close,
                        std::function<void()> onAction)
 {
     auto* act = new QPushButton(action, screen);
@@ -27,6 +27,7 @@ void addCounterButtons(QDialog* screen, QVBoxLayout* layout, const QString& acti
     row->addWidget(shut);
     row->addStretch(1);
     layout->addLayout(row);
+    return row;
 }
 
 } // namespace tv

@@ -1,5 +1,6 @@
 #include "counterscreen.h"
 
+#include "paymenthistoryscreen.h"
 #include "paymentrecord.h"
 #include "receiptprint.h"
 
@@ -11,6 +12,7 @@
 #include "store/database.h"
 #include "store/storeerror.h"
 
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -54,6 +56,22 @@ void CounterScreen::openPicker()
 {
     Zhxz picker(ctx_, picker_, this);
     picker_.open(*hook_, picker);
+}
+
+void CounterScreen::addHistoryButton(QHBoxLayout* row)
+{
+    auto* history = new QPushButton(QStringLiteral("交费记录"), this);
+    history->setObjectName(QStringLiteral("history"));
+    history->setAutoDefault(false);
+    history->setMinimumWidth(100);
+    connect(history, &QPushButton::clicked, this, [this] {
+        PaymentHistoryScreen screen(ctx_, this, grid_->resident());
+        hook_->execChild(screen);
+        grid_->reloadBills();
+    });
+    const int after = row->indexOf(findChild<QPushButton*>(QStringLiteral("action"))) + 1;
+    row->insertSpacing(after, 30);
+    row->insertWidget(after + 1, history);
 }
 
 void CounterScreen::tell(const QString& text, const QString& title)

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+class QHBoxLayout;
 class QVBoxLayout;
 
 namespace tv {
@@ -33,6 +34,10 @@ protected:
     void payTicked();
     // The print routine with these bills; a failure to write the print table is shown.
     void print(const std::vector<BillRow>& bills, Money total);
+    // "交费记录" after the action button of `row`: the payment history of the resident shown (of
+    // every resident when none is shown); afterwards the bills are listed again, since a void
+    // there opens bills again.
+    void addHistoryButton(QHBoxLayout* row);
     // Shows `text` in a plain box.
     void tell(const QString& text, const QString& title = {});
     // The ticked bills; none ticked: says so, and gives none.

@@ -11,7 +11,7 @@ Sfck::Sfck(AppContext& ctx, QWidget* parent)
 {
     setObjectName(QStringLiteral("sfck"));
     setWindowTitle(QStringLiteral("物业收费窗口"));
-    addCounterButtons(this, layout_, QStringLiteral("交费"), QStringLiteral("取消"), [this] { payTicked(); });
+    addHistoryButton(addCounterButtons(this, layout_, QStringLiteral("交费"), QStringLiteral("取消"), [this] { payTicked(); }));
     if (parent)
         setGeometry(parent->geometry());
 }

@@ -18,6 +18,7 @@
 #include "masterdata/zhzllr.h"
 #include "metered/chaobiao.h"
 #include "payment/dysfdls.h"
+#include "payment/paymenthistoryscreen.h"
 #include "query/chax.h"
 #include "payment/sfck.h"
 
@@ -60,6 +61,7 @@ constexpr ScreenInfo kScreens[] = {
     {Screen::Sfxmgl, "sfxmgl", Modal, LocksToolbar, nullptr, make<Sfxmgl>},
     {Screen::Chax, "chax", Modal, LocksToolbar, &LoginState::tjhz, make<Chax>},
     {Screen::Gdlyl, "gdlyl", Modal, LocksToolbar, &LoginState::tjhz, make<Gdlyl>},
+    {Screen::Jfjlcx, "jfjlcx", Modal, LocksToolbar, nullptr, make<PaymentHistoryScreen>},
     {Screen::DySfdLs, "dy_sfd_ls", Modal, LocksToolbar, nullptr, make<DySfdLs>},
     {Screen::Xqqh, "xqqh", Modal, LeavesToolbar, nullptr, make<Xqqh>},
     {Screen::Glysz, "glysz", Modal, LocksToolbar, nullptr, make<Glysz>},

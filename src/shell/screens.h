@@ -21,6 +21,7 @@ enum class Screen {
     Sfxmgl,   // charge items
     Chax,     // payment status query
     Gdlyl,    // fixed-charge overview
+    Jfjlcx,   // payment history
     DySfdLs,  // receipt reprint
     Xqqh,     // current-community switch
     Glysz,    // administrators

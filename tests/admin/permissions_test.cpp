@@ -11,6 +11,7 @@
 #include "metered/chaobiao.h"
 #include "payment/dysfdls.h"
 #include "payment/ksjf.h"
+#include "payment/paymenthistoryscreen.h"
 #include "payment/sfck.h"
 
 #include <QDirIterator>
@@ -51,6 +52,8 @@ const Guarded kGuarded[] = {
     {"ksjf 交费", &LoginState::wyjf, makeKsjf, "action", false},
     {"dy_sfd_ls 打印 without wyjf", &LoginState::wyjf, make<DySfdLs>, "action", false},
     {"dy_sfd_ls 打印 without djdy", &LoginState::djdy, make<DySfdLs>, "action", false},
+    {"jfjlcx 补打收据 without wyjf", &LoginState::wyjf, make<PaymentHistoryScreen>, "reprint", false},
+    {"jfjlcx 补打收据 without djdy", &LoginState::djdy, make<PaymentHistoryScreen>, "reprint", false},
     {"gdlmx 对所选月份交费", &LoginState::gddj, makeGdlmx, "collect", true},
     {"menu 交费情况", &LoginState::tjhz, nullptr, "maincd_chax", false},
     {"menu 固定类交费预览", &LoginState::tjhz, nullptr, "maincd_gdlyl", false},

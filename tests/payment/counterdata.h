@@ -19,6 +19,12 @@ struct Bill {
     QString remark = QStringLiteral("2026年3月");
 };
 
+// A bill number of resident `resident` for item `item` with counter `n`.
+inline QString billNo(const char* resident, const char* item, int n)
+{
+    return QString::fromLatin1(resident) + QStringLiteral("20260301") + QString::fromLatin1(item) + QString::number(n);
+}
+
 class CounterData {
 public:
     CounterData()
@@ -58,6 +64,26 @@ public:
         u.commit();
     }
 
+    // A receipt of the year before in data/2025 (its jfjl and jfmx): 2025000031 of 010101101
+    // 张三, 50.00 in cash on 2025-12-31 at 16:00 by 002 李收款, one line 有线电视.
+    void putReceiptOfTheYearBefore()
+    {
+        QDir(office.dir().data(QString())).mkpath(QStringLiteral("2025"));
+        Database::createTableFile(office.dir().data(QStringLiteral("2025/jfjl.dbf")), schema::jfjl(),
+                                  {Table::rowOf(schema::jfjl(), {{u"收据号", QStringLiteral("2025000031")}, {u"交费日期", QDate(2025, 12, 31)},
+                                                                 {u"交费时间", QStringLiteral("16:00:00")}, {u"管理员编号", QStringLiteral("002")},
+                                                                 {u"管理员", QStringLiteral("李收款")}, {u"小区号", QStringLiteral("01")},
+                                                                 {u"住户编号", QStringLiteral("010101101")}, {u"姓名", QStringLiteral("张三")},
+                                                                 {u"应收金额", Decimal(5000, 2)}, {u"实收金额", Decimal(5000, 2)},
+                                                                 {u"减免金额", Decimal(0, 2)}, {u"收款方式", QStringLiteral("现金")},
+                                                                 {u"收到金额", Decimal(5000, 2)}, {u"找零", Decimal(0, 2)},
+                                                                 {u"状态", QStringLiteral("正常")}})});
+        Database::createTableFile(office.dir().data(QStringLiteral("2025/jfmx.dbf")), schema::jfmx(),
+                                  {Table::rowOf(schema::jfmx(), {{u"收据号", QStringLiteral("2025000031")},
+                                                                 {u"单据号", billNo("010101101", "0004", 100)},
+                                                                 {u"交费名称", QStringLiteral("有线电视")}, {u"应交金额", Decimal(5000, 2)}})});
+    }
+
     // 处理情况 of every bill, in table order, as the file on disk holds it.
     std::vector<bool> paidOnDisk() const
     {
@@ -87,11 +113,6 @@ public:
     OfficeData office;
 };
 
-// A bill number of resident `resident` for item `item` with counter `n`.
-inline QString billNo(const char* resident, const char* item, int n)
-{
-    return QString::fromLatin1(resident) + QStringLiteral("20260301") + QString::fromLatin1(item) + QString::number(n);
-}
 
 // The counter screens' bills: 010101101 owes 水费 0.10 and 物业费 0.20 and has paid 电费 5.00;
 // 020201102 owes 水费 56.80.

@@ -39,20 +39,7 @@ struct Takings {
         third = pay(kWang, "010102201", "77.20", {}, {}, QDateTime(kDay2, QTime(10, 0)), QStringLiteral("困难户"), 2);
         std::get<payrecord::Voided>(payrecord::voidReceipt(data.db(), {kWang, first, QStringLiteral("收错住户")}, kDay2, QStringLiteral("2026")));
 
-        QDir(data.office.dir().data(QString())).mkpath(QStringLiteral("2025"));
-        Database::createTableFile(data.office.dir().data(QStringLiteral("2025/jfjl.dbf")), schema::jfjl(),
-                                  {Table::rowOf(schema::jfjl(), {{u"收据号", QStringLiteral("2025000031")}, {u"交费日期", QDate(2025, 12, 31)},
-                                                                 {u"交费时间", QStringLiteral("16:00:00")}, {u"管理员编号", QStringLiteral("002")},
-                                                                 {u"管理员", QStringLiteral("李收款")}, {u"小区号", QStringLiteral("01")},
-                                                                 {u"住户编号", QStringLiteral("010101101")}, {u"姓名", QStringLiteral("张三")},
-                                                                 {u"应收金额", Decimal(5000, 2)}, {u"实收金额", Decimal(5000, 2)},
-                                                                 {u"减免金额", Decimal(0, 2)}, {u"收款方式", QStringLiteral("现金")},
-                                                                 {u"收到金额", Decimal(5000, 2)}, {u"找零", Decimal(0, 2)},
-                                                                 {u"状态", QStringLiteral("正常")}})});
-        Database::createTableFile(data.office.dir().data(QStringLiteral("2025/jfmx.dbf")), schema::jfmx(),
-                                  {Table::rowOf(schema::jfmx(), {{u"收据号", QStringLiteral("2025000031")},
-                                                                 {u"单据号", billNo("010101101", "0004", 100)},
-                                                                 {u"交费名称", QStringLiteral("有线电视")}, {u"应交金额", Decimal(5000, 2)}})});
+        data.putReceiptOfTheYearBefore();
     }
 
     // Pays the resident's open bills (the first `count` of them by charge name; 0: all).
