@@ -45,7 +45,7 @@ inline void comeBackFromAnotherWindow(QWidget* screen)
     // The activation the window system still owes the screen (the echo of a child's closing)
     // arrives first.
     QApplication::setActiveWindow(screen);
-    QTest::qWaitForWindowActive(screen);
+    QVERIFY(QTest::qWaitForWindowActive(screen));
     QWidget other;
     other.show();
     QApplication::setActiveWindow(&other);
