@@ -10,7 +10,7 @@
 
 namespace tv {
 
-QTableView* makeRecordList(RecordListModel* model, QWidget* parent)
+QTableView* makeReadOnlyList(QAbstractItemModel* model, const std::vector<int>& fieldBytes, QWidget* parent)
 {
     auto* list = new QTableView(parent);
     list->setObjectName(QStringLiteral("list"));
@@ -29,11 +29,16 @@ QTableView* makeRecordList(RecordListModel* model, QWidget* parent)
         p.setColor(group, QPalette::Base, colours::kPaleRow);
     }
     list->setPalette(p);
+    fitColumns(list, fieldBytes);
+    return list;
+}
+
+QTableView* makeRecordList(RecordListModel* model, QWidget* parent)
+{
     std::vector<int> widths;
     for (int c = 0; c < model->columnCount(); ++c)
         widths.push_back(model->fieldWidth(c));
-    fitColumns(list, widths);
-    return list;
+    return makeReadOnlyList(model, widths, parent);
 }
 
 } // namespace tv

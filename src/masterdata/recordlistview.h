@@ -1,4 +1,7 @@
 #pragma once
+#include <vector>
+
+class QAbstractItemModel;
 class QTableView;
 class QWidget;
 
@@ -10,5 +13,8 @@ class RecordListModel;
 // light red highlight and the other rows pale (also while the list is disabled), columns
 // sized by fitColumns, fixed row heights so a hundred thousand rows cost nothing to lay out.
 QTableView* makeRecordList(RecordListModel* model, QWidget* parent);
+
+// The same list over any model, its columns sized by fitColumns for `fieldBytes`.
+QTableView* makeReadOnlyList(QAbstractItemModel* model, const std::vector<int>& fieldBytes, QWidget* parent);
 
 } // namespace tv

@@ -19,6 +19,7 @@
 #include "metered/chaobiao.h"
 #include "payment/dysfdls.h"
 #include "query/chax.h"
+#include "query/takingsscreen.h"
 #include "payment/sfck.h"
 
 #include "platform/platform.h"
@@ -66,6 +67,7 @@ constexpr ScreenInfo kScreens[] = {
     {Screen::Jbsz, "jbsz", Modeless, LocksToolbar, nullptr, make<Jbsz>},
     {Screen::Sjwf, "sjwf", Modeless, LocksToolbar, nullptr, make<Sjwf>},
     {Screen::Gybrj, "gybrj", Modal, LocksToolbar, nullptr, make<Gybrj>},
+    {Screen::Skrb, "skrb", Modal, LocksToolbar, nullptr, make<TakingsScreen>},
 };
 
 const ScreenInfo& info(Screen screen)
