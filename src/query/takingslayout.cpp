@@ -2,9 +2,9 @@
 
 #include "takingsmodel.h"
 
+#include "reports/listinglayout.h"
 #include "store/dates.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 #include <memory>
 
@@ -14,11 +14,8 @@ namespace {
 
 using reports::PageInfo;
 
-constexpr double kTitle = 110, kInfo = 60, kHeading = 70;
-constexpr double kText = 32;
-
 // Widths of the receipt columns in tenths of a millimetre, in the order of TakingsModel's.
-constexpr double kWidths[TakingsModel::ColumnCount] = {200, 160, 230, 200, 450, 240, 220, 240, 160, 350, 120};
+constexpr double kWidths[TakingsModel::ColumnCount] = {200, 160, 230, 200, 380, 240, 220, 240, 200, 330, 120};
 
 double leftOf(int column)
 {
@@ -37,23 +34,23 @@ struct Line {
     Money amount;
 };
 
-void paintText(QPainter& p, const QRectF& r, const QString& text, Qt::Alignment align, bool bold = false)
-{
-    p.setFont(reports::printFont(kText, bold));
-    const QFontMetricsF m(p.font(), p.device());
-    p.drawText(r, int(align | Qt::AlignVCenter), m.elidedText(text, Qt::ElideRight, r.width()));
-}
-
 QRectF cellRect(const QRectF& line, int column)
 {
     return {line.left() + leftOf(column) + 10, line.top(), kWidths[column] - 20, line.height()};
+}
+
+Qt::Alignment alignmentOf(TakingsModel::Column c)
+{
+    if (TakingsModel::isAmount(c))
+        return Qt::AlignRight;
+    return c == TakingsModel::Method || c == TakingsModel::State ? Qt::AlignHCenter : Qt::AlignLeft;
 }
 
 void paintColumns(QPainter& p, const QRectF& line, const std::function<QString(TakingsModel::Column)>& text, bool bold)
 {
     for (int c = 0; c < TakingsModel::ColumnCount; ++c) {
         const auto column = TakingsModel::Column(c);
-        paintText(p, cellRect(line, c), text(column), TakingsModel::isAmount(column) ? Qt::AlignRight : Qt::AlignLeft, bold);
+        reports::paintCell(p, cellRect(line, c), text(column), alignmentOf(column), bold);
     }
 }
 
@@ -86,25 +83,15 @@ reports::PagedLayout takingsLayout(takings::Report report, const TakingsHeading&
     // Pages that hold only totals leave out the receipts' column headings.
     const auto perPage = std::make_shared<int>(1);
 
-    reports::PagedLayout l;
-    l.orientation = QPageLayout::Landscape;
-    l.marginsMm = {12, 12, 12, 12};
-    l.rowCount = int(lines->size());
-    l.rowHeight = 55;
-    l.headerHeight = kTitle + kInfo + kHeading;
+    reports::PagedLayout l = reports::listingLayout(int(lines->size()));
     l.header = [heading, perPage, entries = shared->entries.size()](QPainter& p, const QRectF& area, PageInfo page) {
-        p.setFont(reports::printFont(60, true));
-        p.drawText(QRectF(area.left(), area.top(), area.width(), kTitle), Qt::AlignCenter, QStringLiteral("收款日报"));
-        const QRectF info(area.left(), area.top() + kTitle, area.width(), kInfo);
-        paintText(p, info,
-                  QStringLiteral("日期：%1 至 %2　管理员：%3　小区：%4　收款方式：%5")
-                      .arg(dottedDate(heading.from), dottedDate(heading.to), heading.operatorText, heading.community, heading.method),
-                  Qt::AlignLeft);
-        p.setFont(reports::printFont(kText));
-        p.drawText(info, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("打印日期：") + dottedDate(heading.printed));
+        const QRectF headings = reports::paintListingTop(
+            p, area, QStringLiteral("收款日报"),
+            QStringLiteral("日期：%1 至 %2　管理员：%3　小区：%4　收款方式：%5")
+                .arg(dottedDate(heading.from), dottedDate(heading.to), heading.operatorText, heading.community, heading.method),
+            QStringLiteral("打印日期：") + dottedDate(heading.printed));
         if (std::size_t((page.page - 1) * *perPage) >= entries)
             return;
-        const QRectF headings(area.left(), info.bottom(), area.width(), kHeading);
         paintColumns(p, headings, [](TakingsModel::Column c) { return TakingsModel::header(c); }, true);
         p.drawLine(headings.bottomLeft(), headings.bottomRight());
     };
@@ -117,17 +104,17 @@ reports::PagedLayout takingsLayout(takings::Report report, const TakingsHeading&
             break;
         }
         case Line::Caption:
-            paintText(p, QRectF(area.left() + 10, area.top(), area.width() - 20, area.height()), line.text, Qt::AlignLeft, true);
+            reports::paintCell(p, QRectF(area.left() + 10, area.top(), area.width() - 20, area.height()), line.text, Qt::AlignLeft, true);
             break;
         case Line::Total:
-            paintText(p, QRectF(area.left() + leftOf(TakingsModel::Resident) + 10, area.top(),
+            reports::paintCell(p, QRectF(area.left() + leftOf(TakingsModel::Resident) + 10, area.top(),
                                 leftOf(TakingsModel::Paid) - leftOf(TakingsModel::Resident) - 20, area.height()),
                       line.text, Qt::AlignLeft);
-            paintText(p, cellRect(area, TakingsModel::Paid), line.amount.toString(), Qt::AlignRight);
+            reports::paintCell(p, cellRect(area, TakingsModel::Paid), line.amount.toString(), Qt::AlignRight);
             break;
         case Line::Counts:
             p.drawLine(area.topLeft(), area.topRight());
-            paintText(p, QRectF(area.left() + 10, area.top(), area.width() - 20, area.height()), line.text, Qt::AlignLeft, true);
+            reports::paintCell(p, QRectF(area.left() + 10, area.top(), area.width() - 20, area.height()), line.text, Qt::AlignLeft, true);
             break;
         case Line::Gap: break;
         }

@@ -26,6 +26,8 @@ void TakingsModel::setEntries(std::vector<takings::Entry> entries)
     endResetModel();
 }
 
+// Names get fewer bytes than their fields hold, so that the amounts stay in sight on a
+// 1024-wide screen; a longer name shows whole in its tooltip.
 int TakingsModel::fieldBytes(Column c)
 {
     switch (c) {
@@ -33,12 +35,12 @@ int TakingsModel::fieldBytes(Column c)
     case Time: return 8;
     case Receipt: return schema::width::serial;
     case Resident: return 9;
-    case Name: return schema::width::personName;
+    case Name: return kShownNameBytes;
     case Due:
     case Reduction:
     case Paid: return 13;   // "-9999999.99" and more: 12 places with the point, and a sign
     case Method: return schema::width::payMethod;
-    case Operator: return schema::width::adminName;
+    case Operator: return kShownOperatorBytes;
     case State: return schema::width::monthCell;
     case ColumnCount: break;
     }

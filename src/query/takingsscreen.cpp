@@ -3,6 +3,7 @@
 #include "takingslayout.h"
 #include "takingsmodel.h"
 
+#include "masterdata/columnfit.h"
 #include "masterdata/formwidgets.h"
 #include "masterdata/recordlistview.h"
 #include "masterdata/rowselection.h"
@@ -21,9 +22,11 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -73,6 +76,9 @@ QGroupBox* totalsGroup(const QString& caption, TotalsModel* model, const char* n
     QTableView* list = makeReadOnlyList(model, {keyBytes, kAmountBytes}, group);
     list->setObjectName(QString::fromLatin1(name));
     list->setMinimumHeight(130);
+    // Both columns in sight without scrolling.
+    list->setMinimumWidth(list->horizontalHeader()->length() + list->verticalScrollBar()->sizeHint().width() + 2 * list->frameWidth());
+    giveSpareWidthTo(list, 0);
     auto* layout = new QVBoxLayout(group);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(list);
@@ -128,6 +134,7 @@ TakingsScreen::TakingsScreen(AppContext& ctx, QWidget* parent) : QDialog(parent)
         widths.push_back(TakingsModel::fieldBytes(TakingsModel::Column(c)));
     list_ = makeReadOnlyList(model_, widths, this);
     list_->setObjectName(QStringLiteral("receiptList"));
+    giveSpareWidthTo(list_, TakingsModel::Name);
     layout->addWidget(list_, 1);
 
     byOperator_ = new TotalsModel(QStringLiteral("管理员"), this);
@@ -144,9 +151,9 @@ TakingsScreen::TakingsScreen(AppContext& ctx, QWidget* parent) : QDialog(parent)
         countForm->addWidget(rows[i].second, i, 1);
     }
     auto* totals = new QHBoxLayout;
-    totals->addWidget(totalsGroup(QStringLiteral("按管理员"), byOperator_, "operatorTotals", schema::width::adminName, this), 1);
+    totals->addWidget(totalsGroup(QStringLiteral("按管理员"), byOperator_, "operatorTotals", TakingsModel::kShownOperatorBytes, this), 1);
     totals->addWidget(totalsGroup(QStringLiteral("按收款方式"), byMethod_, "methodTotals", schema::width::payMethod, this), 1);
-    totals->addWidget(totalsGroup(QStringLiteral("按收费项目"), byItem_, "itemTotals", schema::width::chargeName, this), 1);
+    totals->addWidget(totalsGroup(QStringLiteral("按收费项目"), byItem_, "itemTotals", TakingsModel::kShownNameBytes, this), 1);
     totals->addWidget(counts);
     layout->addLayout(totals);
 
@@ -159,6 +166,7 @@ TakingsScreen::TakingsScreen(AppContext& ctx, QWidget* parent) : QDialog(parent)
     actions->addWidget(printButton);
     actions->addWidget(close);
     layout->addLayout(actions);
+    resize(1000, 660);
 
     query();
 }
