@@ -10,14 +10,6 @@
 
 namespace tv {
 
-QTableView* makeRecordList(RecordListModel* model, QWidget* parent)
-{
-    std::vector<int> widths;
-    for (int c = 0; c < model->columnCount(); ++c)
-        widths.push_back(model->fieldWidth(c));
-    return makeReadOnlyList(model, widths, parent);
-}
-
 QTableView* makeReadOnlyList(QAbstractItemModel* model, const std::vector<int>& fieldBytes, QWidget* parent)
 {
     auto* list = new QTableView(parent);
@@ -39,6 +31,14 @@ QTableView* makeReadOnlyList(QAbstractItemModel* model, const std::vector<int>& 
     list->setPalette(p);
     fitColumns(list, fieldBytes);
     return list;
+}
+
+QTableView* makeRecordList(RecordListModel* model, QWidget* parent)
+{
+    std::vector<int> widths;
+    for (int c = 0; c < model->columnCount(); ++c)
+        widths.push_back(model->fieldWidth(c));
+    return makeReadOnlyList(model, widths, parent);
 }
 
 } // namespace tv

@@ -1,6 +1,7 @@
 #include "qflayout.h"
 
-#include <QFontMetricsF>
+#include "reports/listinglayout.h"
+
 #include <QPainter>
 #include <memory>
 #include <set>
@@ -11,8 +12,7 @@ namespace {
 
 using reports::PageInfo;
 
-constexpr double kTitle = 110, kInfo = 60, kHeading = 70, kTotals = 80;
-constexpr double kText = 32;
+constexpr double kTotals = 80;
 
 struct Column {
     const char16_t* heading;
@@ -34,13 +34,10 @@ QStringList cellsOf(const ArrearsRow& r)
 // The cells of one line across the columns, each cut to its width with an ellipsis.
 void paintCells(QPainter& p, const QRectF& line, const QStringList& cells, bool bold)
 {
-    p.setFont(reports::printFont(kText, bold));
-    const QFontMetricsF m(p.font(), p.device());
     double x = line.left();
     for (std::size_t i = 0; i < std::size(kColumns); ++i) {
-        const QRectF cell(x + 10, line.top(), kColumns[i].width - 20, line.height());
-        p.drawText(cell, int(kColumns[i].align | Qt::AlignVCenter),
-                   m.elidedText(cells[qsizetype(i)], Qt::ElideRight, cell.width()));
+        reports::paintCell(p, QRectF(x + 10, line.top(), kColumns[i].width - 20, line.height()), cells[qsizetype(i)],
+                           kColumns[i].align, bold);
         x += kColumns[i].width;
     }
 }
@@ -63,21 +60,11 @@ reports::PagedLayout qfLayout(std::vector<ArrearsRow> rows, const QString& fw, c
     totals.residents = int(residents.size());
     const auto shared = std::make_shared<const std::vector<ArrearsRow>>(std::move(rows));
 
-    reports::PagedLayout l;
-    l.orientation = QPageLayout::Landscape;
-    l.marginsMm = {12, 12, 12, 12};
-    l.rowCount = int(shared->size());
-    l.rowHeight = 55;
-    l.headerHeight = kTitle + kInfo + kHeading;
+    reports::PagedLayout l = reports::listingLayout(int(shared->size()));
     l.footerHeight = kTotals;
     l.header = [fw, date](QPainter& p, const QRectF& area, PageInfo) {
-        p.setFont(reports::printFont(60, true));
-        p.drawText(QRectF(area.left(), area.top(), area.width(), kTitle), Qt::AlignCenter, QStringLiteral("欠费住户清单"));
-        const QRectF info(area.left(), area.top() + kTitle, area.width(), kInfo);
-        p.setFont(reports::printFont(kText));
-        p.drawText(info, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("范围：") + fw);
-        p.drawText(info, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("日期：") + date.toString(QStringLiteral("yyyy.MM.dd")));
-        const QRectF heading(area.left(), info.bottom(), area.width(), kHeading);
+        const QRectF heading = reports::paintListingTop(p, area, QStringLiteral("欠费住户清单"), QStringLiteral("范围：") + fw,
+                                                        QStringLiteral("日期：") + date.toString(QStringLiteral("yyyy.MM.dd")));
         QStringList headings;
         for (const Column& c : kColumns)
             headings << QString::fromUtf16(c.heading);
@@ -89,7 +76,7 @@ reports::PagedLayout qfLayout(std::vector<ArrearsRow> rows, const QString& fw, c
         if (!page.last())
             return;
         p.drawLine(area.topLeft(), area.topRight());
-        p.setFont(reports::printFont(kText, true));
+        p.setFont(reports::printFont(reports::kListingText, true));
         p.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
                    QStringLiteral("合计：欠费户数 %1 户，欠费金额 %2 元").arg(totals.residents).arg(totals.due.toString()));
     };

@@ -43,6 +43,7 @@ void buildMainMenu(QMenuBar& bar, const MainActions& a)
     entry(*query, QStringLiteral("交费情况"), Screen::Chax, a);
     entry(*query, QStringLiteral("固定类交费预览"), Screen::Gdlyl, a);
     entry(*query, QStringLiteral("交费记录查询"), Screen::Jfjlcx, a);
+    entry(*query, QStringLiteral("收款日报"), Screen::Skrb, a);
 
     QMenu* other = bar.addMenu(QStringLiteral("其它功能"));
     QMenu* history = other->addMenu(QStringLiteral("历史单据打印"));

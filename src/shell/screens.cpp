@@ -20,6 +20,7 @@
 #include "payment/dysfdls.h"
 #include "payment/paymenthistoryscreen.h"
 #include "query/chax.h"
+#include "query/takingsscreen.h"
 #include "payment/sfck.h"
 
 #include "platform/platform.h"
@@ -68,6 +69,7 @@ constexpr ScreenInfo kScreens[] = {
     {Screen::Jbsz, "jbsz", Modeless, LocksToolbar, nullptr, make<Jbsz>},
     {Screen::Sjwf, "sjwf", Modeless, LocksToolbar, nullptr, make<Sjwf>},
     {Screen::Gybrj, "gybrj", Modal, LocksToolbar, nullptr, make<Gybrj>},
+    {Screen::Skrb, "skrb", Modal, LocksToolbar, nullptr, make<TakingsScreen>},
 };
 
 const ScreenInfo& info(Screen screen)

@@ -28,6 +28,7 @@ enum class Screen {
     Jbsz,     // basic settings
     Sjwf,     // data maintenance
     Gybrj,    // about
+    Skrb,     // the day's takings
 };
 
 // The one way the menu and the toolbar open a screen, so the two cannot differ: the screen's
