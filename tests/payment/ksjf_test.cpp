@@ -53,7 +53,8 @@ private Q_SLOTS:
     }
 
     // The grid's columns show their headers and values whole (摘要 was cut), a remark longer
-    // than its column shows whole as the tooltip, the subtotal shows the largest sums whole, and
+    // than its column shows whole as the tooltip, the subtotal and the cash box's amounts show
+    // the largest sums whole, and
     // the screen fits a 1024x768 screen.
     void theGridAndTheSubtotalShowWhole()
     {
@@ -70,7 +71,8 @@ private Q_SLOTS:
                                             {QStringLiteral("分摊系数"), QStringLiteral("99999.99")}})
             QVERIFY2(test::columnShowsWhole(grid, header, value), qPrintable(header));
         QCOMPARE(test::tipAt(grid, 2, QStringLiteral("摘要")), longRemark);
-        QCOMPARE(test::cutBoxes(&screen, {{"subtotal", "9999999999.99"}}), QStringList());
+        QCOMPARE(test::cutBoxes(&screen, {{"subtotal", "9999999999.99"}, {"received", "99999999.99"}, {"change", "99999999.99"}}),
+                 QStringList());
         QVERIFY(test::fitsSmallScreen(&screen));
     }
 
