@@ -595,6 +595,56 @@ private Q_SLOTS:
         QCOMPARE(data->sfdBytes(), before);
     }
 
+    // "无欠费证明" for the resident shown: one who owes nothing gets the certificate, numbered and
+    // kept in zmjl; open bills are listed and refused, as is an office without its unit's name
+    // and a screen without a resident. Nothing is written on a refusal.
+    void theNoArrearsCertificate_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("unit");
+        QTest::addColumn<QString>("refusal");   // empty: issued
+        QTest::newRow("owes nothing") << "0102201" << true << "";
+        QTest::newRow("open bills") << "0101101" << true
+                                    << "该住户还有 2 张单据未交,不能开具无欠费证明:\n" + billNo("010101101", "0002", 100)
+                                           + " 水费 2026年3月 0.10元\n" + billNo("010101101", "0001", 100) + " 物业费 2026年3月 0.20元";
+        QTest::newRow("no unit") << "0102201" << false << "没有单位名称,不能开具无欠费证明!请在系统初始化中重新设置单位。";
+        QTest::newRow("no resident") << "" << true << "请先选择住户!";
+    }
+    void theNoArrearsCertificate()
+    {
+        QFETCH(QString, entry);
+        QFETCH(bool, unit);
+        QFETCH(QString, refusal);
+        if (unit) {
+            Table& dw = data->db().table(QStringLiteral("dw"));
+            UnitOfWork u(data->db());
+            u.append(dw, {QStringLiteral("旧物业公司")});
+            u.append(dw, {QStringLiteral("东湖物业管理有限公司")});
+            u.commit();
+        }
+        lookUp(entry);
+        platform->clearMessages();
+        test::press(screen.get(), "certificate");
+        const Table zmjl(data->office.dir().data(QStringLiteral("2026/zmjl.dbf")), QStringLiteral("zmjl"), false);
+        if (!refusal.isEmpty()) {
+            QCOMPARE(platform->messages(), (std::vector<MessageBox>{{refusal, "无欠费证明"}}));
+            QVERIFY(platform->printPreviews().empty());
+            QCOMPARE(zmjl.rowCount(), 0u);
+            return;
+        }
+        QVERIFY(platform->messages().empty());
+        QCOMPARE(platform->printPreviews().size(), std::size_t(1));
+        const QString pdf = printed(0);
+        for (const char* expected : {"无欠费证明", "证明号：2026000001", "小区：阳光小区", "物业地址：01栋02单元201号", "住户姓名：李四",
+                                     "住户编号：010102201", "截至2026年03月09日,该住户无任何欠费。", "东湖物业管理有限公司（盖章）",
+                                     "2026年03月09日", "经办人：王管理"})
+            QVERIFY2(pdf.contains(QString::fromUtf8(expected)), qPrintable(QString::fromUtf8(expected) + "\n" + pdf));
+        QCOMPARE(test::pdfPageSize(platform->printPreviews()[0].pdfPath).toSize(), QSize(595, 842));
+        QCOMPARE(zmjl.rowCount(), 1u);
+        QCOMPARE(zmjl.at(0).text(zmjl.field(u"证明号")), QStringLiteral("2026000001"));
+        QCOMPARE(zmjl.at(0).text(zmjl.field(u"住户编号")), QStringLiteral("010102201"));
+    }
+
     void answeringNoClearsTheScreenAndPrintsNothing()
     {
         lookUp(QStringLiteral("0101101"));
