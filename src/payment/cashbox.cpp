@@ -5,7 +5,6 @@
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QLabel>
 #include <QLineEdit>
 
 namespace tv {
@@ -42,15 +41,11 @@ CashBox::CashBox(QWidget* parent) : QWidget(parent)
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setVerticalSpacing(2);
-    const auto put = [&](int row, int column, const char16_t* caption, QWidget* w) {
-        grid->addWidget(new QLabel(QString::fromUtf16(caption), this), row, column * 2);
-        grid->addWidget(w, row, column * 2 + 1);
-    };
-    put(0, 0, u"收款方式", method_);
-    put(1, 0, u"交易单号", reference_);
-    put(2, 0, u"票据号", paper_);
-    put(0, 1, u"收到金额", received_);
-    put(1, 1, u"找零", change_);
+    captionedPair(grid, 0, 0, QStringLiteral("收款方式"), method_);
+    captionedPair(grid, 1, 0, QStringLiteral("交易单号"), reference_);
+    captionedPair(grid, 2, 0, QStringLiteral("票据号"), paper_);
+    captionedPair(grid, 0, 1, QStringLiteral("收到金额"), received_);
+    captionedPair(grid, 1, 1, QStringLiteral("找零"), change_);
 
     connect(method_, &QComboBox::currentIndexChanged, this, &CashBox::showMethod);
     connect(received_, &QLineEdit::textChanged, this, &CashBox::showChange);

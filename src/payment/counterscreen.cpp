@@ -103,8 +103,13 @@ void CounterScreen::payTicked()
     const std::vector<BillRow> ticked = tickedOrSay();
     if (ticked.empty())
         return;
-    Payment payment{operatorOf(ctx_.login), grid_->resident().left(2), grid_->resident(), grid_->residentName(), ticked,
-                    grid_->subtotal()};
+    Payment payment;
+    payment.op = operatorOf(ctx_.login);
+    payment.community = grid_->resident().left(2);
+    payment.resident = grid_->resident();
+    payment.name = grid_->residentName();
+    payment.bills = ticked;
+    payment.paid = grid_->subtotal();
     cash_->fill(payment);
     auto checked = checkPayment(payment);
     // A super user's reduction of a yuan or more needs its reason, asked for now.

@@ -130,14 +130,10 @@ PayGrid::PayGrid(AppContext& ctx, BillSource source, QWidget* parent)
 
     auto* residentBox = new QGroupBox(QStringLiteral("住户资料"), this);
     auto* residentGrid = new QGridLayout(residentBox);
-    const auto field = [&](int r, int c, const char16_t* caption, QLineEdit* b) {
-        residentGrid->addWidget(new QLabel(QString::fromUtf16(caption), residentBox), r, c * 2);
-        residentGrid->addWidget(b, r, c * 2 + 1);
-    };
-    field(0, 0, u"住户姓名", name_);
-    field(0, 1, u"住户编号", number_);
-    field(1, 0, u"物业地址", address_);
-    field(1, 1, u"联系电话", phone_);
+    captionedPair(residentGrid, 0, 0, QStringLiteral("住户姓名"), name_);
+    captionedPair(residentGrid, 0, 1, QStringLiteral("住户编号"), number_);
+    captionedPair(residentGrid, 1, 0, QStringLiteral("物业地址"), address_);
+    captionedPair(residentGrid, 1, 1, QStringLiteral("联系电话"), phone_);
 
     totals_ = new QHBoxLayout;
     totals_->addWidget(new QLabel(QStringLiteral("费用小计："), this));

@@ -26,13 +26,25 @@ class DySfdLsTest : public QObject {
     QComboBox* days() { return screen->findChild<QComboBox*>("billDays"); }
     QStringList dayEntries() { return test::entries(days()); }
 
+    // The payment of 010101101's open bill (燃气费) by `op`, `paid` taken.
+    payrecord::Payment gasPayment(const payrecord::Operator& op, Money paid)
+    {
+        payrecord::Payment p;
+        p.op = op;
+        p.community = QStringLiteral("01");
+        p.resident = QStringLiteral("010101101");
+        p.name = QStringLiteral("张三");
+        p.bills = openBills(data->db(), p.resident);
+        p.paid = paid;
+        return p;
+    }
     // 燃气费 is paid now with a record (a super user's reduction to 8.50), the other bills were
     // paid before records were kept.
     void payTheGasBillWithARecord()
     {
         const payrecord::Operator super{QStringLiteral("001"), QStringLiteral("王管理"), true};
-        payrecord::Payment p{super, "01", "010101101", "张三", openBills(data->db(), QStringLiteral("010101101")), Money::fromFen(850),
-                             QStringLiteral("老住户优惠")};
+        payrecord::Payment p = gasPayment(super, Money::fromFen(850));
+        p.reductionReason = QStringLiteral("老住户优惠");
         QVERIFY(std::holds_alternative<payrecord::Paid>(
             payrecord::payBills(data->db(), p, QDateTime(QDate(2026, 3, 9), QTime(9, 30)), QStringLiteral("2026"))));
         platform->setNow(QDateTime(QDate(2026, 4, 1), QTime(10, 0)));
@@ -201,8 +213,7 @@ private Q_SLOTS:
         QVERIFY(std::holds_alternative<payrecord::Voided>(
             payrecord::voidReceipt(data->db(), {super, QStringLiteral("2026000001"), QStringLiteral("收错住户")}, QDate(2026, 4, 1),
                                    QStringLiteral("2026"))));
-        payrecord::Payment again{super, "01", "010101101", "张三", openBills(data->db(), QStringLiteral("010101101")),
-                                 Money::fromFen(900)};
+        const payrecord::Payment again = gasPayment(super, Money::fromFen(900));
         QVERIFY(std::holds_alternative<payrecord::Paid>(
             payrecord::payBills(data->db(), again, QDateTime(QDate(2026, 4, 1), QTime(10, 0)), QStringLiteral("2026"))));
 
