@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -108,6 +109,12 @@ void captionedRow(QGridLayout* grid, int row, QWidget* caption, std::initializer
         line->addWidget(w);
     line->addStretch(1);
     grid->addLayout(line, row, 1);
+}
+
+void captionedPair(QGridLayout* grid, int row, int pair, const QString& caption, QWidget* box)
+{
+    grid->addWidget(new QLabel(caption, box->parentWidget()), row, pair * 2);
+    grid->addWidget(box, row, pair * 2 + 1);
 }
 
 void spreadResidentCode(const QString& code, QLineEdit* building, QLineEdit* unit, QLineEdit* room)

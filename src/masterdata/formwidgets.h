@@ -25,6 +25,10 @@ QPushButton* button(const char* name, const QString& caption, QWidget* parent);
 // in the second.
 void captionedRow(QGridLayout* grid, int row, QWidget* caption, std::initializer_list<QWidget*> boxes);
 
+// A caption and its box side by side as pair `pair` (from 0) of the grid's row: the caption
+// in column 2·pair, the box in the column after it.
+void captionedPair(QGridLayout* grid, int row, int pair, const QString& caption, QWidget* box);
+
 // A resident code typed whole (building 2, unit 2, room 3 characters) spread over its three
 // boxes, each as far as the code reaches.
 void spreadResidentCode(const QString& code, QLineEdit* building, QLineEdit* unit, QLineEdit* room);

@@ -7,23 +7,31 @@
 
 namespace tv {
 
-QHBoxLayout* addCounterButtons(QDialog* screen, QVBoxLayout* layout, const QString& action, const QString& close,
-                       std::function<void()> onAction)
+namespace {
+
+QPushButton* counterButton(QDialog* screen, const char* name, const QString& caption)
 {
-    auto* act = new QPushButton(action, screen);
-    act->setObjectName(QStringLiteral("action"));
-    act->setAutoDefault(false);
-    act->setMinimumWidth(100);
-    auto* shut = new QPushButton(close, screen);
-    shut->setObjectName(QStringLiteral("close"));
-    shut->setAutoDefault(false);
-    shut->setMinimumWidth(100);
-    QObject::connect(act, &QPushButton::clicked, screen, std::move(onAction));
-    QObject::connect(shut, &QPushButton::clicked, screen, &QDialog::reject);
+    auto* b = new QPushButton(caption, screen);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    b->setMinimumWidth(100);
+    return b;
+}
+
+} // namespace
+
+void addCounterButtons(QDialog* screen, QVBoxLayout* layout, const std::vector<CounterButton>& actions, const QString& close)
+{
     auto* row = new QHBoxLayout;
     row->addStretch(1);
-    row->addWidget(act);
-    row->addSpacing(30);
+    for (const CounterButton& a : actions) {
+        QPushButton* b = counterButton(screen, a.name, a.caption);
+        QObject::connect(b, &QPushButton::clicked, screen, a.onClick);
+        row->addWidget(b);
+        row->addSpacing(30);
+    }
+    QPushButton* shut = counterButton(screen, "close", close);
+    QObject::connect(shut, &QPushButton::clicked, screen, &QDialog::reject);
     row->addWidget(shut);
     row->addStretch(1);
     layout->addLayout(row);

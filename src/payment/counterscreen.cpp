@@ -1,18 +1,22 @@
 #include "counterscreen.h"
 
+#include "cashbox.h"
+#include "certificate.h"
+#include "counterbuttons.h"
 #include "paymenthistoryscreen.h"
 #include "paymentrecord.h"
+#include "reasondialog.h"
 #include "receiptprint.h"
 
 #include "masterdata/zhxz.h"
 #include "platform/activationhook.h"
 #include "platform/platform.h"
+#include "reports/certificatelayout.h"
 #include "shell/appcontext.h"
 #include "shell/permission.h"
 #include "store/database.h"
 #include "store/storeerror.h"
 
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -58,20 +62,11 @@ void CounterScreen::openPicker()
     picker_.open(*hook_, picker);
 }
 
-void CounterScreen::addHistoryButton(QHBoxLayout* row)
+void CounterScreen::openHistory()
 {
-    auto* history = new QPushButton(QStringLiteral("交费记录"), this);
-    history->setObjectName(QStringLiteral("history"));
-    history->setAutoDefault(false);
-    history->setMinimumWidth(100);
-    connect(history, &QPushButton::clicked, this, [this] {
-        PaymentHistoryScreen screen(ctx_, this, grid_->resident());
-        hook_->execChild(screen);
-        grid_->reloadBills();
-    });
-    const int after = row->indexOf(findChild<QPushButton*>(QStringLiteral("action"))) + 1;
-    row->insertSpacing(after, 30);
-    row->insertWidget(after + 1, history);
+    PaymentHistoryScreen screen(ctx_, this, grid_->resident());
+    hook_->execChild(screen);
+    grid_->reloadBills();
 }
 
 void CounterScreen::tell(const QString& text, const QString& title)
@@ -87,38 +82,82 @@ std::vector<BillRow> CounterScreen::tickedOrSay()
     return ticked;
 }
 
+void CounterScreen::addPaymentParts(const QString& close)
+{
+    cash_ = new CashBox(this);
+    grid_->addBesideSubtotal(cash_);
+    connect(grid_, &PayGrid::subtotalChanged, cash_, [this] { cash_->setPaid(grid_->subtotal()); });
+    connect(grid_, &PayGrid::lookupStarted, cash_, &CashBox::reset);
+    addCounterButtons(this, layout_,
+                      {
+                          {"action", QStringLiteral("交费"), [this] { payTicked(); }},
+                          {"history", QStringLiteral("交费记录"), [this] { openHistory(); }},
+                          {"certificate", QStringLiteral("无欠费证明"), [this] { issueCertificate(); }},
+                      },
+                      close);
+}
+
+void CounterScreen::refuse(const payrecord::PayRefusal& refusal)
+{
+    tell(refusal.message);
+    QWidget* box = refusal.box == payrecord::PayBox::Amount ? grid_->subtotalBox() : cash_->box(refusal.box);
+    if (box)
+        box->setFocus();
+}
+
 void CounterScreen::payTicked()
 {
+    using namespace payrecord;
     if (!permitted(ctx_, ctx_.login.wyjf, this))
         return;
     const std::vector<BillRow> ticked = tickedOrSay();
     if (ticked.empty())
         return;
-    const Money amount = grid_->subtotal();
-    const MessageBox confirm{QStringLiteral("本次收费金额为%1元 ! 确定要对选定的%2项交费吗?").arg(amount.roundedYuan()).arg(ticked.size()),
-                             QStringLiteral("交费确认"), MessageBox::Icon::Warning, MessageBox::Ok | MessageBox::Cancel,
-                             MessageBox::Ok};
+    Payment payment;
+    payment.op = operatorOf(ctx_.login);
+    payment.community = grid_->resident().left(2);
+    payment.resident = grid_->resident();
+    payment.name = grid_->residentName();
+    payment.bills = ticked;
+    payment.paid = grid_->subtotal();
+    cash_->fill(payment);
+    auto checked = checkPayment(payment);
+    // A super user's reduction of a yuan or more needs its reason, asked for now.
+    if (const auto* refused = std::get_if<PayRefusal>(&checked); refused && refused->box == PayBox::Reason) {
+        const auto reason = askReason(ctx_.platform, this, QStringLiteral("减免原因"), refused->message, [&](const QString& typed) {
+            Payment p = payment;
+            p.reductionReason = typed;
+            const auto c = checkPayment(p);
+            const auto* r = std::get_if<PayRefusal>(&c);
+            return r && r->box == PayBox::Reason ? std::optional<QString>(r->message) : std::nullopt;
+        });
+        if (!reason)
+            return;
+        payment.reductionReason = *reason;
+        checked = checkPayment(payment);
+    }
+    if (const auto* refused = std::get_if<PayRefusal>(&checked)) {
+        refuse(*refused);
+        return;
+    }
+    const MessageBox confirm{paymentQuestion(std::get<Amounts>(checked), ticked.size()), QStringLiteral("交费确认"),
+                             MessageBox::Icon::Warning, MessageBox::Ok | MessageBox::Cancel, MessageBox::Ok};
     if (ctx_.platform.message(this, confirm) != MessageBox::Ok)
         return;
 
-    payrecord::Paid paid;
+    Paid paid;
     try {
-        const auto done = payrecord::payBills(ctx_.db, {payrecord::operatorOf(ctx_.login), grid_->resident().left(2), grid_->resident(),
-                                                        grid_->residentName(), ticked, amount},
-                                              ctx_.platform.now(), ctx_.year1);
-        if (const auto* refused = std::get_if<payrecord::PayRefusal>(&done)) {
-            tell(refused->message);
+        const auto done = payBills(ctx_.db, payment, ctx_.platform.now(), ctx_.year1);
+        if (const auto* refused = std::get_if<PayRefusal>(&done)) {
+            refuse(*refused);
             return;
         }
-        paid = std::get<payrecord::Paid>(done);
+        paid = std::get<Paid>(done);
     } catch (const StoreError& e) {
         tell(e.message());
         return;
     }
-    if (paid.paid.empty()) {
-        tell(QStringLiteral("没有单据被缴费,请重新查询!"));
-        return;
-    }
+    cash_->reset();
     if (!paid.refused.isEmpty())
         tell(QStringLiteral("以下单据未能缴费:\n") + paid.refused.join(QLatin1Char('\n')));
 
@@ -128,10 +167,38 @@ void CounterScreen::payTicked()
         grid_->clearLookup();
         return;
     }
-    // The receipt covers the bills marked now; when some were refused, its total is theirs.
-    print(paid.paid, paid.refused.isEmpty() ? amount : tickedTotal(paid.paid));
+    printRecorded({paid.receipt}, false);
     // Once the preview has closed, the resident just paid is shown with what is still owed.
     grid_->reloadBills();
+}
+
+void CounterScreen::printRecorded(const QStringList& receipts, bool reprint)
+{
+    try {
+        for (const QString& number : receipts)
+            if (const auto receipt = recordedReceipt(ctx_.db, number))
+                printRecordedReceipt(ctx_, this, *receipt, reprint);
+    } catch (const StoreError& e) {
+        tell(e.message());
+    }
+}
+
+void CounterScreen::issueCertificate()
+{
+    try {
+        const auto done = certificate::issue(ctx_.db, payrecord::operatorOf(ctx_.login), grid_->resident(), ctx_.platform.today(),
+                                             ctx_.year1);
+        if (const auto* refused = std::get_if<certificate::Refusal>(&done)) {
+            tell(refused->message, QStringLiteral("无欠费证明"));
+            return;
+        }
+        const auto& c = std::get<certificate::Issued>(done);
+        reports::preview(ctx_.platform, this, QStringLiteral("无欠费证明"),
+                         reports::certificateLayout({c.number, c.organization, c.community, c.address, c.name, c.resident, c.date,
+                                                     c.statement, ctx_.login.gly}));
+    } catch (const StoreError& e) {
+        tell(e.message());
+    }
 }
 
 void CounterScreen::print(const std::vector<BillRow>& bills, Money total)

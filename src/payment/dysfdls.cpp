@@ -1,6 +1,7 @@
 #include "dysfdls.h"
 
 #include "counterbuttons.h"
+#include "receiptprint.h"
 
 #include "masterdata/blinker.h"
 #include "masterdata/screenheading.h"
@@ -38,7 +39,7 @@ DySfdLs::DySfdLs(AppContext& ctx, QWidget* parent)
     dayRow->addWidget(days_);
     dayRow->addStretch(1);
     layout_->insertLayout(1, dayRow);
-    addCounterButtons(this, layout_, QStringLiteral("打  印"), QStringLiteral("取  消"), [this] { printTicked(); });
+    addCounterButtons(this, layout_, {{"action", QStringLiteral("打  印"), [this] { printTicked(); }}}, QStringLiteral("取  消"));
 
     connect(grid_, &PayGrid::lookupStarted, this, &DySfdLs::rebuildDays);
     connect(days_, &QComboBox::currentIndexChanged, this, &DySfdLs::chooseDay);
@@ -86,7 +87,20 @@ void DySfdLs::printTicked()
         grid_->clearLookup();
         return;
     }
-    print(ticked, amount);
+    // Bills of a recorded payment print that payment's receipt again, each receipt once; bills
+    // paid before records were kept print together as they always did.
+    const QStringList receipts = receiptsOf(ctx_.db, ticked);
+    QStringList recorded;
+    std::vector<BillRow> unrecorded;
+    for (std::size_t i = 0; i < ticked.size(); ++i) {
+        if (receipts[qsizetype(i)].isEmpty())
+            unrecorded.push_back(ticked[i]);
+        else if (!recorded.contains(receipts[qsizetype(i)]))
+            recorded << receipts[qsizetype(i)];
+    }
+    printRecorded(recorded, true);
+    if (!unrecorded.empty())
+        print(unrecorded, recorded.isEmpty() ? amount : tickedTotal(unrecorded));
 }
 
 } // namespace tv

@@ -1,7 +1,5 @@
 #include "ksjf.h"
 
-#include "counterbuttons.h"
-
 #include "shell/appcontext.h"
 
 #include "masterdata/screenheading.h"
@@ -19,7 +17,7 @@ Ksjf::Ksjf(AppContext& ctx, const QString& zhbh1, QWidget* parent)
     // No title bar, so it cannot be moved either.
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     layout_->insertWidget(0, screenHeading(QStringLiteral("快速缴费窗口"), this));
-    addHistoryButton(addCounterButtons(this, layout_, QStringLiteral("交费"), QStringLiteral("关闭"), [this] { payTicked(); }));
+    addPaymentParts(QStringLiteral("关闭"));
     resize(900, 560);
     grid_->showResident(zhbh1);
 }

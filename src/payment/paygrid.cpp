@@ -130,22 +130,18 @@ PayGrid::PayGrid(AppContext& ctx, BillSource source, QWidget* parent)
 
     auto* residentBox = new QGroupBox(QStringLiteral("住户资料"), this);
     auto* residentGrid = new QGridLayout(residentBox);
-    const auto field = [&](int r, int c, const char16_t* caption, QLineEdit* b) {
-        residentGrid->addWidget(new QLabel(QString::fromUtf16(caption), residentBox), r, c * 2);
-        residentGrid->addWidget(b, r, c * 2 + 1);
-    };
-    field(0, 0, u"住户姓名", name_);
-    field(0, 1, u"住户编号", number_);
-    field(1, 0, u"物业地址", address_);
-    field(1, 1, u"联系电话", phone_);
+    captionedPair(residentGrid, 0, 0, QStringLiteral("住户姓名"), name_);
+    captionedPair(residentGrid, 0, 1, QStringLiteral("住户编号"), number_);
+    captionedPair(residentGrid, 1, 0, QStringLiteral("物业地址"), address_);
+    captionedPair(residentGrid, 1, 1, QStringLiteral("联系电话"), phone_);
 
-    auto* totals = new QHBoxLayout;
-    totals->addWidget(new QLabel(QStringLiteral("费用小计："), this));
-    totals->addWidget(subtotal_);
-    totals->addSpacing(24);
-    totals->addWidget(new QLabel(QStringLiteral("费用大写："), this));
-    totals->addLayout(capitalsRow);
-    totals->addStretch(1);
+    totals_ = new QHBoxLayout;
+    totals_->addWidget(new QLabel(QStringLiteral("费用小计："), this));
+    totals_->addWidget(subtotal_);
+    totals_->addSpacing(24);
+    totals_->addWidget(new QLabel(QStringLiteral("费用大写："), this));
+    totals_->addLayout(capitalsRow);
+    totals_->addStretch(1);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -153,7 +149,7 @@ PayGrid::PayGrid(AppContext& ctx, BillSource source, QWidget* parent)
     layout->addWidget(residentBox);
     layout->addWidget(new QLabel(QStringLiteral("该住户所欠费用"), this));
     layout->addWidget(grid_, 1);
-    layout->addLayout(totals);
+    layout->addLayout(totals_);
 
     connect(entry_, &QLineEdit::textChanged, this, &PayGrid::lookUp);
     connect(community_, &QLineEdit::textChanged, this, &PayGrid::lookUp);
@@ -164,6 +160,7 @@ PayGrid::PayGrid(AppContext& ctx, BillSource source, QWidget* parent)
     connect(namesakes_, &QTableWidget::cellDoubleClicked, this, &PayGrid::chooseNamesake);
     connect(model_, &BillModel::ticksChanged, this, &PayGrid::showSubtotal);
     connect(subtotal_, &QLineEdit::textChanged, this, &PayGrid::showCapitals);
+    connect(subtotal_, &QLineEdit::textChanged, this, &PayGrid::subtotalChanged);
     entry_->installEventFilter(this);
     namesakes_->installEventFilter(this);
     setFocusProxy(entry_);
@@ -220,6 +217,12 @@ Money PayGrid::subtotal() const
     if (text.endsWith(QLatin1Char('.')))
         text.chop(1);
     return Money::parse(text).value_or(Money());
+}
+
+void PayGrid::addBesideSubtotal(QWidget* w)
+{
+    totals_->insertSpacing(totals_->count() - 1, 24);
+    totals_->insertWidget(totals_->count() - 1, w);
 }
 
 void PayGrid::show(const ResidentCard* card)

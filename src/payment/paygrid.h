@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QTableView;
@@ -51,10 +52,15 @@ public:
     Money subtotal() const;
     QPushButton* pickerButton() const { return pick_; }
     QLineEdit* lookupBox() const { return entry_; }
+    QLineEdit* subtotalBox() const { return subtotal_; }
+    // Puts `w` at the end of the subtotal's row, right of the capital digits.
+    void addBesideSubtotal(QWidget* w);
 
 Q_SIGNALS:
     // A lookup begins (the boxes already hold what it looks up).
     void lookupStarted();
+    // The subtotal box changed, typed or set by the grid.
+    void subtotalChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -80,6 +86,7 @@ private:
     BillModel* model_ = nullptr;
     QTableView* grid_ = nullptr;
     QLineEdit* subtotal_ = nullptr;
+    QHBoxLayout* totals_ = nullptr;
     std::array<QLineEdit*, 7> capitals_{};
 };
 

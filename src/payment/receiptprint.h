@@ -1,11 +1,13 @@
 #pragma once
 #include "bills.h"
 #include "capitals.h"
+#include "paymenthistory.h"
 
 #include "reports/receiptlayout.h"
 
 #include <QDateTime>
 #include <QString>
+#include <optional>
 #include <vector>
 
 class QWidget;
@@ -14,7 +16,8 @@ namespace tv {
 class Database;
 struct AppContext;
 
-// What a counter screen hands to the print routine: the bills to print in grid order, the
+// What a counter screen hands to the print routine for bills without a payment record (paid
+// before records were kept): the bills to print in grid order, the
 // resident boxes, and the amount its subtotal shows (the receipt's total and capitals).
 struct ReceiptRequest {
     std::vector<BillRow> bills;
@@ -36,7 +39,19 @@ void writeReceiptTable(Database& db, const std::vector<reports::ReceiptLine>& li
 
 // The print routine: writes the print table and shows the receipt for the paper in force in a
 // print preview; returns when the preview is closed. Throws StoreError when the table cannot be
-// written (nothing is shown then).
+// written (nothing is shown then). Numbered with dydbh, from the clock.
 void printReceipt(AppContext& ctx, QWidget* parent, const ReceiptRequest& request);
+
+// The receipt `number` of this year's records (jfjl with its lines of jfmx); none when there is
+// no such receipt.
+std::optional<history::Receipt> recordedReceipt(Database& db, const QString& number);
+// For each paid bill, the 收据号 of the "正常" receipt that paid it (a line of that number and
+// amount); empty for a bill paid before records were kept.
+QStringList receiptsOf(Database& db, const std::vector<BillRow>& paid);
+
+// The print routine for a recorded payment: its number, date, resident, lines, 应收合计, 减免,
+// 实收 with its capitals, 收款方式 and the operator who took it, as recorded. A reprint is
+// marked "补打"; a voided receipt is always marked "作废" instead. Throws StoreError as above.
+void printRecordedReceipt(AppContext& ctx, QWidget* parent, const history::Receipt& receipt, bool reprint);
 
 } // namespace tv

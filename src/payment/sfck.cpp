@@ -1,7 +1,5 @@
 #include "sfck.h"
 
-#include "counterbuttons.h"
-
 #include "shell/appcontext.h"
 
 namespace tv {
@@ -11,7 +9,7 @@ Sfck::Sfck(AppContext& ctx, QWidget* parent)
 {
     setObjectName(QStringLiteral("sfck"));
     setWindowTitle(QStringLiteral("物业收费窗口"));
-    addHistoryButton(addCounterButtons(this, layout_, QStringLiteral("交费"), QStringLiteral("取消"), [this] { payTicked(); }));
+    addPaymentParts(QStringLiteral("取消"));
     if (parent)
         setGeometry(parent->geometry());
 }

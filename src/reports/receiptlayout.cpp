@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPen>
+#include <QStringList>
 
 namespace tv::reports {
 
@@ -75,6 +76,14 @@ void paintHeader(QPainter& p, const QRectF& area, const Receipt& r, double k)
     const double lineY = docName.bottom() - 12 * k;
     p.drawLine(QPointF(docName.center().x() - half, lineY), QPointF(docName.center().x() + half, lineY));
     p.drawLine(QPointF(docName.center().x() - half, lineY + 10 * k), QPointF(docName.center().x() + half, lineY + 10 * k));
+    if (!r.mark.isEmpty()) {
+        // A reprint or a voided receipt says so in a framed mark right of the name.
+        p.setFont(printFont(50 * k, true));
+        const double markWidth = p.fontMetrics().horizontalAdvance(r.mark) + 40 * k;
+        const QRectF mark(docName.center().x() + half + 40 * k, docName.top() + 8 * k, markWidth, kDocName * k - 16 * k);
+        p.drawRect(mark);
+        p.drawText(mark, Qt::AlignCenter, r.mark);
+    }
     y += kDocName * k;
 
     const QFont info = printFont(32 * k);
@@ -110,6 +119,20 @@ void paintLine(QPainter& p, const QRectF& row, const ReceiptLine& line, double k
     cell(p, c.amount, blank ? QString() : line.amount.trimmed(), Qt::AlignRight, font);
 }
 
+// The footer's rows above the capitals: the total of a print without a record; of a recorded
+// payment 应收合计, 减免 when there is one, and 实收.
+int amountRows(const Receipt& r)
+{
+    if (!r.settlement)
+        return 1;
+    return r.settlement->reduction == Money() ? 2 : 3;
+}
+
+double footerHeightOf(const Receipt& r, double k)
+{
+    return (kTotalRow * amountRows(r) + kPlaceLabel + kPlaceDigit + kSignLine) * k;
+}
+
 void paintFooter(QPainter& p, const QRectF& area, const Receipt& r, PageInfo page, double k)
 {
     p.setPen(QPen(Qt::black, 5 * k));
@@ -120,15 +143,26 @@ void paintFooter(QPainter& p, const QRectF& area, const Receipt& r, PageInfo pag
              Qt::AlignRight, value, false);
         return;
     }
-    const Columns total = columnsOf(QRectF(area.left(), area.top(), area.width(), kTotalRow * k));
-    cell(p, total.item, QStringLiteral("合计（小写）"), Qt::AlignHCenter, label);
-    cell(p, total.detail, QString(), Qt::AlignLeft, value);
-    cell(p, total.amount, yuan(r.total), Qt::AlignRight, value);
+    double top = area.top();
+    const auto amountRow = [&](const QString& caption, const QString& detail, const QString& amount) {
+        const Columns c = columnsOf(QRectF(area.left(), top, area.width(), kTotalRow * k));
+        cell(p, c.item, caption, Qt::AlignHCenter, label);
+        cell(p, c.detail, detail, Qt::AlignLeft, value);
+        cell(p, c.amount, amount, Qt::AlignRight, value);
+        top += kTotalRow * k;
+        return c.item.width();
+    };
+    const Receipt::Settlement* s = r.settlement ? &*r.settlement : nullptr;
+    if (s) {
+        amountRow(QStringLiteral("应收合计"), QString(), yuan(s->due));
+        if (s->reduction != Money())
+            amountRow(QStringLiteral("减免"), s->reason, QStringLiteral("-") + yuan(s->reduction));
+    }
+    const double captionWidth = amountRow(s ? QStringLiteral("实收（小写）") : QStringLiteral("合计（小写）"), QString(), yuan(r.total));
 
-    const double top = total.item.bottom();
     const double h = (kPlaceLabel + kPlaceDigit) * k;
-    const QRectF caption(area.left(), top, total.item.width(), h);
-    cell(p, caption, QStringLiteral("合计（大写）"), Qt::AlignHCenter, label);
+    const QRectF caption(area.left(), top, captionWidth, h);
+    cell(p, caption, s ? QStringLiteral("实收（大写）") : QStringLiteral("合计（大写）"), Qt::AlignHCenter, label);
     const QRectF places(caption.right(), top, area.right() - caption.right(), h);
     p.drawRect(places);
     if (r.capitals) {
@@ -146,12 +180,16 @@ void paintFooter(QPainter& p, const QRectF& area, const Receipt& r, PageInfo pag
         cell(p, places, QStringLiteral("数据超出范围!"), Qt::AlignLeft, value, false);
     }
 
+    // The signatures, after how a recorded payment was paid.
+    QStringList signs{QStringLiteral("收款人：%1").arg(r.cashier), QStringLiteral("交款人："), QStringLiteral("收款单位（盖章）")};
+    if (s)
+        signs.prepend(QStringLiteral("收款方式：%1").arg(s->method));
     const double signTop = top + h;
     const QFont sign = printFont(32 * k);
-    const double third = area.width() / 3;
-    cell(p, QRectF(area.left(), signTop, third, kSignLine * k), QStringLiteral("收款人：%1").arg(r.cashier), Qt::AlignLeft, sign, false);
-    cell(p, QRectF(area.left() + third, signTop, third, kSignLine * k), QStringLiteral("交款人："), Qt::AlignLeft, sign, false);
-    cell(p, QRectF(area.left() + 2 * third, signTop, third, kSignLine * k), QStringLiteral("收款单位（盖章）"), Qt::AlignRight, sign, false);
+    const double part = area.width() / double(signs.size());
+    for (int i = 0; i < signs.size(); ++i)
+        cell(p, QRectF(area.left() + i * part, signTop, part, kSignLine * k), signs[i],
+             i + 1 == signs.size() ? Qt::AlignRight : Qt::AlignLeft, sign, false);
 }
 
 } // namespace
@@ -171,7 +209,7 @@ PagedLayout receiptLayout(const Receipt& receipt, ReceiptPaper paper)
     l.rowCount = int(receipt.lines.size());
     l.rowHeight = kRow * k;
     l.headerHeight = (kTitle + kDocName + 3 * kInfoLine + kHeading) * k;
-    l.footerHeight = (kTotalRow + kPlaceLabel + kPlaceDigit + kSignLine) * k;
+    l.footerHeight = footerHeightOf(receipt, k);
     l.numberSinglePage = false;
     l.header = [receipt, k](QPainter& p, const QRectF& area, PageInfo) { paintHeader(p, area, receipt, k); };
     l.row = [lines = receipt.lines, k](QPainter& p, const QRectF& row, int i) { paintLine(p, row, lines[std::size_t(i)], k); };

@@ -33,9 +33,20 @@ struct Receipt {
     QString community;        // 小区名 of the resident's community
     QDate date;
     std::vector<ReceiptLine> lines;
-    Money total;
-    std::optional<CapitalDigits> capitals;   // none: the amount has no capital form
-    QString cashier;          // the administrator logged in
+    Money total;              // a recorded payment's 实收; else the subtotal printed
+    std::optional<CapitalDigits> capitals;   // of `total`; none: the amount has no capital form
+    QString cashier;          // who took the payment (else the administrator logged in)
+
+    // What a recorded payment adds: the sum of its bills (应收合计), the reduction with its
+    // reason (printed when not zero) and how it was paid.
+    struct Settlement {
+        Money due;
+        Money reduction;
+        QString reason;
+        QString method;
+    };
+    std::optional<Settlement> settlement;
+    QString mark;             // beside the document's name: "补打", "作废"; empty: none
 };
 
 enum class ReceiptPaper { A4, B5 };

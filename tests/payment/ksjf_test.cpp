@@ -52,8 +52,37 @@ private Q_SLOTS:
         QCOMPARE(data->paidOnDisk(), (std::vector<bool>{false, true}));
     }
 
+    // Quick payment takes the payment with its cash box and record like resident payment, and
+    // issues the certificate once nothing is owed.
+    void paysWithTheCashBoxAndThenCertifiesNoArrears()
+    {
+        {
+            Table& dw = data->db().table(QStringLiteral("dw"));
+            UnitOfWork u(data->db());
+            u.append(dw, {QStringLiteral("东湖物业管理有限公司")});
+            u.commit();
+        }
+        Ksjf screen(context->ctx, QStringLiteral("020201102"));
+        screen.show();
+        screen.findChild<QComboBox*>("paymentMethod")->setCurrentIndex(3);
+        test::lineBox(&screen, "reference")->setText(QStringLiteral("6222-0001"));
+        context->platform.queueAnswer(MessageBox::Ok);
+        context->platform.queueAnswer(MessageBox::No);
+        test::press(&screen, "action");
+        const Table jfjl(data->office.dir().data(QStringLiteral("2026/jfjl.dbf")), QStringLiteral("jfjl"), false);
+        QCOMPARE(jfjl.rowCount(), 1u);
+        QCOMPARE(jfjl.at(0).text(jfjl.field(u"收款方式")), QStringLiteral("银行卡"));
+        QCOMPARE(jfjl.at(0).text(jfjl.field(u"交易单号")), QStringLiteral("6222-0001"));
+        QCOMPARE(jfjl.at(0).money(jfjl.field(u"实收金额")), Money::fromFen(17680));
+        test::lineBox(&screen, "lookupBox")->setText(QStringLiteral("0201102"));
+        test::press(&screen, "certificate");
+        QCOMPARE(context->platform.printPreviews().size(), std::size_t(1));
+        QVERIFY(test::pdfText(context->platform.printPreviews()[0].pdfPath).contains(QStringLiteral("该住户无任何欠费")));
+    }
+
     // The grid's columns show their headers and values whole (摘要 was cut), a remark longer
-    // than its column shows whole as the tooltip, the subtotal shows the largest sums whole, and
+    // than its column shows whole as the tooltip, the subtotal and the cash box's amounts show
+    // the largest sums whole, and
     // the screen fits a 1024x768 screen.
     void theGridAndTheSubtotalShowWhole()
     {
@@ -70,7 +99,8 @@ private Q_SLOTS:
                                             {QStringLiteral("分摊系数"), QStringLiteral("99999.99")}})
             QVERIFY2(test::columnShowsWhole(grid, header, value), qPrintable(header));
         QCOMPARE(test::tipAt(grid, 2, QStringLiteral("摘要")), longRemark);
-        QCOMPARE(test::cutBoxes(&screen, {{"subtotal", "9999999999.99"}}), QStringList());
+        QCOMPARE(test::cutBoxes(&screen, {{"subtotal", "9999999999.99"}, {"received", "99999999.99"}, {"change", "99999999.99"}}),
+                 QStringList());
         QVERIFY(test::fitsSmallScreen(&screen));
     }
 

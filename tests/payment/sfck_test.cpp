@@ -1,5 +1,6 @@
 #include "counterscreens.h"
 
+#include "support/comboentries.h"
 #include "support/modal.h"
 #include "payment/sfck.h"
 
@@ -29,6 +30,23 @@ class SfckTest : public QObject {
     }
     void lookUp(const QString& entry) { test::lineBox(screen.get(), "lookupBox")->setText(entry); }
     void pickThroughThePicker(bool ok) { test::pickThroughThePicker(screen.get(), ok); }
+    // This year's jfjl as the file holds it, and a field of its first row as text.
+    Table records() const { return Table(data->office.dir().data(QStringLiteral("2026/jfjl.dbf")), QStringLiteral("jfjl"), false); }
+    static QString field(const Table& t, const char16_t* name)
+    {
+        const int f = t.field(name);
+        const RecordView r = t.at(0);
+        if (t.fields()[std::size_t(f)].kind == FieldKind::Date)
+            return r.date(f).toString(QStringLiteral("yyyyMMdd"));
+        if (t.fields()[std::size_t(f)].kind == FieldKind::Numeric)
+            return r.money(f).toString();
+        return r.text(f);
+    }
+    // The text of the n-th print preview, without blanks.
+    QString printed(std::size_t n) const
+    {
+        return test::pdfText(platform->printPreviews().at(n).pdfPath, {QStringLiteral("-layout")}).remove(QRegularExpression("\\s"));
+    }
     void payAnswering(std::initializer_list<MessageBox::Button> answers)
     {
         platform->clearMessages();
@@ -307,41 +325,45 @@ private Q_SLOTS:
         QCOMPARE(test::capitals(screen.get()), QStringLiteral("玖玖玖玖玖玖玖"));
     }
 
-    // An amount typed above the ticked sum is refused after the confirmation, with nothing
-    // written; one typed below it by less than a yuan is a rounding-off: confirmed, shown in
-    // capitals, printed as the total and kept in the payment's record.
+    // An amount typed above the ticked sum is refused before any confirmation, the focus on the
+    // subtotal and nothing written; one typed below it by less than a yuan is a rounding-off:
+    // confirmed with both exact amounts, shown in capitals, kept in the record as 抹零 and
+    // printed as 实收 under 应收合计 and the 减免.
     void aTypedOverSubtotalDrivesConfirmationCapitalsAndReceipt()
     {
         lookUp(QStringLiteral("0101101"));
         test::lineBox(screen.get(), "subtotal")->setText(QStringLiteral("234.50"));
         QCOMPARE(test::capitals(screen.get()), QStringLiteral("零零贰叁肆伍零"));
         const QByteArray unpaid = data->sfdBytes();
-        payAnswering({MessageBox::Ok});
-        QCOMPARE(platform->lastMessage(), (MessageBox{"实收金额不能大于应收金额!"}));
+        test::lineBox(screen.get(), "lookupBox")->setFocus();
+        payAnswering({});
+        QCOMPARE(platform->messages(), (std::vector<MessageBox>{{"实收金额不能大于应收金额!"}}));
+        QCOMPARE(screen->focusWidget(), test::lineBox(screen.get(), "subtotal"));
         QCOMPARE(data->sfdBytes(), unpaid);
+        QCOMPARE(records().rowCount(), 0u);
 
         test::lineBox(screen.get(), "subtotal")->setText(QStringLiteral("0.25"));
         QCOMPARE(test::capitals(screen.get()), QStringLiteral("零零零零零贰伍"));
         payAnswering({MessageBox::Ok, MessageBox::Yes});
         QCOMPARE(platform->messages().size(), std::size_t(2));
         QCOMPARE(platform->messages()[0],
-                 (MessageBox{"本次收费金额为0元 ! 确定要对选定的2项交费吗?", "交费确认", MessageBox::Icon::Warning,
+                 (MessageBox{"应收 0.30 元,实收 0.25 元,减免 0.05 元。确定交费吗?", "交费确认", MessageBox::Icon::Warning,
                              MessageBox::Ok | MessageBox::Cancel, MessageBox::Ok}));
         QCOMPARE(platform->messages()[1], (MessageBox{"缴费成功,是否打印单据？,", "单据打印", MessageBox::Icon::Information,
                                                       MessageBox::Yes | MessageBox::No, MessageBox::Yes}));
         QCOMPARE(data->paidOnDisk(), (std::vector<bool>{true, true, true, false}));
-        const Table records(data->office.dir().data(QStringLiteral("2026/jfjl.dbf")), QStringLiteral("jfjl"), false);
-        QCOMPARE(records.rowCount(), 1u);
-        QCOMPARE(records.at(0).money(records.field(u"应收金额")), Money::fromFen(30));
-        QCOMPARE(records.at(0).money(records.field(u"实收金额")), Money::fromFen(25));
-        QCOMPARE(records.at(0).text(records.field(u"减免原因")), QStringLiteral("抹零"));
-        QCOMPARE(records.at(0).text(records.field(u"管理员")), QStringLiteral("王管理"));
-        QCOMPARE(records.at(0).text(records.field(u"住户编号")), QStringLiteral("010101101"));
-        QCOMPARE(records.at(0).text(records.field(u"收款方式")), QStringLiteral("现金"));
+        const Table jfjl = records();
+        QCOMPARE(jfjl.rowCount(), 1u);
+        QCOMPARE(field(jfjl, u"应收金额"), QStringLiteral("0.30"));
+        QCOMPARE(field(jfjl, u"实收金额"), QStringLiteral("0.25"));
+        QCOMPARE(field(jfjl, u"减免金额"), QStringLiteral("0.05"));
+        QCOMPARE(field(jfjl, u"减免原因"), QStringLiteral("抹零"));
         QCOMPARE(platform->printPreviews().size(), std::size_t(1));
-        const QString pdf = test::pdfText(platform->printPreviews()[0].pdfPath).remove(QRegularExpression("\\s"));
-        QVERIFY2(pdf.contains("¥0.25") && pdf.contains("零零零零零贰伍") && pdf.contains("01010110120260309" "1405"), qPrintable(pdf));
-        QVERIFY(pdf.contains("物业费") && pdf.contains("水费") && pdf.contains("王管理"));
+        const QString pdf = printed(0);
+        for (const char* expected : {"NO.2026000001", "应收合计", "¥0.30", "减免抹零-¥0.05", "¥0.25", "零零零零零贰伍", "收款方式：现金",
+                                     "物业费", "水费", "王管理"})
+            QVERIFY2(pdf.contains(QString::fromUtf8(expected)), expected);
+        QVERIFY2(!pdf.contains("010101101202603091405"), "the print number gave way to the receipt's number");
         const auto table = data->receiptTable();
         QCOMPARE(table.size(), std::size_t(7));
         QCOMPARE(table[0][2], QStringLiteral("      0.10"));
@@ -354,6 +376,165 @@ private Q_SLOTS:
         QCOMPARE(platform->printPreviews().size(), std::size_t(1));
     }
 
+    // A payment by another method: its reference and paper receipt go into the record with the
+    // amounts, the operator and the time, one line per bill; the receipt prints its number, the
+    // lines, 应收合计 and 实收 (no 减免) and the method. The cash box is back to 现金 afterwards.
+    void aPaymentIsRecordedAndItsReceiptPrinted()
+    {
+        context->ctx.login.glybh = QStringLiteral("002");
+        lookUp(QStringLiteral("0101101"));
+        auto* method = screen->findChild<QComboBox*>("paymentMethod");
+        QCOMPARE(method->currentText(), QStringLiteral("现金"));
+        QCOMPARE(test::entries(method), QStringList({"现金", "微信", "支付宝", "银行卡", "其它"}));
+        QVERIFY(!test::lineBox(screen.get(), "reference")->isEnabled());
+        method->setCurrentIndex(1);
+        QVERIFY(test::lineBox(screen.get(), "reference")->isEnabled());
+        QVERIFY(!test::lineBox(screen.get(), "received")->isEnabled());
+        test::lineBox(screen.get(), "reference")->setText(QStringLiteral(" 4200001234 "));
+        test::lineBox(screen.get(), "paperReceipt")->setText(QStringLiteral("A0012345"));
+        payAnswering({MessageBox::Ok, MessageBox::Yes});
+        QCOMPARE(platform->messages()[0].text, QStringLiteral("本次收费金额为0元 ! 确定要对选定的2项交费吗?"));
+
+        const Table jfjl = records();
+        QCOMPARE(jfjl.rowCount(), 1u);
+        const std::vector<std::pair<const char16_t*, QString>> expected{
+            {u"收据号", "2026000001"}, {u"交费日期", "20260309"}, {u"交费时间", "14:05:00"}, {u"管理员编号", "002"},
+            {u"管理员", "王管理"}, {u"小区号", "01"}, {u"住户编号", "010101101"}, {u"姓名", "张三"},
+            {u"应收金额", "0.30"}, {u"实收金额", "0.30"}, {u"减免金额", "0.00"}, {u"减免原因", ""},
+            {u"收款方式", "微信"}, {u"交易单号", "4200001234"}, {u"票据号", "A0012345"}, {u"收到金额", "0.30"},
+            {u"找零", "0.00"}, {u"状态", "正常"}};
+        for (const auto& [name, value] : expected)
+            QCOMPARE(field(jfjl, name), value);
+        const Table jfmx(data->office.dir().data(QStringLiteral("2026/jfmx.dbf")), QStringLiteral("jfmx"), false);
+        QStringList lines;
+        jfmx.scan([&](const RecordView& r) {
+            QStringList l;
+            for (int f = 0; f < 5; ++f)
+                l << r.text(f);
+            lines << l.join(QLatin1Char('|'));
+        });
+        QCOMPARE(lines, QStringList({"2026000001|" + billNo("010101101", "0002", 100) + "|水费|2026年3月|0.10",
+                                     "2026000001|" + billNo("010101101", "0001", 100) + "|物业费|2026年3月|0.20"}));
+
+        const QString pdf = printed(0);
+        for (const char* expected : {"NO.2026000001", "阳光小区", "张三", "01栋01单元101号", "2026年03月09日", "水费2026年3月0.10",
+                                     "物业费2026年3月0.20", "应收合计¥0.30", "实收（小写）¥0.30", "零零零零零叁零", "收款方式：微信", "收款人：王管理"})
+            QVERIFY2(pdf.contains(QString::fromUtf8(expected)), qPrintable(QString::fromUtf8(expected) + "\n" + pdf));
+        QVERIFY(!pdf.contains(QStringLiteral("减免")));
+        QVERIFY(!pdf.contains(QStringLiteral("补打")));
+        QCOMPARE(method->currentText(), QStringLiteral("现金"));
+        QCOMPARE(text(screen.get(), "reference") + text(screen.get(), "paperReceipt"), QString());
+    }
+
+    // For cash the change follows the received amount as it is typed; empty means exactly the
+    // amount paid. A received amount below the amount paid, or one that is no number, is refused
+    // on "交费" with the focus on it and nothing written.
+    void cashAndItsChange_data()
+    {
+        QTest::addColumn<QString>("received");
+        QTest::addColumn<QString>("change");     // as the box shows it
+        QTest::addColumn<QString>("refusal");    // empty: paid
+        QTest::addColumn<QString>("recorded");   // 收到金额/找零
+        QTest::newRow("nothing typed") << "" << "0.00" << "" << "56.80/0.00";
+        QTest::newRow("exact") << "56.80" << "0.00" << "" << "56.80/0.00";
+        QTest::newRow("a hundred") << "100" << "43.20" << "" << "100.00/43.20";
+        QTest::newRow("too little") << "56.79" << "" << "收到金额不能小于实收金额!" << "";
+        QTest::newRow("not a number") << "1OO" << "" << "收到金额“1OO”不是有效的金额!" << "";
+        QTest::newRow("three decimals") << "60.001" << "" << "收到金额“60.001”不是有效的金额!" << "";
+    }
+    void cashAndItsChange()
+    {
+        QFETCH(QString, received);
+        QFETCH(QString, change);
+        QFETCH(QString, refusal);
+        QFETCH(QString, recorded);
+        pickThroughThePicker(true);
+        QTest::keyClicks(test::lineBox(screen.get(), "received"), received);
+        QCOMPARE(text(screen.get(), "change"), change);
+        const QByteArray before = data->sfdBytes();
+        test::lineBox(screen.get(), "lookupBox")->setFocus();
+        payAnswering({MessageBox::Ok, MessageBox::No});
+        if (!refusal.isEmpty()) {
+            QCOMPARE(platform->messages(), (std::vector<MessageBox>{{refusal}}));
+            QCOMPARE(screen->focusWidget(), test::lineBox(screen.get(), "received"));
+            QCOMPARE(data->sfdBytes(), before);
+            QCOMPARE(records().rowCount(), 0u);
+            return;
+        }
+        const Table jfjl = records();
+        QCOMPARE(field(jfjl, u"收到金额") + "/" + field(jfjl, u"找零"), recorded);
+        QCOMPARE(text(screen.get(), "received"), QString());
+    }
+
+    // A reduction of a yuan or more: an ordinary operator is refused with both amounts and the
+    // focus on the subtotal; a super user is asked for the reason (an empty one is refused in
+    // the reason's window), then confirms both exact amounts, and the reason is kept and printed.
+    void reductions_data()
+    {
+        QTest::addColumn<bool>("super");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("reason");    // typed into the reason's window; "-": none asked; "cancel"
+        QTest::addColumn<QString>("outcome");   // the confirmation, or the refusal; empty: nothing shown
+        QTest::newRow("rounding-off by anyone") << false << "56.00" << "-" << "应收 56.80 元,实收 56.00 元,减免 0.80 元。确定交费吗?";
+        QTest::newRow("ordinary operator, one yuan")
+            << false << "55.80" << "-" << "应收 56.80 元,实收 55.80 元,减免 1.00 元:减免 1 元以上须由超级用户办理,权限不足,请与管理员联系!";
+        QTest::newRow("super user with a reason") << true << "50" << "困难住户" << "应收 56.80 元,实收 50.00 元,减免 6.80 元。确定交费吗?";
+        QTest::newRow("super user cancels the reason") << true << "50" << "cancel" << "";
+    }
+    void reductions()
+    {
+        QFETCH(bool, super);
+        QFETCH(QString, typed);
+        QFETCH(QString, reason);
+        QFETCH(QString, outcome);
+        if (super)
+            context->ctx.login.yhlx = QStringLiteral("超级用户");
+        pickThroughThePicker(true);
+        test::lineBox(screen.get(), "subtotal")->setText(typed);
+        const QByteArray before = data->sfdBytes();
+        bool asked = false;
+        if (reason != "-") {
+            test::onNextModal([&](QWidget* w) {
+                asked = true;
+                QCOMPARE(w->objectName(), QStringLiteral("reasonDialog"));
+                QCOMPARE(w->windowTitle(), QStringLiteral("减免原因"));
+                if (reason == "cancel")
+                    return (void)QTest::mouseClick(w->findChild<QPushButton*>("cancel"), Qt::LeftButton);
+                auto* box = w->findChild<QLineEdit*>("reason");
+                QTest::mouseClick(w->findChild<QPushButton*>("ok"), Qt::LeftButton);   // nothing typed yet
+                QCOMPARE(platform->lastMessage().text, QStringLiteral("减免 6.80 元,请输入减免原因!"));
+                QVERIFY(w->isVisible());
+                box->insert(reason);
+                QTest::mouseClick(w->findChild<QPushButton*>("ok"), Qt::LeftButton);
+            });
+        }
+        platform->clearMessages();
+        if (reason != "-" && reason != "cancel")
+            platform->queueAnswer(MessageBox::Ok);   // the empty reason's refusal
+        platform->queueAnswer(MessageBox::Ok);
+        platform->queueAnswer(MessageBox::Yes);
+        test::press(screen.get(), "action");
+        QCOMPARE(asked, reason != "-");
+        const bool paid = outcome.endsWith(QStringLiteral("确定交费吗?"));
+        if (!paid) {
+            QCOMPARE(platform->messages().empty() ? QString() : platform->messages().back().text, outcome);
+            if (!outcome.isEmpty())
+                QCOMPARE(screen->focusWidget(), test::lineBox(screen.get(), "subtotal"));
+            QCOMPARE(data->sfdBytes(), before);
+            QCOMPARE(records().rowCount(), 0u);
+            QVERIFY(platform->printPreviews().empty());
+            return;
+        }
+        const auto confirmation = std::find_if(platform->messages().begin(), platform->messages().end(),
+                                               [](const MessageBox& m) { return m.title == QStringLiteral("交费确认"); });
+        QVERIFY(confirmation != platform->messages().end());
+        QCOMPARE(confirmation->text, outcome);
+        const Table jfjl = records();
+        const QString why = super ? reason : QStringLiteral("抹零");
+        QCOMPARE(field(jfjl, u"减免原因"), why);
+        QCOMPARE(field(jfjl, u"实收金额"), Money::parse(typed)->toString());
+        QVERIFY(printed(0).contains(QStringLiteral("减免") + why));
+    }
     // After the receipt for a picked resident only the bills still open are listed. The typed
     // subtotal takes up to 99999.99.
     void afterAPickedResidentsReceiptOnlyOpenBillsAreListed()
@@ -412,6 +593,56 @@ private Q_SLOTS:
         QCOMPARE(platform->lastMessage().text, last);
         QCOMPARE(platform->messages().size(), std::size_t(1));
         QCOMPARE(data->sfdBytes(), before);
+    }
+
+    // "无欠费证明" for the resident shown: one who owes nothing gets the certificate, numbered and
+    // kept in zmjl; open bills are listed and refused, as is an office without its unit's name
+    // and a screen without a resident. Nothing is written on a refusal.
+    void theNoArrearsCertificate_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("unit");
+        QTest::addColumn<QString>("refusal");   // empty: issued
+        QTest::newRow("owes nothing") << "0102201" << true << "";
+        QTest::newRow("open bills") << "0101101" << true
+                                    << "该住户还有 2 张单据未交,不能开具无欠费证明:\n" + billNo("010101101", "0002", 100)
+                                           + " 水费 2026年3月 0.10元\n" + billNo("010101101", "0001", 100) + " 物业费 2026年3月 0.20元";
+        QTest::newRow("no unit") << "0102201" << false << "没有单位名称,不能开具无欠费证明!请在系统初始化中重新设置单位。";
+        QTest::newRow("no resident") << "" << true << "请先选择住户!";
+    }
+    void theNoArrearsCertificate()
+    {
+        QFETCH(QString, entry);
+        QFETCH(bool, unit);
+        QFETCH(QString, refusal);
+        if (unit) {
+            Table& dw = data->db().table(QStringLiteral("dw"));
+            UnitOfWork u(data->db());
+            u.append(dw, {QStringLiteral("旧物业公司")});
+            u.append(dw, {QStringLiteral("东湖物业管理有限公司")});
+            u.commit();
+        }
+        lookUp(entry);
+        platform->clearMessages();
+        test::press(screen.get(), "certificate");
+        const Table zmjl(data->office.dir().data(QStringLiteral("2026/zmjl.dbf")), QStringLiteral("zmjl"), false);
+        if (!refusal.isEmpty()) {
+            QCOMPARE(platform->messages(), (std::vector<MessageBox>{{refusal, "无欠费证明"}}));
+            QVERIFY(platform->printPreviews().empty());
+            QCOMPARE(zmjl.rowCount(), 0u);
+            return;
+        }
+        QVERIFY(platform->messages().empty());
+        QCOMPARE(platform->printPreviews().size(), std::size_t(1));
+        const QString pdf = printed(0);
+        for (const char* expected : {"无欠费证明", "证明号：2026000001", "小区：阳光小区", "物业地址：01栋02单元201号", "住户姓名：李四",
+                                     "住户编号：010102201", "截至2026年03月09日,该住户无任何欠费。", "东湖物业管理有限公司（盖章）",
+                                     "2026年03月09日", "经办人：王管理"})
+            QVERIFY2(pdf.contains(QString::fromUtf8(expected)), qPrintable(QString::fromUtf8(expected) + "\n" + pdf));
+        QCOMPARE(test::pdfPageSize(platform->printPreviews()[0].pdfPath).toSize(), QSize(595, 842));
+        QCOMPARE(zmjl.rowCount(), 1u);
+        QCOMPARE(zmjl.at(0).text(zmjl.field(u"证明号")), QStringLiteral("2026000001"));
+        QCOMPARE(zmjl.at(0).text(zmjl.field(u"住户编号")), QStringLiteral("010102201"));
     }
 
     void answeringNoClearsTheScreenAndPrintsNothing()

@@ -101,6 +101,33 @@ TEST_P(ReceiptPapers, PrintTheWholeReceiptOnItsPaper)
     EXPECT_NEAR(size.height(), GetParam().points.height(), 1);
 }
 
+// A recorded payment's receipt adds 应收合计, the reduction with its reason, 实收 and the method,
+// and a reprint's mark, on the same paper and still on one page; without a reduction it prints
+// no 减免 line.
+TEST_P(ReceiptPapers, PrintARecordedPaymentOnItsPaper)
+{
+    for (const Money reduction : {Money::fromFen(50), Money()}) {
+        Receipt r = test::sampleReceipt();
+        r.number = QStringLiteral("2026000001");
+        r.mark = QStringLiteral("补打");
+        r.settlement = Receipt::Settlement{r.total + reduction, reduction, reduction == Money() ? QString() : QStringLiteral("抹零"),
+                                           QStringLiteral("微信")};
+        writePdf(pdf("recorded.pdf"), receiptLayout(r, GetParam().paper));
+        const QStringList pages = test::pdfPages(pdf("recorded.pdf"));
+        ASSERT_EQ(pages.size(), 1);
+        const QString text = squeezed(pages[0]);
+        const QString due = reduction == Money() ? QStringLiteral("应收合计¥234.50") : QStringLiteral("应收合计¥235.00");
+        for (const QString& expected : {QStringLiteral("补打"), QStringLiteral("NO.2026000001"), due, QStringLiteral("实收（小写）¥234.50"),
+                                        QStringLiteral("零零贰叁肆伍零"), QStringLiteral("收款方式：微信"), QStringLiteral("收款人：王管理")})
+            EXPECT_TRUE(text.contains(expected)) << qPrintable(expected) << "\n" << qPrintable(pages[0]);
+        EXPECT_EQ(text.contains(QStringLiteral("减免抹零-¥0.50")), reduction != Money()) << qPrintable(pages[0]);
+        EXPECT_EQ(text.contains(QStringLiteral("减免")), reduction != Money());
+        const QSizeF size = test::pdfPageSize(pdf("recorded.pdf"));
+        EXPECT_NEAR(size.width(), GetParam().points.width(), 1);
+        EXPECT_NEAR(size.height(), GetParam().points.height(), 1);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, ReceiptPapers,
                          testing::Values(PaperCase{ReceiptPaper::A4, {595.3, 841.9}}, PaperCase{ReceiptPaper::B5, {498.9, 708.7}}));
 
