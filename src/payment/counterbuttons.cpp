@@ -35,7 +35,6 @@ void addCounterButtons(QDialog* screen, QVBoxLayout* layout, const std::vector<C
     row->addWidget(shut);
     row->addStretch(1);
     layout->addLayout(row);
-    return row;
 }
 
 } // namespace tv
