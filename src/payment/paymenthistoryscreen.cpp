@@ -1,9 +1,9 @@
 #include "paymenthistoryscreen.h"
+#include "reasondialog.h"
 
 #include "paymentrecord.h"
 #include "receiptmodels.h"
 #include "receiptprint.h"
-#include "residentlookup.h"
 
 #include "masterdata/columnfit.h"
 #include "masterdata/communities.h"
@@ -20,7 +20,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -59,14 +58,6 @@ std::map<QString, QString> administrators(Database& db)
     std::map<QString, QString> out;
     gly.scan([&](const RecordView& r) { out[r.text(number)] = r.text(name); });
     return out;
-}
-
-QString residentAddress(Database& db, const QString& resident)
-{
-    for (const ResidentCard& c : lookUpResidents(db, resident.left(2), resident.mid(2)))
-        if (c.number == resident)
-            return c.address;
-    return {};
 }
 
 QString detailOf(const history::Receipt& r)
@@ -287,7 +278,7 @@ void PaymentHistoryScreen::showChosen()
     detail_->setText(r ? detailOf(*r) : QString());
 }
 
-// The receipt printed again through the one print routine, with the receipt's own bills.
+// The chosen receipt printed again as recorded, marked 补打 (a voided one: 作废).
 void PaymentHistoryScreen::reprintChosen()
 {
     if (!permitted(ctx_, ctx_.login.wyjf, this) || !permitted(ctx_, ctx_.login.djdy, this))
@@ -297,17 +288,8 @@ void PaymentHistoryScreen::reprintChosen()
         tell(QStringLiteral("请先选择要补打的收据!"));
         return;
     }
-    std::vector<BillRow> bills;
-    for (const history::Line& l : r->lines) {
-        BillRow b;
-        b.charge = l.charge;
-        b.remark = l.remark;
-        b.due = l.due;
-        b.number = l.bill;
-        bills.push_back(std::move(b));
-    }
     try {
-        printReceipt(ctx_, this, {std::move(bills), r->resident, r->name, residentAddress(ctx_.db, r->resident), r->paid});
+        printRecordedReceipt(ctx_, this, *r, true);
     } catch (const StoreError& e) {
         tell(e.message());
     }
@@ -325,19 +307,23 @@ void PaymentHistoryScreen::voidChosen()
     try {
         // Everything but the reason is checked before the reason is asked for, the operator first.
         auto checked = payrecord::checkVoid(ctx_.db, request, ctx_.year1);
-        for (bool asked = false;; asked = true) {
-            const auto* why = std::get_if<payrecord::VoidRefusal>(&checked);
-            if (!why)
-                break;
-            if (asked || why->box != payrecord::VoidBox::Reason)
+        if (const auto* why = std::get_if<payrecord::VoidRefusal>(&checked)) {
+            if (why->box != payrecord::VoidBox::Reason) {
                 refused(*why);
-            if (why->box != payrecord::VoidBox::Reason)
                 return;
-            const std::optional<QString> reason = askReason(request.reason);
+            }
+            // Only the reason is missing: asked until it can be stored, or cancelled.
+            const auto reasonRefused = [&](const QString& reason) -> std::optional<QString> {
+                request.reason = reason;
+                checked = payrecord::checkVoid(ctx_.db, request, ctx_.year1);
+                const auto* refusal = std::get_if<payrecord::VoidRefusal>(&checked);
+                return refusal ? std::optional(refusal->message) : std::nullopt;
+            };
+            const std::optional<QString> reason = askReason(ctx_.platform, this, QStringLiteral("作废原因"),
+                                                            QStringLiteral("请输入作废原因:"), reasonRefused);
             if (!reason)
                 return;
             request.reason = *reason;
-            checked = payrecord::checkVoid(ctx_.db, request, ctx_.year1);
         }
         const MessageBox confirm{payrecord::voidQuestion(std::get<payrecord::Voided>(checked)), QStringLiteral("作废确认"),
                                  MessageBox::Icon::Warning, MessageBox::Ok | MessageBox::Cancel, MessageBox::Ok};
@@ -354,21 +340,6 @@ void PaymentHistoryScreen::voidChosen()
     }
     tell(QStringLiteral("作废成功!"));
     search();   // the receipt stays chosen, in its new state
-}
-
-// The reason for a void, asked in a modal box that starts with `typed`; none when cancelled.
-std::optional<QString> PaymentHistoryScreen::askReason(const QString& typed)
-{
-    QInputDialog box(this);
-    box.setObjectName(QStringLiteral("voidReason"));
-    box.setWindowTitle(QStringLiteral("作废原因"));
-    box.setLabelText(QStringLiteral("请输入作废原因:"));
-    box.setOkButtonText(QStringLiteral("确定"));
-    box.setCancelButtonText(QStringLiteral("取消"));
-    box.setTextValue(typed);
-    if (box.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return box.textValue();
 }
 
 void PaymentHistoryScreen::tell(const QString& text)

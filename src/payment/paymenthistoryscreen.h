@@ -35,7 +35,6 @@ private:
     void choose(const QString& receipt);
     void reprintChosen();
     void voidChosen();
-    std::optional<QString> askReason(const QString& typed);
     void tell(const QString& text);
 
     AppContext& ctx_;

@@ -14,7 +14,6 @@
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
-#include <QInputDialog>
 #include <QLabel>
 #include <QtTest>
 
@@ -98,33 +97,31 @@ void chooseReceipt(QWidget* screen, const QString& number)
     QVERIFY(row >= 0);
     l->setCurrentIndex(l->model()->index(row, 0));
 }
-// Answers the reason boxes as they come up, one after the other: OK with each text, a null
-// text cancels. Counts the boxes seen.
+// Answers the reason window as it asks, once per text: OK with each text (a refused one leaves
+// the window up for the next), a null text cancels. Counts the answers given.
 std::shared_ptr<int> answerReasons(const QStringList& reasons)
 {
     auto seen = std::make_shared<int>(0);
     auto* timer = new QTimer(qApp);
-    auto last = std::make_shared<QPointer<QWidget>>();
     const QDeadlineTimer deadline(5000);
     QObject::connect(timer, &QTimer::timeout, timer, [=] {
-        auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        QWidget* window = QApplication::activeModalWidget();
         if (*seen >= reasons.size() || deadline.hasExpired()) {
             timer->stop();
             timer->deleteLater();
             return;
         }
-        if (!box || box == *last || !box->isVisible())
+        if (!window || !window->isVisible() || window->objectName() != QStringLiteral("reasonDialog"))
             return;
-        *last = box;
         const QString reason = reasons[(*seen)++];
-        QCOMPARE(box->objectName(), QStringLiteral("voidReason"));
-        QCOMPARE(box->windowTitle(), QStringLiteral("作废原因"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("作废原因"));
         if (reason.isNull()) {
-            box->reject();
+            QTest::mouseClick(window->findChild<QPushButton*>("cancel"), Qt::LeftButton);
             return;
         }
-        box->setTextValue(reason);
-        box->accept();
+        auto* box = window->findChild<QLineEdit*>("reason");
+        box->setText(reason);
+        QTest::mouseClick(window->findChild<QPushButton*>("ok"), Qt::LeftButton);
     });
     timer->start(10);
     return seen;
@@ -335,6 +332,7 @@ private Q_SLOTS:
         const QString pdf = test::pdfText(platform->printPreviews()[0].pdfPath);
         QVERIFY2(pdf.contains(QStringLiteral("010101101")), qPrintable(pdf));
         QVERIFY(pdf.contains(QStringLiteral("01栋01单元101号")));
+        QVERIFY(pdf.contains(QStringLiteral("2026000001")) && pdf.contains(QStringLiteral("补打")));
         QCOMPARE(data->data.sfdBytes(), before);
     }
 
