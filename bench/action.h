@@ -44,6 +44,10 @@ std::string describe(const Digest& d);
 std::uint64_t idOf(QByteArrayView text);
 std::uint64_t idOf(QStringView text);
 
+// GCC 12 reports a false -Wfree-nonheap-object where it inlines the freeing of a check's
+// inputs (a vector of QString) into this loop; the pointer freed is the vector's own.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wfree-nonheap-object"
 template <class A> std::optional<std::string> compare(Engines& e, const Samples& s)
 try {
     bool found = false;
@@ -66,6 +70,7 @@ try {
 } catch (const std::exception& ex) {
     return std::string("the check failed: ") + ex.what();
 }
+#pragma GCC diagnostic pop
 
 // The comparison of an action, made once per process before either store is timed.
 template <class A> const std::optional<std::string>& checked()

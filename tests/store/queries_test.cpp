@@ -30,12 +30,6 @@ QString no(const char* r, const char* item, int counter)
     return QString::fromLatin1(r) + QStringLiteral("20260309") + QString::fromLatin1(item) + QString::number(counter);
 }
 
-Row resident(const QString& number)
-{
-    return {number, QStringLiteral("李四"), Decimal(8800, 2), QString(), QStringLiteral("13800000000"), number.left(2),
-            number.mid(2, 2), number.mid(4, 2), number.mid(6, 3), QString()};
-}
-
 Row reading(const QString& resident, const QString& meter, qint64 units, bool base, const QString& number)
 {
     return {resident, meter, kDay, Decimal(units, 2), base, number, QStringLiteral("未处理")};
