@@ -18,7 +18,7 @@ Ksjf::Ksjf(AppContext& ctx, const QString& zhbh1, QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     layout_->insertWidget(0, screenHeading(QStringLiteral("快速缴费窗口"), this));
     addPaymentParts(QStringLiteral("关闭"));
-    resize(900, 560);
+    resize(1020, 600);   // every column of the grid in sight, within a 1024×768 screen
     grid_->showResident(zhbh1);
 }
 

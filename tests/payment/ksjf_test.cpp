@@ -5,6 +5,7 @@
 #include "payment/ksjf.h"
 #include "store/schema.h"
 
+#include <QScrollBar>
 #include <QtTest>
 
 using namespace tv;
@@ -99,6 +100,8 @@ private Q_SLOTS:
                                             {QStringLiteral("分摊系数"), QStringLiteral("99999.99")}})
             QVERIFY2(test::columnShowsWhole(grid, header, value), qPrintable(header));
         QCOMPARE(test::tipAt(grid, 2, QStringLiteral("摘要")), longRemark);
+        QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);   // every column in sight as it opens
+        QVERIFY(screen.width() <= 1024 && screen.height() <= 768);
         QCOMPARE(test::cutBoxes(&screen, {{"subtotal", "9999999999.99"}, {"received", "99999999.99"}, {"change", "99999999.99"}}),
                  QStringList());
         QVERIFY(test::fitsSmallScreen(&screen));
