@@ -7,7 +7,7 @@
 #include "masterdata/inputpatterns.h"
 #include "masterdata/pickerbutton.h"
 #include "masterdata/screenheading.h"
-#include "masterdata/zhxz.h"
+#include "masterdata/residentpicker.h"
 #include "platform/activationhook.h"
 #include "platform/platform.h"
 #include "shell/appcontext.h"
@@ -401,7 +401,7 @@ void Chaobiao::refreshUsage()
 
 void Chaobiao::openPicker()
 {
-    Zhxz picker(ctx_, picker_, this);
+    ResidentPicker picker(ctx_, picker_, this);
     picker_.open(*hook_, picker);
 }
 

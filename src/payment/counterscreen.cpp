@@ -8,7 +8,7 @@
 #include "reasondialog.h"
 #include "receiptprint.h"
 
-#include "masterdata/zhxz.h"
+#include "masterdata/residentpicker.h"
 #include "platform/activationhook.h"
 #include "platform/platform.h"
 #include "reports/certificatelayout.h"
@@ -58,7 +58,7 @@ void CounterScreen::onActive()
 
 void CounterScreen::openPicker()
 {
-    Zhxz picker(ctx_, picker_, this);
+    ResidentPicker picker(ctx_, picker_, this);
     picker_.open(*hook_, picker);
 }
 

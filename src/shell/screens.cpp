@@ -12,10 +12,10 @@
 #include "fixedcharge/gdlsf.h"
 #include "fixedcharge/gdlyl.h"
 #include "masterdata/listscreen.h"
-#include "masterdata/sfxmgl.h"
-#include "masterdata/xqgl.h"
-#include "masterdata/zhzlgl.h"
-#include "masterdata/zhzllr.h"
+#include "masterdata/chargeitemsscreen.h"
+#include "masterdata/communitiesscreen.h"
+#include "masterdata/residentsscreen.h"
+#include "masterdata/residententryscreen.h"
 #include "metered/chaobiao.h"
 #include "payment/dysfdls.h"
 #include "payment/paymenthistoryscreen.h"
@@ -53,13 +53,13 @@ struct ScreenInfo {
 };
 
 constexpr ScreenInfo kScreens[] = {
-    {Screen::Zhzllr, "zhzllr", Modal, LocksToolbar, nullptr, make<Zhzllr>},
-    {Screen::Zhzlgl, "zhzlgl", Modal, LocksToolbar, nullptr, make<Zhzlgl>},
-    {Screen::Xqgl, "xqgl", Modal, LocksToolbar, nullptr, make<Xqgl>},
+    {Screen::Zhzllr, "zhzllr", Modal, LocksToolbar, nullptr, make<ResidentEntryScreen>},
+    {Screen::Zhzlgl, "zhzlgl", Modal, LocksToolbar, nullptr, make<ResidentsScreen>},
+    {Screen::Xqgl, "xqgl", Modal, LocksToolbar, nullptr, make<CommunitiesScreen>},
     {Screen::Chaobiao, "chaobiao", Modal, LocksToolbar, nullptr, make<Chaobiao>},
     {Screen::Gdlsf, "gdlsf", Modal, LocksToolbar, nullptr, make<Gdlsf>},
     {Screen::Sfck, "sfck", Modal, LocksToolbar, nullptr, make<Sfck>},
-    {Screen::Sfxmgl, "sfxmgl", Modal, LocksToolbar, nullptr, make<Sfxmgl>},
+    {Screen::Sfxmgl, "sfxmgl", Modal, LocksToolbar, nullptr, make<ChargeItemsScreen>},
     {Screen::Chax, "chax", Modal, LocksToolbar, &LoginState::tjhz, make<Chax>},
     {Screen::Gdlyl, "gdlyl", Modal, LocksToolbar, &LoginState::tjhz, make<Gdlyl>},
     {Screen::Jfjlcx, "jfjlcx", Modal, LocksToolbar, nullptr, make<PaymentHistoryScreen>},

@@ -4,10 +4,10 @@
 
 #include "admin/sjwf.h"
 #include "fixedcharge/gdlmx.h"
-#include "masterdata/sfxmgl.h"
-#include "masterdata/xqgl.h"
-#include "masterdata/zhzlgl.h"
-#include "masterdata/zhzllr.h"
+#include "masterdata/chargeitemsscreen.h"
+#include "masterdata/communitiesscreen.h"
+#include "masterdata/residentsscreen.h"
+#include "masterdata/residententryscreen.h"
 #include "metered/chaobiao.h"
 #include "payment/dysfdls.h"
 #include "payment/ksjf.h"
@@ -37,16 +37,16 @@ struct Guarded {
 };
 
 const Guarded kGuarded[] = {
-    {"zhzllr 录入", &LoginState::zhz, make<Zhzllr>, "save", false},
-    {"zhzlgl 增加", &LoginState::zhz, make<Zhzlgl>, "addButton", false},
-    {"zhzlgl 编辑", &LoginState::zhg, make<Zhzlgl>, "editButton", false},
-    {"zhzlgl 删除", &LoginState::zhs, make<Zhzlgl>, "deleteButton", false},
-    {"xqgl 增加", &LoginState::xqz, make<Xqgl>, "addButton", false},
-    {"xqgl 编辑", &LoginState::xqg, make<Xqgl>, "editButton", false},
-    {"xqgl 删除", &LoginState::xqs, make<Xqgl>, "deleteButton", false},
-    {"sfxmgl 增加", &LoginState::sfxmz, make<Sfxmgl>, "addButton", false},
-    {"sfxmgl 编辑", &LoginState::sfxmg, make<Sfxmgl>, "editButton", false},
-    {"sfxmgl 删除", &LoginState::sfxms, make<Sfxmgl>, "deleteButton", false},
+    {"zhzllr 录入", &LoginState::zhz, make<ResidentEntryScreen>, "save", false},
+    {"zhzlgl 增加", &LoginState::zhz, make<ResidentsScreen>, "addButton", false},
+    {"zhzlgl 编辑", &LoginState::zhg, make<ResidentsScreen>, "editButton", false},
+    {"zhzlgl 删除", &LoginState::zhs, make<ResidentsScreen>, "deleteButton", false},
+    {"xqgl 增加", &LoginState::xqz, make<CommunitiesScreen>, "addButton", false},
+    {"xqgl 编辑", &LoginState::xqg, make<CommunitiesScreen>, "editButton", false},
+    {"xqgl 删除", &LoginState::xqs, make<CommunitiesScreen>, "deleteButton", false},
+    {"sfxmgl 增加", &LoginState::sfxmz, make<ChargeItemsScreen>, "addButton", false},
+    {"sfxmgl 编辑", &LoginState::sfxmg, make<ChargeItemsScreen>, "editButton", false},
+    {"sfxmgl 删除", &LoginState::sfxms, make<ChargeItemsScreen>, "deleteButton", false},
     {"chaobiao 录入", &LoginState::cbdj, make<Chaobiao>, "save", false},
     {"sfck 交费", &LoginState::wyjf, make<Sfck>, "action", false},
     {"ksjf 交费", &LoginState::wyjf, makeKsjf, "action", false},

@@ -1,11 +1,11 @@
-#include "zhzllr.h"
+#include "residententryscreen.h"
 
 #include "entermoveson.h"
 #include "formwidgets.h"
 #include "inputpatterns.h"
 #include "pickerbutton.h"
 #include "screenheading.h"
-#include "xqxz.h"
+#include "communitypicker.h"
 
 #include "platform/activationhook.h"
 #include "platform/platform.h"
@@ -48,7 +48,7 @@ void padTo2(QLineEdit* box)
 
 } // namespace
 
-Zhzllr::Zhzllr(AppContext& ctx, QWidget* parent)
+ResidentEntryScreen::ResidentEntryScreen(AppContext& ctx, QWidget* parent)
     : QDialog(parent), ctx_(ctx)
 {
     setObjectName(QStringLiteral("zhzllr"));
@@ -124,12 +124,12 @@ Zhzllr::Zhzllr(AppContext& ctx, QWidget* parent)
     layout->addLayout(body);
     layout->addStretch(1);
 
-    connect(code_, &QLineEdit::textEdited, this, &Zhzllr::splitCode);
-    connect(prefix_, &QLineEdit::textEdited, this, &Zhzllr::splitCode);
+    connect(code_, &QLineEdit::textEdited, this, &ResidentEntryScreen::splitCode);
+    connect(prefix_, &QLineEdit::textEdited, this, &ResidentEntryScreen::splitCode);
     connect(community_, &QLineEdit::textChanged, prefix_, &QLineEdit::setText);
-    connect(pick_, &QPushButton::clicked, this, &Zhzllr::openPicker);
-    connect(save_, &QPushButton::clicked, this, &Zhzllr::save);
-    connect(cancel_, &QPushButton::clicked, this, &Zhzllr::reject);
+    connect(pick_, &QPushButton::clicked, this, &ResidentEntryScreen::openPicker);
+    connect(save_, &QPushButton::clicked, this, &ResidentEntryScreen::save);
+    connect(cancel_, &QPushButton::clicked, this, &ResidentEntryScreen::reject);
     connect(smartFill_, &QCheckBox::toggled, this, [this](bool ticked) {
         if (ticked)
             showSmartFillPanel(true);
@@ -145,9 +145,9 @@ Zhzllr::Zhzllr(AppContext& ctx, QWidget* parent)
     adjustSize();
 }
 
-Zhzllr::~Zhzllr() = default;
+ResidentEntryScreen::~ResidentEntryScreen() = default;
 
-void Zhzllr::buildSmartFillPanel()
+void ResidentEntryScreen::buildSmartFillPanel()
 {
     panel_ = new QFrame(this);
     panel_->setObjectName(QStringLiteral("smartFillPanel"));
@@ -186,7 +186,7 @@ void Zhzllr::buildSmartFillPanel()
     });
 }
 
-void Zhzllr::showSmartFillPanel(bool show)
+void ResidentEntryScreen::showSmartFillPanel(bool show)
 {
     if (!show) {
         panel_->hide();
@@ -199,7 +199,7 @@ void Zhzllr::showSmartFillPanel(bool show)
     buildings_->setFocus(Qt::OtherFocusReason);
 }
 
-void Zhzllr::setTabOrderOfBoxes()
+void ResidentEntryScreen::setTabOrderOfBoxes()
 {
     QWidget* const order[] = {code_, name_, community_, pick_, building_, unit_, room_, area_, telephone_, mobile_,
                               employer_, smartFill_, save_, cancel_, buildings_, units_, floors_, households_,
@@ -211,29 +211,29 @@ void Zhzllr::setTabOrderOfBoxes()
     setInTabOrder({prefix_, community_, pick_, building_, unit_, room_}, false);
 }
 
-void Zhzllr::onActive()
+void ResidentEntryScreen::onActive()
 {
     if (const auto picked = picker_.returned())
         community_->setText(picked->trimmed());
 }
 
-void Zhzllr::openPicker()
+void ResidentEntryScreen::openPicker()
 {
-    Xqxz picker(ctx_, picker_, this);
+    CommunityPicker picker(ctx_, picker_, this);
     picker_.open(*hook_, picker);
 }
 
-void Zhzllr::splitCode()
+void ResidentEntryScreen::splitCode()
 {
     spreadResidentCode(code_->text(), building_, unit_, room_);
 }
 
-void Zhzllr::recomposeCode()
+void ResidentEntryScreen::recomposeCode()
 {
     code_->setText(building_->text().trimmed() + unit_->text().trimmed() + room_->text().trimmed());
 }
 
-bool Zhzllr::eventFilter(QObject* watched, QEvent* event)
+bool ResidentEntryScreen::eventFilter(QObject* watched, QEvent* event)
 {
     if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) && !byWindowSwitch(static_cast<const QFocusEvent*>(event)->reason())) {
         if (event->type() == QEvent::FocusIn)
@@ -244,7 +244,7 @@ bool Zhzllr::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void Zhzllr::focusGained(QObject* box)
+void ResidentEntryScreen::focusGained(QObject* box)
 {
     const bool smart = smartFill_->isChecked();
     if (box == building_) {
@@ -261,7 +261,7 @@ void Zhzllr::focusGained(QObject* box)
     }
 }
 
-void Zhzllr::focusLost(QObject* box)
+void ResidentEntryScreen::focusLost(QObject* box)
 {
     if (box == building_ || box == unit_ || box == community_) {
         padTo2(static_cast<QLineEdit*>(box));
@@ -276,13 +276,13 @@ void Zhzllr::focusLost(QObject* box)
     }
 }
 
-ResidentEntryForm Zhzllr::form() const
+ResidentEntryForm ResidentEntryScreen::form() const
 {
     return {community_->text(), code_->text(), name_->text(), area_->text(), telephone_->text(),
             mobile_->text(), building_->text(), unit_->text(), room_->text(), employer_->text()};
 }
 
-void Zhzllr::showForm(const ResidentEntryForm& f)
+void ResidentEntryScreen::showForm(const ResidentEntryForm& f)
 {
     community_->setText(f.community);
     code_->setText(f.code);
@@ -296,7 +296,7 @@ void Zhzllr::showForm(const ResidentEntryForm& f)
     employer_->setText(f.employer);
 }
 
-QLineEdit* Zhzllr::box(EntryBox which) const
+QLineEdit* ResidentEntryScreen::box(EntryBox which) const
 {
     switch (which) {
     case EntryBox::Community:
@@ -319,13 +319,13 @@ QLineEdit* Zhzllr::box(EntryBox which) const
     return code_;
 }
 
-SmartFillSettings Zhzllr::smartFillSettings() const
+SmartFillSettings ResidentEntryScreen::smartFillSettings() const
 {
     return {buildings_->value(), units_->value(), floors_->value(), households_->value(),
             carryArea_->isChecked(), carryEmployer_->isChecked(), carryCommunity_->isChecked()};
 }
 
-void Zhzllr::save()
+void ResidentEntryScreen::save()
 {
     if (!permitted(ctx_, ctx_.login.zhz, this))
         return;

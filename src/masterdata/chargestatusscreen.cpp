@@ -1,4 +1,4 @@
-#include "sfxmyz.h"
+#include "chargestatusscreen.h"
 
 #include "screenheading.h"
 
@@ -39,7 +39,7 @@ QLabel* mark(const QColor& colour, QWidget* parent)
 
 } // namespace
 
-Sfxmyz::Sfxmyz(AppContext& ctx, const ChargeStatusHandOver& item, QWidget* parent)
+ChargeStatusScreen::ChargeStatusScreen(AppContext& ctx, const ChargeStatusHandOver& item, QWidget* parent)
     : QDialog(parent), ctx_(ctx), status_(ctx.db, ctx.year1, item.sfzt_xqh, item.sfzt_xmbh)
 {
     setObjectName(QStringLiteral("sfxmyz"));
@@ -81,8 +81,8 @@ Sfxmyz::Sfxmyz(AppContext& ctx, const ChargeStatusHandOver& item, QWidget* paren
     auto* stop = button("stopButton", QStringLiteral("停止收费"), this);
     auto* recheck = button("recheckButton", QStringLiteral("重新检测"), this);
     auto* exit = button("exitButton", QStringLiteral("退出"), this);
-    connect(repair, &QPushButton::clicked, this, &Sfxmyz::repair);
-    connect(stop, &QPushButton::clicked, this, &Sfxmyz::stop);
+    connect(repair, &QPushButton::clicked, this, &ChargeStatusScreen::repair);
+    connect(stop, &QPushButton::clicked, this, &ChargeStatusScreen::stop);
     connect(recheck, &QPushButton::clicked, this, [this] {
         working(QStringLiteral("正在检测 - - - -"));
         check();
@@ -103,12 +103,12 @@ Sfxmyz::Sfxmyz(AppContext& ctx, const ChargeStatusHandOver& item, QWidget* paren
     timer_ = new QTimer(this);
     timer_->setObjectName(QStringLiteral("workingTimer"));
     timer_->setInterval(WorkingBar::kIntervalMs);
-    connect(timer_, &QTimer::timeout, this, &Sfxmyz::tick);
+    connect(timer_, &QTimer::timeout, this, &ChargeStatusScreen::tick);
     timer_->start();
     drawBar();
 }
 
-void Sfxmyz::showEvent(QShowEvent* event)
+void ChargeStatusScreen::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (checkedOnOpening_)
@@ -116,17 +116,17 @@ void Sfxmyz::showEvent(QShowEvent* event)
     checkedOnOpening_ = true;
     // Once the screen is on view, so that the message of a community without residents
     // stands over it.
-    QTimer::singleShot(0, this, &Sfxmyz::check);
+    QTimer::singleShot(0, this, &ChargeStatusScreen::check);
 }
 
-void Sfxmyz::working(const QString& text)
+void ChargeStatusScreen::working(const QString& text)
 {
     text_->setText(text);
     bar_.restart();
     drawBar();
 }
 
-void Sfxmyz::check()
+void ChargeStatusScreen::check()
 {
     ChargeStatus::State state;
     try {
@@ -140,7 +140,7 @@ void Sfxmyz::check()
         ctx_.platform.inform(this, QStringLiteral("该小区目前无住户,请先录入住户资料后再执行本操作"));
 }
 
-void Sfxmyz::repair()
+void ChargeStatusScreen::repair()
 {
     working(QStringLiteral("正在开始或修复收费 - - - -"));
     try {
@@ -153,7 +153,7 @@ void Sfxmyz::repair()
     showResult(ChargeStatus::State::Charged);
 }
 
-void Sfxmyz::stop()
+void ChargeStatusScreen::stop()
 {
     working(QStringLiteral("正在停止 - - - -"));
     try {
@@ -166,7 +166,7 @@ void Sfxmyz::stop()
     showResult(ChargeStatus::State::Stopped);
 }
 
-void Sfxmyz::showResult(ChargeStatus::State state)
+void ChargeStatusScreen::showResult(ChargeStatus::State state)
 {
     barColour_ = ChargeStatus::colour(state);
     text_->setText(ChargeStatus::text(state));
@@ -174,14 +174,14 @@ void Sfxmyz::showResult(ChargeStatus::State state)
     drawBar();
 }
 
-void Sfxmyz::drawBar()
+void ChargeStatusScreen::drawBar()
 {
     barFrame_->setFixedWidth(bar_.width());
     barFrame_->setStyleSheet(QStringLiteral("background-color: %1;").arg(barColour_.name()));
     text_->setVisible(bar_.textShown());
 }
 
-void Sfxmyz::tick()
+void ChargeStatusScreen::tick()
 {
     bar_.tick();
     drawBar();

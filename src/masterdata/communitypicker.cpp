@@ -1,4 +1,4 @@
-#include "xqxz.h"
+#include "communitypicker.h"
 
 #include "recordlistmodel.h"
 #include "recordlistview.h"
@@ -20,7 +20,7 @@
 
 namespace tv {
 
-Xqxz::Xqxz(AppContext& ctx, PickerResult& result, QWidget* parent)
+CommunityPicker::CommunityPicker(AppContext& ctx, PickerResult& result, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
       result_(result), communities_(ctx.db)
 {
@@ -38,7 +38,7 @@ Xqxz::Xqxz(AppContext& ctx, PickerResult& result, QWidget* parent)
 
     list_ = makeRecordList(model_, this);
     list_->horizontalHeader()->setStretchLastSection(true);
-    connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &Xqxz::preview);
+    connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &CommunityPicker::preview);
 
     preview_ = new QLineEdit(this);
     preview_->setObjectName(QStringLiteral("previewBox"));
@@ -51,8 +51,8 @@ Xqxz::Xqxz(AppContext& ctx, PickerResult& result, QWidget* parent)
     cancel->setObjectName(QStringLiteral("cancelButton"));
     for (QPushButton* b : {ok, cancel})
         b->setAutoDefault(false);
-    connect(ok, &QPushButton::clicked, this, &Xqxz::choose);
-    connect(cancel, &QPushButton::clicked, this, &Xqxz::reject);
+    connect(ok, &QPushButton::clicked, this, &CommunityPicker::choose);
+    connect(cancel, &QPushButton::clicked, this, &CommunityPicker::reject);
 
     auto* previewRow = new QHBoxLayout;
     previewRow->addWidget(new QLabel(QStringLiteral("结果预览"), this));
@@ -75,7 +75,7 @@ Xqxz::Xqxz(AppContext& ctx, PickerResult& result, QWidget* parent)
     setFixedSize(560, 360);
 }
 
-void Xqxz::preview()
+void CommunityPicker::preview()
 {
     const QModelIndex current = list_->selectionModel()->currentIndex();
     if (!current.isValid()) {
@@ -86,14 +86,14 @@ void Xqxz::preview()
     preview_->setText(c.number + QStringLiteral("号") + c.name);
 }
 
-void Xqxz::choose()
+void CommunityPicker::choose()
 {
     const QModelIndex current = list_->selectionModel()->currentIndex();
     result_.xqxz_xqh = current.isValid() ? communities_.read(model_->recno(current.row())).number : QString();
     accept();
 }
 
-void Xqxz::reject()
+void CommunityPicker::reject()
 {
     result_.xqxz_xqh = result_.xqxz_xqh_b;
     QDialog::reject();
@@ -102,7 +102,7 @@ void Xqxz::reject()
 void openCommunityPicker(AppContext& ctx, ActivationHook& hook, PickerResult& result, QWidget* parent)
 {
     try {
-        Xqxz picker(ctx, result, parent);
+        CommunityPicker picker(ctx, result, parent);
         result.open(hook, picker);
     } catch (const StoreError& e) {   // the communities table cannot be read
         ctx.platform.inform(parent, e.message());

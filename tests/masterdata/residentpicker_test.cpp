@@ -2,7 +2,7 @@
 #include "support/comboentries.h"
 
 #include "masterdata/pickercontract.h"
-#include "masterdata/zhxz.h"
+#include "masterdata/residentpicker.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
@@ -14,7 +14,7 @@
 using namespace tv;
 using test::entries;
 
-class ZhxzTest : public QObject {
+class ResidentPickerTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<test::OfficeData> tables;
@@ -22,7 +22,7 @@ class ZhxzTest : public QObject {
     FakePlatform* platform = nullptr;
     AppContext* ctx = nullptr;
     PickerResult result;
-    std::unique_ptr<Zhxz> picker;
+    std::unique_ptr<ResidentPicker> picker;
 
     QComboBox* box(const char* level) { return picker->findChild<QComboBox*>(QString::fromLatin1(level) + "Choice"); }
     QTableView* list(const char* level) { return picker->findChild<QTableView*>(QString::fromLatin1(level) + "List"); }
@@ -50,7 +50,7 @@ private Q_SLOTS:
         ctx = &context->ctx;
         result = PickerResult{"020101101", ""};   // the caller's earlier pick
         result.beginPick();
-        picker = std::make_unique<Zhxz>(*ctx, result);
+        picker = std::make_unique<ResidentPicker>(*ctx, result);
         picker->show();
         QApplication::setActiveWindow(picker.get());
         QVERIFY(QTest::qWaitForWindowActive(picker.get()));
@@ -170,5 +170,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(ZhxzTest)
-#include "zhxz_test.moc"
+QTEST_MAIN(ResidentPickerTest)
+#include "residentpicker_test.moc"

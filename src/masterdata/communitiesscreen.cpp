@@ -1,4 +1,4 @@
-#include "xqgl.h"
+#include "communitiesscreen.h"
 
 #include "entermoveson.h"
 #include "formwidgets.h"
@@ -30,7 +30,7 @@ ListScreen::Rules rules(const Table& xq)
 
 } // namespace
 
-Xqgl::Xqgl(AppContext& ctx, QWidget* parent)
+CommunitiesScreen::CommunitiesScreen(AppContext& ctx, QWidget* parent)
     : ListScreen(ctx, ctx.db.table(QStringLiteral("xq")), rules(ctx.db.table(QStringLiteral("xq"))), parent),
       communities_(ctx.db)
 {
@@ -62,22 +62,22 @@ Xqgl::Xqgl(AppContext& ctx, QWidget* parent)
     setPanel(panel);
 }
 
-std::vector<std::uint32_t> Xqgl::listRows(Scope)
+std::vector<std::uint32_t> CommunitiesScreen::listRows(Scope)
 {
     return communities_.all();
 }
 
-std::vector<std::uint32_t> Xqgl::searchRows(Scope)
+std::vector<std::uint32_t> CommunitiesScreen::searchRows(Scope)
 {
     return communities_.search({number_->text(), name_->text(), address_->text()});
 }
 
-void Xqgl::showRecord(std::optional<std::uint32_t> recno)
+void CommunitiesScreen::showRecord(std::optional<std::uint32_t> recno)
 {
     fill(recno ? communities_.read(*recno) : Community{});
 }
 
-void Xqgl::fill(const Community& c)
+void CommunitiesScreen::fill(const Community& c)
 {
     number_->setText(c.number);
     name_->setText(c.name);
@@ -89,13 +89,13 @@ void Xqgl::fill(const Community& c)
     remark_->setPlainText(c.remark);
 }
 
-Community Xqgl::panel() const
+Community CommunitiesScreen::panel() const
 {
     return {number_->text(), name_->text(), address_->text(), buildings_->text(), houses_->text(),
             households_->text(), vacant_->text(), remark_->toPlainText()};
 }
 
-void Xqgl::preparePanel(Mode mode)
+void CommunitiesScreen::preparePanel(Mode mode)
 {
     const bool typing = mode == Mode::Edit || mode == Mode::Add;
     const bool searching = mode == Mode::Search;
@@ -121,12 +121,12 @@ void Xqgl::preparePanel(Mode mode)
         number_->setFocus();
 }
 
-Outcome Xqgl::saveEdit()
+Outcome CommunitiesScreen::saveEdit()
 {
     return communities_.change(panel());
 }
 
-Outcome Xqgl::saveAdd()
+Outcome CommunitiesScreen::saveAdd()
 {
     Community c = panel();
     const Outcome o = communities_.add(c);
@@ -135,12 +135,12 @@ Outcome Xqgl::saveAdd()
     return o;
 }
 
-Outcome Xqgl::removeCurrent()
+Outcome CommunitiesScreen::removeCurrent()
 {
     return communities_.remove(number_->text());
 }
 
-void Xqgl::focusBox(int box)
+void CommunitiesScreen::focusBox(int box)
 {
     QLineEdit* const boxes[] = {number_, name_, address_};
     boxes[box]->setFocus();

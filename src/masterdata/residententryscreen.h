@@ -18,11 +18,11 @@ class ActivationHook;
 
 // Resident entry "住户资料录入": adds residents one after another. After each save, smart fill
 // proposes the next address of a regular block of flats and carries chosen boxes over.
-class Zhzllr : public QDialog {
+class ResidentEntryScreen : public QDialog {
     Q_OBJECT
 public:
-    Zhzllr(AppContext& ctx, QWidget* parent = nullptr);
-    ~Zhzllr() override;
+    ResidentEntryScreen(AppContext& ctx, QWidget* parent = nullptr);
+    ~ResidentEntryScreen() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

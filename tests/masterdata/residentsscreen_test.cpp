@@ -5,7 +5,7 @@
 #include "support/textfit.h"
 #include "support/modal.h"
 
-#include "masterdata/zhzlgl.h"
+#include "masterdata/residentsscreen.h"
 
 #include <QAbstractItemModelTester>
 #include <QLineEdit>
@@ -31,7 +31,7 @@ void putOffice(OfficeData& data)
                        OfficeData::resident(u"010201101"_s, u"张六"_s)});
 }
 
-struct Opened : test::OpenedScreen<Zhzlgl> {
+struct Opened : test::OpenedScreen<ResidentsScreen> {
     Opened()
     {
         putOffice(data);
@@ -82,7 +82,7 @@ void mouseClick(QWidget* button)
 
 } // namespace
 
-class ZhzlglTest : public QObject {
+class ResidentsScreenTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -244,7 +244,7 @@ private Q_SLOTS:
         putOffice(data);
         LingeringBoxes desk;
         AppContext ctx{desk, data.db(), u"2026"_s, test::ScreenContext::everything()};
-        Zhzlgl screen(ctx);
+        ResidentsScreen screen(ctx);
         screen.show();
         QVERIFY(QTest::qWaitForWindowActive(&screen));
         mouseClick(screen.findChild<QPushButton*>(u"editButton"_s));
@@ -381,5 +381,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(ZhzlglTest)
-#include "zhzlgl_test.moc"
+QTEST_MAIN(ResidentsScreenTest)
+#include "residentsscreen_test.moc"

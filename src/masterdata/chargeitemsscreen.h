@@ -2,7 +2,7 @@
 #include "chargeitems.h"
 #include "listscreen.h"
 #include "pickercontract.h"
-#include "sfxmyz.h"
+#include "chargestatusscreen.h"
 
 #include <QPointer>
 
@@ -18,11 +18,11 @@ class ChoiceBox;
 // the current one, and changes, adds, deletes and searches them. The kind decides which boxes
 // are in use and which formulas are offered. "收费状态设置" opens the charge status screen of a
 // fixed item beside it; that screen closes with this one.
-class Sfxmgl : public ListScreen {
+class ChargeItemsScreen : public ListScreen {
     Q_OBJECT
 public:
-    explicit Sfxmgl(AppContext& ctx, QWidget* parent = nullptr);
-    ~Sfxmgl() override;
+    explicit ChargeItemsScreen(AppContext& ctx, QWidget* parent = nullptr);
+    ~ChargeItemsScreen() override;
 
 protected:
     std::vector<std::uint32_t> listRows(Scope scope) override;
@@ -49,7 +49,7 @@ private:
     ChargeItems items_;
     PickerResult picker_;
     ChargeStatusHandOver sfzt_;
-    QPointer<Sfxmyz> status_;
+    QPointer<ChargeStatusScreen> status_;
     bool statusClosed_ = false;
     int f1_ = 0;   // 1-based list position to return to after the charge status screen; 0: none
     QLineEdit *number_, *community_, *meter_, *name_, *price_, *share_, *capacity_;

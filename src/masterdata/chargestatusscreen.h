@@ -21,10 +21,10 @@ struct ChargeStatusHandOver {
 // The charge status screen "收费状态查询、设置" of one fixed item: checks whether every resident
 // of the community is charged for it this year, starts or repairs the charging and stops it.
 // Not modal: it stays open beside the charge item screen, its parent, and closes with it.
-class Sfxmyz : public QDialog {
+class ChargeStatusScreen : public QDialog {
     Q_OBJECT
 public:
-    Sfxmyz(AppContext& ctx, const ChargeStatusHandOver& item, QWidget* parent);
+    ChargeStatusScreen(AppContext& ctx, const ChargeStatusHandOver& item, QWidget* parent);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -8,10 +8,10 @@ class QPlainTextEdit;
 namespace tv {
 
 // The communities screen "小 区 管 理": lists, changes, adds, deletes and searches the rows of xq.
-class Xqgl : public ListScreen {
+class CommunitiesScreen : public ListScreen {
     Q_OBJECT
 public:
-    explicit Xqgl(AppContext& ctx, QWidget* parent = nullptr);
+    explicit CommunitiesScreen(AppContext& ctx, QWidget* parent = nullptr);
 
 protected:
     std::vector<std::uint32_t> listRows(Scope scope) override;

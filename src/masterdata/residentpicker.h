@@ -18,11 +18,11 @@ enum class RangeLevel;
 // "确定" returns the previewed resident; "取消", the close box and Esc all
 // put back the caller's previous result `xqxz_xqh_b`, so nothing the operator did not confirm
 // ever reaches the caller.
-class Zhxz : public QDialog {
+class ResidentPicker : public QDialog {
     Q_OBJECT
 public:
-    Zhxz(AppContext& ctx, PickerResult& result, QWidget* parent = nullptr);
-    ~Zhxz() override;
+    ResidentPicker(AppContext& ctx, PickerResult& result, QWidget* parent = nullptr);
+    ~ResidentPicker() override;
 
     void accept() override;
     void reject() override;

@@ -1,10 +1,10 @@
-#include "zhzlgl.h"
+#include "residentsscreen.h"
 
 #include "entermoveson.h"
 #include "formwidgets.h"
 #include "inputpatterns.h"
 #include "pickerbutton.h"
-#include "xqxz.h"
+#include "communitypicker.h"
 
 #include "platform/activationhook.h"
 #include "platform/platform.h"
@@ -47,7 +47,7 @@ bool editable(const QLineEdit* box)
 
 } // namespace
 
-Zhzlgl::Zhzlgl(AppContext& ctx, QWidget* parent)
+ResidentsScreen::ResidentsScreen(AppContext& ctx, QWidget* parent)
     : ListScreen(ctx, ctx.db.table(QStringLiteral("zhzl")), rules(ctx.db.table(QStringLiteral("zhzl"))), parent),
       residents_(ctx.db)
 {
@@ -98,34 +98,34 @@ Zhzlgl::Zhzlgl(AppContext& ctx, QWidget* parent)
     form->addRow(QStringLiteral("住    址"), address);
     form->addRow(QStringLiteral("工作单位"), employer_);
 
-    connect(number_, &QLineEdit::textEdited, this, &Zhzlgl::split);
+    connect(number_, &QLineEdit::textEdited, this, &ResidentsScreen::split);
     for (QLineEdit* b : {community_, building_, unit_, room_})
-        connect(b, &QLineEdit::textEdited, this, &Zhzlgl::recompose);
+        connect(b, &QLineEdit::textEdited, this, &ResidentsScreen::recompose);
     for (QLineEdit* b : {number_, community_, building_, unit_, room_})
         b->installEventFilter(this);
-    connect(pick_, &QPushButton::clicked, this, &Zhzlgl::pickCommunity);
+    connect(pick_, &QPushButton::clicked, this, &ResidentsScreen::pickCommunity);
     setPanel(panel);
 }
 
-std::vector<std::uint32_t> Zhzlgl::listRows(Scope scope)
+std::vector<std::uint32_t> ResidentsScreen::listRows(Scope scope)
 {
     return scope == Scope::Current ? residents_.ofCommunity(ctx().login.xqh) : residents_.all();
 }
 
-std::vector<std::uint32_t> Zhzlgl::searchRows(Scope scope)
+std::vector<std::uint32_t> ResidentsScreen::searchRows(Scope scope)
 {
     const Residents::Conditions c{number_->text(), name_->text(), phone_->text(), employer_->text()};
     return residents_.search(c, scope == Scope::Current ? &ctx().login.xqh : nullptr);
 }
 
-void Zhzlgl::showRecord(std::optional<std::uint32_t> recno)
+void ResidentsScreen::showRecord(std::optional<std::uint32_t> recno)
 {
     const Resident r = recno ? residents_.read(*recno) : Resident{};
     old_ = r.number;
     fill(r);
 }
 
-void Zhzlgl::fill(const Resident& r)
+void ResidentsScreen::fill(const Resident& r)
 {
     number_->setText(r.number);
     name_->setText(r.name);
@@ -139,13 +139,13 @@ void Zhzlgl::fill(const Resident& r)
     employer_->setText(r.employer);
 }
 
-Resident Zhzlgl::panel() const
+Resident ResidentsScreen::panel() const
 {
     return {number_->text(), name_->text(), area_->text(), phone_->text(), mobile_->text(),
             community_->text(), building_->text(), unit_->text(), room_->text(), employer_->text()};
 }
 
-void Zhzlgl::preparePanel(Mode mode)
+void ResidentsScreen::preparePanel(Mode mode)
 {
     const bool edit = mode == Mode::Edit, add = mode == Mode::Add, search = mode == Mode::Search;
     const bool typing = edit || add;
@@ -177,7 +177,7 @@ void Zhzlgl::preparePanel(Mode mode)
         number_->setFocus();
 }
 
-void Zhzlgl::split()
+void ResidentsScreen::split()
 {
     const QString n = number_->text().trimmed();
     if (n.size() >= 2)
@@ -190,7 +190,7 @@ void Zhzlgl::split()
         room_->setText(n.mid(6, 3));
 }
 
-void Zhzlgl::recompose()
+void ResidentsScreen::recompose()
 {
     number_->setText(community_->text().trimmed() + building_->text().trimmed() + unit_->text().trimmed()
                      + room_->text().trimmed());
@@ -198,7 +198,7 @@ void Zhzlgl::recompose()
 
 // Leaving a box: community, building and unit get their leading "0", the room must have three
 // characters, and the number shows what the parts compose.
-void Zhzlgl::boxLeft(QLineEdit* box)
+void ResidentsScreen::boxLeft(QLineEdit* box)
 {
     if (box == room_ && room_->text().trimmed().size() < 3) {
         // Shown once the focus has moved on: from inside the focus-out, the box would swallow
@@ -211,7 +211,7 @@ void Zhzlgl::boxLeft(QLineEdit* box)
     recompose();
 }
 
-bool Zhzlgl::eventFilter(QObject* watched, QEvent* event)
+bool ResidentsScreen::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
@@ -224,12 +224,12 @@ bool Zhzlgl::eventFilter(QObject* watched, QEvent* event)
     return ListScreen::eventFilter(watched, event);
 }
 
-void Zhzlgl::pickCommunity()
+void ResidentsScreen::pickCommunity()
 {
     openCommunityPicker(ctx(), hook(), picker_, this);
 }
 
-void Zhzlgl::activated()
+void ResidentsScreen::activated()
 {
     ListScreen::activated();
     const auto picked = picker_.returned();
@@ -239,22 +239,22 @@ void Zhzlgl::activated()
     recompose();
 }
 
-Outcome Zhzlgl::saveEdit()
+Outcome ResidentsScreen::saveEdit()
 {
     return residents_.change(old_, panel());
 }
 
-Outcome Zhzlgl::saveAdd()
+Outcome ResidentsScreen::saveAdd()
 {
     return residents_.add(panel());
 }
 
-Outcome Zhzlgl::removeCurrent()
+Outcome ResidentsScreen::removeCurrent()
 {
     return residents_.remove(number_->text());
 }
 
-void Zhzlgl::focusBox(int box)
+void ResidentsScreen::focusBox(int box)
 {
     QLineEdit* const boxes[] = {number_, name_, community_, building_, unit_, room_};
     boxes[box]->setFocus();

@@ -2,7 +2,7 @@
 #include "support/modal.h"
 #include "support/textfit.h"
 
-#include "masterdata/zhzllr.h"
+#include "masterdata/residententryscreen.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -14,7 +14,7 @@
 
 using namespace tv;
 
-class ZhzllrTest : public QObject, test::DialogFixture<Zhzllr, test::OfficeData> {
+class ResidentEntryScreenTest : public QObject, test::DialogFixture<ResidentEntryScreen, test::OfficeData> {
     Q_OBJECT
 
     QLineEdit* edit(const char* name) { return screen->findChild<QLineEdit*>(QString::fromLatin1(name)); }
@@ -267,5 +267,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(ZhzllrTest)
-#include "zhzllr_test.moc"
+QTEST_MAIN(ResidentEntryScreenTest)
+#include "residententryscreen_test.moc"

@@ -16,10 +16,10 @@ class RecordListModel;
 // row's 小区号 in result.xqxz_xqh (the first row when the operator moved nowhere), "取消" —
 // and Esc, the only other way out, since it has no close box — gives back xqxz_xqh_b. It is
 // run through result.open().
-class Xqxz : public QDialog {
+class CommunityPicker : public QDialog {
     Q_OBJECT
 public:
-    Xqxz(AppContext& ctx, PickerResult& result, QWidget* parent = nullptr);
+    CommunityPicker(AppContext& ctx, PickerResult& result, QWidget* parent = nullptr);
 
     void reject() override;
 

@@ -1,11 +1,11 @@
-#include "sfxmgl.h"
+#include "chargeitemsscreen.h"
 
 #include "choicebox.h"
 #include "entermoveson.h"
 #include "formwidgets.h"
 #include "inputpatterns.h"
 #include "pickerbutton.h"
-#include "xqxz.h"
+#include "communitypicker.h"
 
 #include "platform/activationhook.h"
 #include "platform/platform.h"
@@ -46,7 +46,7 @@ ListScreen::Rules rules(const Table& sfxm)
 
 } // namespace
 
-Sfxmgl::Sfxmgl(AppContext& ctx, QWidget* parent)
+ChargeItemsScreen::ChargeItemsScreen(AppContext& ctx, QWidget* parent)
     : ListScreen(ctx, ctx.db.table(QStringLiteral("sfxm")), rules(ctx.db.table(QStringLiteral("sfxm"))), parent),
       items_(ctx.db)
 {
@@ -112,35 +112,35 @@ Sfxmgl::Sfxmgl(AppContext& ctx, QWidget* parent)
     for (QLineEdit* b : {price_, share_})
         holdWhole(b, widest::decimal(4, 2));
     holdWhole(capacity_, widest::decimal(7, 2));
-    connect(kind_, &QComboBox::currentTextChanged, this, &Sfxmgl::applyKindRule);
-    connect(pick_, &QPushButton::clicked, this, &Sfxmgl::pickCommunity);
-    connect(statusButton_, &QPushButton::clicked, this, &Sfxmgl::openChargeStatus);
+    connect(kind_, &QComboBox::currentTextChanged, this, &ChargeItemsScreen::applyKindRule);
+    connect(pick_, &QPushButton::clicked, this, &ChargeItemsScreen::pickCommunity);
+    connect(statusButton_, &QPushButton::clicked, this, &ChargeItemsScreen::openChargeStatus);
     setPanel(panel);
 }
 
-Sfxmgl::~Sfxmgl()
+ChargeItemsScreen::~ChargeItemsScreen()
 {
     closeChargeStatus();
 }
 
-std::vector<std::uint32_t> Sfxmgl::listRows(Scope scope)
+std::vector<std::uint32_t> ChargeItemsScreen::listRows(Scope scope)
 {
     return scope == Scope::Current ? items_.ofCommunity(ctx().login.xqh) : items_.all();
 }
 
-std::vector<std::uint32_t> Sfxmgl::searchRows(Scope scope)
+std::vector<std::uint32_t> ChargeItemsScreen::searchRows(Scope scope)
 {
     const ChargeItems::Conditions c{number_->text(), kind_->currentText(), meter_->text(), name_->text()};
     return items_.search(c, scope == Scope::Current ? &ctx().login.xqh : nullptr);
 }
 
-void Sfxmgl::showRecord(std::optional<std::uint32_t> recno)
+void ChargeItemsScreen::showRecord(std::optional<std::uint32_t> recno)
 {
     fill(recno ? items_.read(*recno) : ChargeItem{});
     statusButton_->setEnabled((mode() == Mode::Browse || mode() == Mode::Result) && kind_->currentText().trimmed() == kFixed);
 }
 
-void Sfxmgl::fill(const ChargeItem& c)
+void ChargeItemsScreen::fill(const ChargeItem& c)
 {
     number_->setText(c.number);
     community_->setText(c.community);
@@ -157,14 +157,14 @@ void Sfxmgl::fill(const ChargeItem& c)
     applyKindRule();   // also when the kind shown is the one shown before
 }
 
-ChargeItem Sfxmgl::panel() const
+ChargeItem ChargeItemsScreen::panel() const
 {
     return {number_->text(), community_->text(), kind_->currentText(), meter_->text(), name_->text(),
             period_->currentText(), price_->text(), range_->currentText(), share_->text(),
             formula_->currentText(), remark_->toPlainText(), capacity_->text()};
 }
 
-void Sfxmgl::applyKindRule()
+void ChargeItemsScreen::applyKindRule()
 {
     const KindRule rule = KindRule::of(kind_->currentText());
     formula_->setOffer(rule.formulas);
@@ -177,7 +177,7 @@ void Sfxmgl::applyKindRule()
         b->setEnabled(rule.meterBoxes && (!searching || conditions.contains(b)));
 }
 
-void Sfxmgl::preparePanel(Mode mode)
+void ChargeItemsScreen::preparePanel(Mode mode)
 {
     const bool typing = mode == Mode::Edit || mode == Mode::Add;
     const bool searching = mode == Mode::Search;
@@ -209,12 +209,12 @@ void Sfxmgl::preparePanel(Mode mode)
         number_->setFocus();
 }
 
-Outcome Sfxmgl::saveEdit()
+Outcome ChargeItemsScreen::saveEdit()
 {
     return items_.change(panel());
 }
 
-Outcome Sfxmgl::saveAdd()
+Outcome ChargeItemsScreen::saveAdd()
 {
     ChargeItem c = panel();
     const Outcome o = items_.add(c);
@@ -223,23 +223,23 @@ Outcome Sfxmgl::saveAdd()
     return o;
 }
 
-Outcome Sfxmgl::removeCurrent()
+Outcome ChargeItemsScreen::removeCurrent()
 {
     return items_.remove(number_->text());
 }
 
-void Sfxmgl::focusBox(int box)
+void ChargeItemsScreen::focusBox(int box)
 {
     QWidget* const boxes[] = {community_, kind_, name_, period_, price_, range_, meter_};
     boxes[box]->setFocus();
 }
 
-void Sfxmgl::pickCommunity()
+void ChargeItemsScreen::pickCommunity()
 {
     openCommunityPicker(ctx(), hook(), picker_, this);
 }
 
-void Sfxmgl::openChargeStatus()
+void ChargeItemsScreen::openChargeStatus()
 {
     f1_ = currentRow() + 1;
     if (number_->text().trimmed().isEmpty()) {
@@ -249,7 +249,7 @@ void Sfxmgl::openChargeStatus()
     sfzt_ = {community_->text().trimmed(), number_->text().trimmed()};
     closeChargeStatus();   // one charge status screen at a time: the one of the item chosen now
     try {
-        status_ = new Sfxmyz(ctx(), sfzt_, this);
+        status_ = new ChargeStatusScreen(ctx(), sfzt_, this);
     } catch (const StoreError& e) {   // the month table cannot be read
         ctx().platform.inform(this, e.message());
         return;
@@ -260,7 +260,7 @@ void Sfxmgl::openChargeStatus()
     status_->show();
 }
 
-void Sfxmgl::closeChargeStatus()
+void ChargeItemsScreen::closeChargeStatus()
 {
     if (!status_)
         return;
@@ -268,7 +268,7 @@ void Sfxmgl::closeChargeStatus()
     delete status_;
 }
 
-void Sfxmgl::activated()
+void ChargeItemsScreen::activated()
 {
     ListScreen::activated();
     if (const auto picked = picker_.returned())

@@ -12,10 +12,10 @@ namespace tv {
 // and changes (renumbering a resident whose address changes), adds, deletes and searches them.
 // The number box and the address boxes move together: the number splits into community,
 // building, unit and room, and the parts compose the number.
-class Zhzlgl : public ListScreen {
+class ResidentsScreen : public ListScreen {
     Q_OBJECT
 public:
-    explicit Zhzlgl(AppContext& ctx, QWidget* parent = nullptr);
+    explicit ResidentsScreen(AppContext& ctx, QWidget* parent = nullptr);
 
 protected:
     std::vector<std::uint32_t> listRows(Scope scope) override;

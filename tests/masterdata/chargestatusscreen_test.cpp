@@ -2,7 +2,7 @@
 // disk in the year of the run, a community without residents, the working bar's timer.
 #include "chargedata.h"
 
-#include "masterdata/sfxmyz.h"
+#include "masterdata/chargestatusscreen.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -21,14 +21,14 @@ struct Opened {
     ChargeData data;
     test::ScreenContext s{data.db()};
     QWidget owner;   // the charge item screen's place
-    std::unique_ptr<Sfxmyz> screen;
+    std::unique_ptr<ChargeStatusScreen> screen;
 
     explicit Opened(const QString& community = u"01"_s, const std::vector<ChargeData::MonthRow>& rows = {})
     {
         data.putResidents({ChargeData::resident(u"010101101"_s, u"张三"_s), ChargeData::resident(u"010101102"_s, u"李四"_s),
                            ChargeData::resident(u"020101101"_s, u"王五"_s)});
         data.putMonthRows(rows);
-        screen = std::make_unique<Sfxmyz>(s.ctx, ChargeStatusHandOver{community, u"0001"_s}, &owner);
+        screen = std::make_unique<ChargeStatusScreen>(s.ctx, ChargeStatusHandOver{community, u"0001"_s}, &owner);
         QCOMPARE(text(), u"正在检测 - - - -"_s);
         screen->show();
         QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
@@ -53,7 +53,7 @@ const QString kUnpaidYear = u" 未交"_s.repeated(13);
 
 } // namespace
 
-class SfxmyzTest : public QObject {
+class ChargeStatusScreenTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -144,5 +144,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(SfxmyzTest)
-#include "sfxmyz_test.moc"
+QTEST_MAIN(ChargeStatusScreenTest)
+#include "chargestatusscreen_test.moc"

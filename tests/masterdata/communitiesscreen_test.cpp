@@ -4,7 +4,7 @@
 #include "openedscreen.h"
 
 #include "masterdata/colours.h"
-#include "masterdata/xqgl.h"
+#include "masterdata/communitiesscreen.h"
 #include "support/textfit.h"
 
 #include <QAbstractItemModelTester>
@@ -24,7 +24,7 @@ namespace {
 const QStringList kButtons{u"editButton"_s, u"addButton"_s, u"deleteButton"_s, u"searchButton"_s, u"closeButton"_s};
 const QStringList kNav{u"firstButton"_s, u"previousButton"_s, u"nextButton"_s, u"lastButton"_s};
 
-struct Opened : test::OpenedScreen<Xqgl> {
+struct Opened : test::OpenedScreen<CommunitiesScreen> {
     explicit Opened(const std::vector<Community>& rows)
     {
         data.putCommunities(rows);
@@ -73,7 +73,7 @@ MessageBox question(const char16_t* text, const char16_t* title)
 
 } // namespace
 
-class XqglTest : public QObject {
+class CommunitiesScreenTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -292,7 +292,7 @@ private Q_SLOTS:
         int opened = 0;
         QStringList captionsOnOpening;
         ListScreen::execReopening([&]() -> QDialog* {
-            auto* screen = new Xqgl(s.ctx);
+            auto* screen = new CommunitiesScreen(s.ctx);
             ++opened;
             QTimer::singleShot(0, screen, [screen, &opened, &captionsOnOpening] {
                 const auto get = [screen](const char* name) { return screen->findChild<QPushButton*>(QLatin1String(name)); };
@@ -450,5 +450,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(XqglTest)
-#include "xqgl_test.moc"
+QTEST_MAIN(CommunitiesScreenTest)
+#include "communitiesscreen_test.moc"

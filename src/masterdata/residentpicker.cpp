@@ -1,4 +1,4 @@
-#include "zhxz.h"
+#include "residentpicker.h"
 
 #include "pickercontract.h"
 #include "rangechoice.h"
@@ -39,7 +39,7 @@ RangePolicy pickerPolicy()
 
 } // namespace
 
-Zhxz::Zhxz(AppContext& ctx, PickerResult& result, QWidget* parent)
+ResidentPicker::ResidentPicker(AppContext& ctx, PickerResult& result, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
       ctx_(ctx), result_(result), index_(ctx.db)
 {
@@ -49,7 +49,7 @@ Zhxz::Zhxz(AppContext& ctx, PickerResult& result, QWidget* parent)
 
     range_ = new RangeChoice(pickerPolicy(), this);
     range_->setIndex(index_);
-    connect(range_, &RangeChoice::chosen, this, &Zhxz::onChosen);
+    connect(range_, &RangeChoice::chosen, this, &ResidentPicker::onChosen);
 
     selectionPreview_ = readOnlyBox("selectionPreview", this);
     selectionPreview_->setText(QStringLiteral("全部小区 全部栋 全部单元 全部住户"));
@@ -73,8 +73,8 @@ Zhxz::Zhxz(AppContext& ctx, PickerResult& result, QWidget* parent)
     ok->setObjectName(QStringLiteral("ok"));
     QPushButton* cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &Zhxz::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &Zhxz::reject);
+    connect(buttons, &QDialogButtonBox::accepted, this, &ResidentPicker::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &ResidentPicker::reject);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(screenHeading(QStringLiteral("住户选择器"), this));
@@ -87,9 +87,9 @@ Zhxz::Zhxz(AppContext& ctx, PickerResult& result, QWidget* parent)
     range_->dropDown(RangeLevel::Community)->setFocus();
 }
 
-Zhxz::~Zhxz() = default;
+ResidentPicker::~ResidentPicker() = default;
 
-void Zhxz::onChosen(RangeLevel level)
+void ResidentPicker::onChosen(RangeLevel level)
 {
     refreshSelectionPreview();
     switch (level) {
@@ -110,7 +110,7 @@ void Zhxz::onChosen(RangeLevel level)
     }
 }
 
-void Zhxz::refreshSelectionPreview()
+void ResidentPicker::refreshSelectionPreview()
 {
     QStringList entries;
     for (RangeLevel level : {RangeLevel::Community, RangeLevel::Building, RangeLevel::Unit, RangeLevel::Room})
@@ -118,7 +118,7 @@ void Zhxz::refreshSelectionPreview()
     selectionPreview_->setText(entries.join(QLatin1Char(' ')));
 }
 
-void Zhxz::preview(std::optional<std::uint32_t> recno)
+void ResidentPicker::preview(std::optional<std::uint32_t> recno)
 {
     if (!recno) {
         for (QLineEdit* box : {number_, name_, address_, telephone_})
@@ -135,7 +135,7 @@ void Zhxz::preview(std::optional<std::uint32_t> recno)
     telephone_->setText(text(u"联系电话"));
 }
 
-void Zhxz::accept()
+void ResidentPicker::accept()
 {
     const QString number = number_->text().trimmed();
     if (number.isEmpty()) {
@@ -147,7 +147,7 @@ void Zhxz::accept()
     QDialog::accept();
 }
 
-void Zhxz::reject()
+void ResidentPicker::reject()
 {
     result_.xqxz_xqh = result_.xqxz_xqh_b;
     QDialog::reject();

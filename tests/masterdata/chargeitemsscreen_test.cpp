@@ -7,8 +7,8 @@
 #include "support/modal.h"
 
 #include "masterdata/choicebox.h"
-#include "masterdata/sfxmgl.h"
-#include "masterdata/sfxmyz.h"
+#include "masterdata/chargeitemsscreen.h"
+#include "masterdata/chargestatusscreen.h"
 
 #include <QAbstractItemModelTester>
 #include <QInputMethodEvent>
@@ -26,7 +26,7 @@ using test::ChargeData;
 
 namespace {
 
-struct Opened : test::OpenedScreen<Sfxmgl, ChargeData> {
+struct Opened : test::OpenedScreen<ChargeItemsScreen, ChargeData> {
     Opened()
     {
         data.putCommunities({{u"01"_s, u"阳光花园"_s, {}, {}, {}, {}, {}, {}}, {u"02"_s, u"月亮湾"_s, {}, {}, {}, {}, {}, {}}});
@@ -67,7 +67,7 @@ struct Opened : test::OpenedScreen<Sfxmgl, ChargeData> {
 
 } // namespace
 
-class SfxmglTest : public QObject {
+class ChargeItemsScreenTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -317,9 +317,9 @@ private Q_SLOTS:
         Opened o;
         o.select(1);   // 0001, fixed, community 01
         o.click(u"statusButton"_s);
-        auto statusScreens = [&] { return o.screen->findChildren<Sfxmyz*>(); };
+        auto statusScreens = [&] { return o.screen->findChildren<ChargeStatusScreen*>(); };
         QCOMPARE(statusScreens().size(), 1);
-        QPointer<Sfxmyz> status = statusScreens().front();
+        QPointer<ChargeStatusScreen> status = statusScreens().front();
         QVERIFY(status->isVisible());
         QVERIFY(!status->isModal());
         QCOMPARE(status->windowTitle(), u"收费状态查询、设置"_s);
@@ -366,5 +366,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(SfxmglTest)
-#include "sfxmgl_test.moc"
+QTEST_MAIN(ChargeItemsScreenTest)
+#include "chargeitemsscreen_test.moc"

@@ -1,7 +1,7 @@
 // The community picker: what each way out leaves in the hand-over, and the preview.
 #include "officedata.h"
 
-#include "masterdata/xqxz.h"
+#include "masterdata/communitypicker.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,7 +11,7 @@
 using namespace tv;
 using namespace Qt::StringLiterals;
 
-class XqxzTest : public QObject {
+class CommunityPickerTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -38,7 +38,7 @@ private Q_SLOTS:
         test::ScreenContext s(data.db());
         PickerResult hand{u"02"_s, {}};
         hand.beginPick();
-        Xqxz picker(s.ctx, hand);
+        CommunityPicker picker(s.ctx, hand);
         picker.show();
         QApplication::setActiveWindow(&picker);
         QVERIFY(QTest::qWaitForWindowActive(&picker));
@@ -65,5 +65,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(XqxzTest)
-#include "xqxz_test.moc"
+QTEST_MAIN(CommunityPickerTest)
+#include "communitypicker_test.moc"
