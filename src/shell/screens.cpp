@@ -16,7 +16,7 @@
 #include "masterdata/communitiesscreen.h"
 #include "masterdata/residentsscreen.h"
 #include "masterdata/residententryscreen.h"
-#include "metered/chaobiao.h"
+#include "metered/meterreadingscreen.h"
 #include "payment/dysfdls.h"
 #include "payment/paymenthistoryscreen.h"
 #include "query/chax.h"
@@ -56,7 +56,7 @@ constexpr ScreenInfo kScreens[] = {
     {Screen::Zhzllr, "zhzllr", Modal, LocksToolbar, nullptr, make<ResidentEntryScreen>},
     {Screen::Zhzlgl, "zhzlgl", Modal, LocksToolbar, nullptr, make<ResidentsScreen>},
     {Screen::Xqgl, "xqgl", Modal, LocksToolbar, nullptr, make<CommunitiesScreen>},
-    {Screen::Chaobiao, "chaobiao", Modal, LocksToolbar, nullptr, make<Chaobiao>},
+    {Screen::Chaobiao, "chaobiao", Modal, LocksToolbar, nullptr, make<MeterReadingScreen>},
     {Screen::Gdlsf, "gdlsf", Modal, LocksToolbar, nullptr, make<Gdlsf>},
     {Screen::Sfck, "sfck", Modal, LocksToolbar, nullptr, make<Sfck>},
     {Screen::Sfxmgl, "sfxmgl", Modal, LocksToolbar, nullptr, make<ChargeItemsScreen>},

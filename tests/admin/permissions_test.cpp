@@ -8,7 +8,7 @@
 #include "masterdata/communitiesscreen.h"
 #include "masterdata/residentsscreen.h"
 #include "masterdata/residententryscreen.h"
-#include "metered/chaobiao.h"
+#include "metered/meterreadingscreen.h"
 #include "payment/dysfdls.h"
 #include "payment/ksjf.h"
 #include "payment/paymenthistoryscreen.h"
@@ -47,7 +47,7 @@ const Guarded kGuarded[] = {
     {"sfxmgl 增加", &LoginState::sfxmz, make<ChargeItemsScreen>, "addButton", false},
     {"sfxmgl 编辑", &LoginState::sfxmg, make<ChargeItemsScreen>, "editButton", false},
     {"sfxmgl 删除", &LoginState::sfxms, make<ChargeItemsScreen>, "deleteButton", false},
-    {"chaobiao 录入", &LoginState::cbdj, make<Chaobiao>, "save", false},
+    {"chaobiao 录入", &LoginState::cbdj, make<MeterReadingScreen>, "save", false},
     {"sfck 交费", &LoginState::wyjf, make<Sfck>, "action", false},
     {"ksjf 交费", &LoginState::wyjf, makeKsjf, "action", false},
     {"dy_sfd_ls 打印 without wyjf", &LoginState::wyjf, make<DySfdLs>, "action", false},

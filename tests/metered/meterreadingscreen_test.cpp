@@ -3,7 +3,7 @@
 #include "support/modal.h"
 #include "support/textfit.h"
 
-#include "metered/chaobiao.h"
+#include "metered/meterreadingscreen.h"
 #include "platform/activationhook.h"
 
 #include <QCheckBox>
@@ -17,7 +17,7 @@
 
 using namespace tv;
 
-class ChaobiaoTest : public QObject, test::DialogFixture<Chaobiao, test::MeterData> {
+class MeterReadingScreenTest : public QObject, test::DialogFixture<MeterReadingScreen, test::MeterData> {
     Q_OBJECT
 
     template <class T = QWidget> T* find(const char* name) { return screen->findChild<T*>(QString::fromLatin1(name)); }
@@ -501,5 +501,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(ChaobiaoTest)
-#include "chaobiao_test.moc"
+QTEST_MAIN(MeterReadingScreenTest)
+#include "meterreadingscreen_test.moc"

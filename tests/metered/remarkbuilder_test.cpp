@@ -1,6 +1,6 @@
 #include "masterdata/officedata.h"
 
-#include "metered/bzsm.h"
+#include "metered/remarkbuilder.h"
 #include "metered/remarkhandover.h"
 
 #include <QCheckBox>
@@ -11,13 +11,13 @@
 
 using namespace tv;
 
-class BzsmTest : public QObject {
+class RemarkBuilderTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<test::OfficeData> tables;
     std::unique_ptr<test::ScreenContext> context;
     RemarkHandover handover;
-    std::unique_ptr<Bzsm> builder;
+    std::unique_ptr<RemarkBuilder> builder;
 
     template <class T = QWidget> T* find(const QString& name) { return builder->findChild<T*>(name); }
     void click(const QString& name) { QTest::mouseClick(find(name), Qt::LeftButton); }
@@ -31,7 +31,7 @@ private Q_SLOTS:
         context->platform.setToday({2007, 3, 10});
         handover = RemarkHandover{"上次的备注", {}, "水费"};
         handover.beginBuild();
-        builder = std::make_unique<Bzsm>(context->ctx, handover);
+        builder = std::make_unique<RemarkBuilder>(context->ctx, handover);
         builder->show();
         QApplication::setActiveWindow(builder.get());
         QVERIFY(QTest::qWaitForWindowActive(builder.get()));
@@ -102,5 +102,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(BzsmTest)
-#include "bzsm_test.moc"
+QTEST_MAIN(RemarkBuilderTest)
+#include "remarkbuilder_test.moc"

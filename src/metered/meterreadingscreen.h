@@ -26,11 +26,11 @@ class ActivationHook;
 // Meter reading "抄表": enters readings of the metered items of a community. A meter's first
 // reading becomes its base; every later one moves the base to itself and raises a bill for the
 // usage since. Smart fill moves on to the next resident after each save.
-class Chaobiao : public QDialog {
+class MeterReadingScreen : public QDialog {
     Q_OBJECT
 public:
-    Chaobiao(AppContext& ctx, QWidget* parent = nullptr);
-    ~Chaobiao() override;
+    MeterReadingScreen(AppContext& ctx, QWidget* parent = nullptr);
+    ~MeterReadingScreen() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

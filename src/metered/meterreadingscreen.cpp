@@ -1,6 +1,6 @@
-#include "chaobiao.h"
+#include "meterreadingscreen.h"
 
-#include "bzsm.h"
+#include "remarkbuilder.h"
 
 #include "masterdata/entermoveson.h"
 #include "masterdata/formwidgets.h"
@@ -80,7 +80,7 @@ const QString kNoRecord = QStringLiteral("无记录");
 
 } // namespace
 
-Chaobiao::Chaobiao(AppContext& ctx, QWidget* parent)
+MeterReadingScreen::MeterReadingScreen(AppContext& ctx, QWidget* parent)
     : QDialog(parent), ctx_(ctx), order_(ctx.db)
 {
     setObjectName(QStringLiteral("chaobiao"));
@@ -165,14 +165,14 @@ Chaobiao::Chaobiao(AppContext& ctx, QWidget* parent)
     layout->addSpacing(12);
     layout->addLayout(body);
 
-    connect(code_, &QLineEdit::textEdited, this, &Chaobiao::codeTyped);
-    connect(meters_, &QComboBox::activated, this, &Chaobiao::refreshMeter);
+    connect(code_, &QLineEdit::textEdited, this, &MeterReadingScreen::codeTyped);
+    connect(meters_, &QComboBox::activated, this, &MeterReadingScreen::refreshMeter);
     for (QLineEdit* b : {share_, price_, reading_})
-        connect(b, &QLineEdit::textChanged, this, &Chaobiao::refreshUsage);
-    connect(pick_, &QPushButton::clicked, this, &Chaobiao::openPicker);
-    connect(builder_, &QPushButton::clicked, this, &Chaobiao::openRemarkBuilder);
-    connect(save_, &QPushButton::clicked, this, &Chaobiao::save);
-    connect(cancel_, &QPushButton::clicked, this, &Chaobiao::reject);
+        connect(b, &QLineEdit::textChanged, this, &MeterReadingScreen::refreshUsage);
+    connect(pick_, &QPushButton::clicked, this, &MeterReadingScreen::openPicker);
+    connect(builder_, &QPushButton::clicked, this, &MeterReadingScreen::openRemarkBuilder);
+    connect(save_, &QPushButton::clicked, this, &MeterReadingScreen::save);
+    connect(cancel_, &QPushButton::clicked, this, &MeterReadingScreen::reject);
     connect(info_, &QCheckBox::toggled, infoPanel_, &QWidget::setVisible);
     connect(smartFill_, &QCheckBox::toggled, this, [this](bool on) {
         showSmartFillPanel(on);
@@ -190,9 +190,9 @@ Chaobiao::Chaobiao(AppContext& ctx, QWidget* parent)
     adjustSize();
 }
 
-Chaobiao::~Chaobiao() = default;
+MeterReadingScreen::~MeterReadingScreen() = default;
 
-void Chaobiao::buildInfoPanel()
+void MeterReadingScreen::buildInfoPanel()
 {
     infoPanel_ = new QGroupBox(QStringLiteral("本次抄表提示"), this);
     infoPanel_->setObjectName(QStringLiteral("infoPanel"));
@@ -209,7 +209,7 @@ void Chaobiao::buildInfoPanel()
     rows->addRow(QStringLiteral("前次抄表:"), lastDate_);
 }
 
-void Chaobiao::buildSmartFillPanel()
+void MeterReadingScreen::buildSmartFillPanel()
 {
     panel_ = new QGroupBox(QStringLiteral("智能填写设置"), this);
     panel_->setObjectName(QStringLiteral("smartFillPanel"));
@@ -237,21 +237,21 @@ void Chaobiao::buildSmartFillPanel()
     column->addWidget(panelOk_, 0, Qt::AlignCenter);
     panel_->hide();
 
-    connect(editableNumber_, &QCheckBox::clicked, this, &Chaobiao::editableNumberClicked);
+    connect(editableNumber_, &QCheckBox::clicked, this, &MeterReadingScreen::editableNumberClicked);
     connect(panelOk_, &QPushButton::clicked, this, [this] {
         panel_->hide();
         code_->setFocus(Qt::OtherFocusReason);
     });
 }
 
-void Chaobiao::showSmartFillPanel(bool show)
+void MeterReadingScreen::showSmartFillPanel(bool show)
 {
     panel_->setVisible(show);
     if (show)
         rememberMeter_->setFocus(Qt::OtherFocusReason);
 }
 
-void Chaobiao::editableNumberClicked(bool ticked)
+void MeterReadingScreen::editableNumberClicked(bool ticked)
 {
     if (ticked && ctx_.platform.message(this, confirmation(QStringLiteral("建议不要设置,否则可能导致数据错误!真的要设置吗?")))
                       != MessageBox::Ok)
@@ -259,12 +259,12 @@ void Chaobiao::editableNumberClicked(bool ticked)
     updateNumberBox();
 }
 
-void Chaobiao::updateNumberBox()
+void MeterReadingScreen::updateNumberBox()
 {
     number_->setReadOnly(!(smartFill_->isChecked() && editableNumber_->isChecked()));
 }
 
-void Chaobiao::setTabOrderOfBoxes()
+void MeterReadingScreen::setTabOrderOfBoxes()
 {
     QWidget* const order[] = {community_, code_, pick_, name_, building_, unit_, room_, meters_, share_, price_,
                               reading_, remarkBox_, builder_, number_, save_, cancel_, smartFill_, info_,
@@ -275,13 +275,13 @@ void Chaobiao::setTabOrderOfBoxes()
     setInTabOrder({community_, pick_, name_, building_, unit_, room_, share_, price_}, false);
 }
 
-void Chaobiao::onActive()
+void MeterReadingScreen::onActive()
 {
     if (const auto picked = picker_.returned(); picked && picked->size() == 9)
         takeResident(*picked);
 }
 
-void Chaobiao::buildMeterList(const QString& community)
+void MeterReadingScreen::buildMeterList(const QString& community)
 {
     listCommunity_ = community.trimmed();
     items_ = meteredItems(ctx_.db, listCommunity_);
@@ -296,7 +296,7 @@ void Chaobiao::buildMeterList(const QString& community)
     meters_->setCurrentIndex(-1);
 }
 
-void Chaobiao::takeResident(const QString& number)
+void MeterReadingScreen::takeResident(const QString& number)
 {
     const QString community = number.left(2);
     community_->setText(community);
@@ -309,29 +309,29 @@ void Chaobiao::takeResident(const QString& number)
     setCode(number.mid(2));
 }
 
-QString Chaobiao::chosenMeter() const
+QString MeterReadingScreen::chosenMeter() const
 {
     return meters_->currentIndex() >= 0 ? meters_->currentText().trimmed() : QString();
 }
 
-QString Chaobiao::resident() const
+QString MeterReadingScreen::resident() const
 {
     return community_->text().trimmed() + code_->text().trimmed();
 }
 
-void Chaobiao::setCode(const QString& code)
+void MeterReadingScreen::setCode(const QString& code)
 {
     code_->setText(code);
     codeChanged();
 }
 
-void Chaobiao::codeTyped()
+void MeterReadingScreen::codeTyped()
 {
     spreadResidentCode(code_->text(), building_, unit_, room_);
     codeChanged();
 }
 
-void Chaobiao::codeChanged()
+void MeterReadingScreen::codeChanged()
 {
     const auto clearResident = [this] {
         for (QLineEdit* b : {name_, building_, unit_, room_})
@@ -358,7 +358,7 @@ void Chaobiao::codeChanged()
     refreshMeter();
 }
 
-void Chaobiao::refreshMeter()
+void MeterReadingScreen::refreshMeter()
 {
     const QString meter = chosenMeter(), community = community_->text().trimmed();
     for (const MeterItem& m : items_) {
@@ -378,7 +378,7 @@ void Chaobiao::refreshMeter()
     refreshUsage();
 }
 
-void Chaobiao::refreshUsage()
+void MeterReadingScreen::refreshUsage()
 {
     const QString meter = chosenMeter();
     const std::optional<BaseReading> base =
@@ -399,29 +399,29 @@ void Chaobiao::refreshUsage()
     lastDate_->setText(dottedDate(base->date));
 }
 
-void Chaobiao::openPicker()
+void MeterReadingScreen::openPicker()
 {
     ResidentPicker picker(ctx_, picker_, this);
     picker_.open(*hook_, picker);
 }
 
-void Chaobiao::openRemarkBuilder()
+void MeterReadingScreen::openRemarkBuilder()
 {
     remark_.beginBuild();
-    Bzsm builder(ctx_, remark_, this);
+    RemarkBuilder builder(ctx_, remark_, this);
     // Only "确定" hands a text over (an empty one too); "取消" leaves what the clerk typed.
     if (hook_->execChild(builder) == QDialog::Accepted)
         remarkBox_->setText(remark_.bzsm);
 }
 
-ReadingEntry Chaobiao::entry() const
+ReadingEntry MeterReadingScreen::entry() const
 {
     return {community_->text(), code_->text(), name_->text(), building_->text(), unit_->text(), room_->text(),
             chosenMeter(), meters_->findText(kNoMeters) >= 0, share_->text(), price_->text(), reading_->text(),
             remarkBox_->text(), number_->text()};
 }
 
-QWidget* Chaobiao::box(ReadingBox which) const
+QWidget* MeterReadingScreen::box(ReadingBox which) const
 {
     switch (which) {
     case ReadingBox::Community: return community_;
@@ -440,7 +440,7 @@ QWidget* Chaobiao::box(ReadingBox which) const
     return code_;
 }
 
-void Chaobiao::save()
+void MeterReadingScreen::save()
 {
     if (!permitted(ctx_, ctx_.login.cbdj, this))
         return;
@@ -463,7 +463,7 @@ void Chaobiao::save()
     afterSave(reading.resident);
 }
 
-void Chaobiao::afterSave(const QString& saved)
+void MeterReadingScreen::afterSave(const QString& saved)
 {
     const bool smart = smartFill_->isChecked();
     std::optional<QString> next;
@@ -498,7 +498,7 @@ void Chaobiao::afterSave(const QString& saved)
         reading_->setFocus(Qt::OtherFocusReason);
 }
 
-bool Chaobiao::eventFilter(QObject* watched, QEvent* event)
+bool MeterReadingScreen::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
@@ -512,7 +512,7 @@ bool Chaobiao::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-bool Chaobiao::remembers(QWidget* box) const
+bool MeterReadingScreen::remembers(QWidget* box) const
 {
     if (!smartFill_->isChecked())
         return false;
@@ -525,7 +525,7 @@ bool Chaobiao::remembers(QWidget* box) const
     return rememberRemark_->isChecked() && !remarkBox_->text().trimmed().isEmpty();
 }
 
-void Chaobiao::focusGained(QWidget* box, Qt::FocusReason reason)
+void MeterReadingScreen::focusGained(QWidget* box, Qt::FocusReason reason)
 {
     if (box == meters_ || box == share_ || box == price_) {
         setInTabOrder({box}, !remembers(box));
@@ -543,7 +543,7 @@ void Chaobiao::focusGained(QWidget* box, Qt::FocusReason reason)
     }
 }
 
-void Chaobiao::focusLost(QWidget* box)
+void MeterReadingScreen::focusLost(QWidget* box)
 {
     auto* line = qobject_cast<QLineEdit*>(box);
     if (box == community_) {

@@ -19,11 +19,11 @@ struct RemarkHandover;
 // the charge name sfmc. "确定" hands the preview back in bzsm; "取消" gives back bzsm_b; Esc does
 // nothing (it is left by one of the two buttons only). Always on top, without a close box, and it
 // stays where it opened.
-class Bzsm : public QDialog {
+class RemarkBuilder : public QDialog {
     Q_OBJECT
 public:
-    Bzsm(AppContext& ctx, RemarkHandover& handover, QWidget* parent = nullptr);
-    ~Bzsm() override;
+    RemarkBuilder(AppContext& ctx, RemarkHandover& handover, QWidget* parent = nullptr);
+    ~RemarkBuilder() override;
     void accept() override;
     void reject() override;
 

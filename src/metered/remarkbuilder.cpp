@@ -1,4 +1,4 @@
-#include "bzsm.h"
+#include "remarkbuilder.h"
 
 #include "remarkhandover.h"
 
@@ -21,7 +21,7 @@
 
 namespace tv {
 
-Bzsm::Bzsm(AppContext& ctx, RemarkHandover& handover, QWidget* parent)
+RemarkBuilder::RemarkBuilder(AppContext& ctx, RemarkHandover& handover, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
       handover_(handover)
 {
@@ -50,12 +50,12 @@ Bzsm::Bzsm(AppContext& ctx, RemarkHandover& handover, QWidget* parent)
         box->setObjectName(QStringLiteral("month%1").arg(m));
         box->setChecked(m == today.month());
         monthGrid->addWidget(box, (m - 1) / 6, (m - 1) % 6);
-        connect(box, &QCheckBox::clicked, this, &Bzsm::monthsChanged);
+        connect(box, &QCheckBox::clicked, this, &RemarkBuilder::monthsChanged);
         months_[std::size_t(m - 1)] = box;
     }
     wholeYear_ = new QCheckBox(QStringLiteral("全年"), this);
     wholeYear_->setObjectName(QStringLiteral("wholeYear"));
-    connect(wholeYear_, &QCheckBox::clicked, this, &Bzsm::wholeYearClicked);
+    connect(wholeYear_, &QCheckBox::clicked, this, &RemarkBuilder::wholeYearClicked);
     monthGrid->addWidget(wholeYear_, 2, 0);
 
     preview_ = new QLineEdit(this);
@@ -68,8 +68,8 @@ Bzsm::Bzsm(AppContext& ctx, RemarkHandover& handover, QWidget* parent)
     ok->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("取消"), this);
     cancel->setObjectName(QStringLiteral("cancel"));
-    connect(ok, &QPushButton::clicked, this, &Bzsm::accept);
-    connect(cancel, &QPushButton::clicked, this, &Bzsm::reject);
+    connect(ok, &QPushButton::clicked, this, &RemarkBuilder::accept);
+    connect(cancel, &QPushButton::clicked, this, &RemarkBuilder::reject);
 
     auto* previewBox = new QGroupBox(QStringLiteral("备注说明预览"), this);
     (new QVBoxLayout(previewBox))->addWidget(preview_);
@@ -90,15 +90,15 @@ Bzsm::Bzsm(AppContext& ctx, RemarkHandover& handover, QWidget* parent)
     chooseYear(today.year());
 }
 
-Bzsm::~Bzsm() = default;
+RemarkBuilder::~RemarkBuilder() = default;
 
-void Bzsm::chooseYear(int year)
+void RemarkBuilder::chooseYear(int year)
 {
     nie_ = remarktext::yearText(year);
     monthsChanged();
 }
 
-remarktext::Months Bzsm::ticked() const
+remarktext::Months RemarkBuilder::ticked() const
 {
     remarktext::Months out{};
     for (std::size_t i = 0; i < months_.size(); ++i)
@@ -106,44 +106,44 @@ remarktext::Months Bzsm::ticked() const
     return out;
 }
 
-void Bzsm::monthsChanged()
+void RemarkBuilder::monthsChanged()
 {
     preview_->setText(remarktext::months(nie_, ticked(), handover_.sfmc));
 }
 
-void Bzsm::wholeYearClicked(bool ticked)
+void RemarkBuilder::wholeYearClicked(bool ticked)
 {
     for (QCheckBox* m : months_)
         m->setChecked(ticked);
     preview_->setText(ticked ? remarktext::wholeYear(nie_, handover_.sfmc) : QString());
 }
 
-void Bzsm::accept()
+void RemarkBuilder::accept()
 {
     handover_.bzsm = preview_->text().trimmed();
     QDialog::accept();
 }
 
-void Bzsm::reject()
+void RemarkBuilder::reject()
 {
     handover_.bzsm = handover_.bzsm_b;
     QDialog::reject();
 }
 
-void Bzsm::keyPressEvent(QKeyEvent* event)
+void RemarkBuilder::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() != Qt::Key_Escape)
         QDialog::keyPressEvent(event);
 }
 
-void Bzsm::showEvent(QShowEvent* event)
+void RemarkBuilder::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     pinned_ = pos();
 }
 
 // The builder cannot be moved: a move by the operator is taken back.
-void Bzsm::moveEvent(QMoveEvent* event)
+void RemarkBuilder::moveEvent(QMoveEvent* event)
 {
     QDialog::moveEvent(event);
     if (pinned_ && event->spontaneous() && pos() != *pinned_)
