@@ -9,8 +9,8 @@
 #include "admin/glysz.h"
 #include "admin/jbsz.h"
 #include "admin/sjwf.h"
-#include "fixedcharge/gdlsf.h"
-#include "fixedcharge/gdlyl.h"
+#include "fixedcharge/fixedchargegenerationscreen.h"
+#include "fixedcharge/fixedchargeoverviewscreen.h"
 #include "masterdata/listscreen.h"
 #include "masterdata/chargeitemsscreen.h"
 #include "masterdata/communitiesscreen.h"
@@ -57,11 +57,11 @@ constexpr ScreenInfo kScreens[] = {
     {Screen::Zhzlgl, "zhzlgl", Modal, LocksToolbar, nullptr, make<ResidentsScreen>},
     {Screen::Xqgl, "xqgl", Modal, LocksToolbar, nullptr, make<CommunitiesScreen>},
     {Screen::Chaobiao, "chaobiao", Modal, LocksToolbar, nullptr, make<MeterReadingScreen>},
-    {Screen::Gdlsf, "gdlsf", Modal, LocksToolbar, nullptr, make<Gdlsf>},
+    {Screen::Gdlsf, "gdlsf", Modal, LocksToolbar, nullptr, make<FixedChargeGenerationScreen>},
     {Screen::Sfck, "sfck", Modal, LocksToolbar, nullptr, make<Sfck>},
     {Screen::Sfxmgl, "sfxmgl", Modal, LocksToolbar, nullptr, make<ChargeItemsScreen>},
     {Screen::Chax, "chax", Modal, LocksToolbar, &LoginState::tjhz, make<Chax>},
-    {Screen::Gdlyl, "gdlyl", Modal, LocksToolbar, &LoginState::tjhz, make<Gdlyl>},
+    {Screen::Gdlyl, "gdlyl", Modal, LocksToolbar, &LoginState::tjhz, make<FixedChargeOverviewScreen>},
     {Screen::Jfjlcx, "jfjlcx", Modal, LocksToolbar, nullptr, make<PaymentHistoryScreen>},
     {Screen::DySfdLs, "dy_sfd_ls", Modal, LocksToolbar, nullptr, make<DySfdLs>},
     {Screen::Xqqh, "xqqh", Modal, LeavesToolbar, nullptr, make<Xqqh>},

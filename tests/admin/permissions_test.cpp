@@ -3,7 +3,7 @@
 #include "shell/mainwindowfixture.h"
 
 #include "admin/sjwf.h"
-#include "fixedcharge/gdlmx.h"
+#include "fixedcharge/fixedchargedetailscreen.h"
 #include "masterdata/chargeitemsscreen.h"
 #include "masterdata/communitiesscreen.h"
 #include "masterdata/residentsscreen.h"
@@ -26,7 +26,7 @@ using Make = QWidget* (*)(AppContext&, QWidget*);
 
 template <class S> QWidget* make(AppContext& ctx, QWidget* parent) { return new S(ctx, parent); }
 QWidget* makeKsjf(AppContext& ctx, QWidget* parent) { return new Ksjf(ctx, QStringLiteral("010101101"), parent); }
-QWidget* makeGdlmx(AppContext& ctx, QWidget* parent) { return new Gdlmx(ctx, QStringLiteral("010101101"), QStringLiteral("0003"), parent); }
+QWidget* makeFixedChargeDetailScreen(AppContext& ctx, QWidget* parent) { return new FixedChargeDetailScreen(ctx, QStringLiteral("010101101"), QStringLiteral("0003"), parent); }
 
 struct Guarded {
     const char* name;
@@ -54,7 +54,7 @@ const Guarded kGuarded[] = {
     {"dy_sfd_ls 打印 without djdy", &LoginState::djdy, make<DySfdLs>, "action", false},
     {"jfjlcx 补打收据 without wyjf", &LoginState::wyjf, make<PaymentHistoryScreen>, "reprint", false},
     {"jfjlcx 补打收据 without djdy", &LoginState::djdy, make<PaymentHistoryScreen>, "reprint", false},
-    {"gdlmx 对所选月份交费", &LoginState::gddj, makeGdlmx, "collect", true},
+    {"gdlmx 对所选月份交费", &LoginState::gddj, makeFixedChargeDetailScreen, "collect", true},
     {"menu 交费情况", &LoginState::tjhz, nullptr, "maincd_chax", false},
     {"menu 固定类交费预览", &LoginState::tjhz, nullptr, "maincd_gdlyl", false},
     {"toolbar button 8", &LoginState::tjhz, nullptr, "toolbar1_chax", false},

@@ -1,7 +1,7 @@
-#include "gdlyl.h"
+#include "fixedchargeoverviewscreen.h"
 
 #include "dygdl.h"
-#include "gdlmx.h"
+#include "fixedchargedetailscreen.h"
 
 #include "masterdata/blinker.h"
 #include "masterdata/formwidgets.h"
@@ -44,7 +44,7 @@ RangePolicy overviewPolicy()
 
 } // namespace
 
-Gdlyl::Gdlyl(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
+FixedChargeOverviewScreen::FixedChargeOverviewScreen(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
 {
     setObjectName(QStringLiteral("gdlyl"));
     setWindowTitle(QStringLiteral("固定类收费预览收取"));
@@ -56,14 +56,14 @@ Gdlyl::Gdlyl(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
     auto* rangeLayout = new QVBoxLayout(rangeGroup);
     range_ = new RangeChoice(overviewPolicy(), rangeGroup);
     range_->setMinimumHeight(150);
-    connect(range_, &RangeChoice::chosen, this, &Gdlyl::onChosen);
+    connect(range_, &RangeChoice::chosen, this, &FixedChargeOverviewScreen::onChosen);
     rangeLayout->addWidget(range_);
     auto* itemRow = new QHBoxLayout;
     itemPrompt_ = new QLabel(QStringLiteral("* 请选择项目："), rangeGroup);
     itemPrompt_->setObjectName(QStringLiteral("itemPrompt"));
     items_ = new QComboBox(rangeGroup);
     items_->setObjectName(QStringLiteral("items"));
-    connect(items_, &QComboBox::currentIndexChanged, this, &Gdlyl::compute);
+    connect(items_, &QComboBox::currentIndexChanged, this, &FixedChargeOverviewScreen::compute);
     preview_ = new QLineEdit(rangeGroup);
     preview_->setObjectName(QStringLiteral("preview"));
     preview_->setReadOnly(true);
@@ -138,12 +138,12 @@ Gdlyl::Gdlyl(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
     hook_ = new ActivationHook(this, [this] { onActive(); });
 }
 
-Gdlyl::~Gdlyl() = default;
+FixedChargeOverviewScreen::~FixedChargeOverviewScreen() = default;
 
 // At opening the login's community; on the return from a resident's detail the remembered
 // community and item, all buildings, units and rooms, page 1. Any other return (nothing
 // remembered yet) keeps the range, the item and the page on screen.
-void Gdlyl::onActive()
+void FixedChargeOverviewScreen::onActive()
 {
     const bool opening = !index_;
     const bool remembered = !rememberedCommunity_.isEmpty() && !rememberedItem_.isEmpty();
@@ -171,14 +171,14 @@ void Gdlyl::onActive()
     compute();
 }
 
-void Gdlyl::onChosen(RangeLevel level)
+void FixedChargeOverviewScreen::onChosen(RangeLevel level)
 {
     if (level == RangeLevel::Community)
         fillItems();
     compute();
 }
 
-void Gdlyl::fillItems()
+void FixedChargeOverviewScreen::fillItems()
 {
     const QSignalBlocker quiet(items_);
     items_->clear();
@@ -189,17 +189,17 @@ void Gdlyl::fillItems()
     items_->setCurrentIndex(0);
 }
 
-QString Gdlyl::itemEntry() const
+QString FixedChargeOverviewScreen::itemEntry() const
 {
     return items_->currentText();
 }
 
-bool Gdlyl::itemChosen() const
+bool FixedChargeOverviewScreen::itemChosen() const
 {
     return !itemEntry().isEmpty() && itemEntry() != kChooseItem;
 }
 
-void Gdlyl::compute()
+void FixedChargeOverviewScreen::compute()
 {
     if (!itemChosen() || !index_)
         return;
@@ -210,7 +210,7 @@ void Gdlyl::compute()
 }
 
 // The four range entries and the item's name (every item when none is chosen).
-QString Gdlyl::rangeLine() const
+QString FixedChargeOverviewScreen::rangeLine() const
 {
     QStringList parts;
     for (RangeLevel level : {RangeLevel::Community, RangeLevel::Building, RangeLevel::Unit, RangeLevel::Room})
@@ -219,7 +219,7 @@ QString Gdlyl::rangeLine() const
     return parts.join(QLatin1Char(' '));
 }
 
-void Gdlyl::showPage()
+void FixedChargeOverviewScreen::showPage()
 {
     const OverviewPage page = overview_->page();
     for (std::size_t i = 0; i < residents_.size(); ++i) {
@@ -244,7 +244,7 @@ void Gdlyl::showPage()
     next_->setEnabled(overview_->canGoOn());
 }
 
-void Gdlyl::openResident(int button)
+void FixedChargeOverviewScreen::openResident(int button)
 {
     const ResidentButton& r = shown_[std::size_t(button)];
     if (!itemChosen()) {
@@ -262,12 +262,12 @@ void Gdlyl::openResident(int button)
         rememberedCommunity_.clear();
         rememberedItem_.clear();
     }
-    auto* detail = new Gdlmx(ctx_, r.resident, items_->currentData().toString(), this);
+    auto* detail = new FixedChargeDetailScreen(ctx_, r.resident, items_->currentData().toString(), this);
     hook_->watchChild(detail);
     detail->show();
 }
 
-void Gdlyl::printListing(Listing listing)
+void FixedChargeOverviewScreen::printListing(Listing listing)
 {
     const RangeSelection s = range_->selection();
     const ListingRange range{s.community.value_or(QString()), s.building.value_or(QString()), s.unit.value_or(QString()),

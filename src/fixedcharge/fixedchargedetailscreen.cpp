@@ -1,4 +1,4 @@
-#include "gdlmx.h"
+#include "fixedchargedetailscreen.h"
 
 #include "masterdata/formwidgets.h"
 #include "masterdata/inputpatterns.h"
@@ -35,7 +35,7 @@ QLineEdit* readOnly(const QString& text, QWidget* parent)
 
 } // namespace
 
-Gdlmx::Gdlmx(AppContext& ctx, const QString& zhbh, const QString& xmbh, QWidget* parent)
+FixedChargeDetailScreen::FixedChargeDetailScreen(AppContext& ctx, const QString& zhbh, const QString& xmbh, QWidget* parent)
     : QDialog(parent), ctx_(ctx), zhbh1_(zhbh.trimmed()), xmbh_(xmbh.trimmed()), opening_(openDetail(ctx.db, zhbh1_, xmbh_)),
       ticks_(opening_.open)
 {
@@ -122,7 +122,7 @@ Gdlmx::Gdlmx(AppContext& ctx, const QString& zhbh, const QString& xmbh, QWidget*
     legend->addWidget(collect);
     legend->addWidget(back);
     layout->addLayout(legend);
-    connect(collect, &QPushButton::clicked, this, &Gdlmx::collectMonths);
+    connect(collect, &QPushButton::clicked, this, &FixedChargeDetailScreen::collectMonths);
     connect(back, &QPushButton::clicked, this, &QDialog::close);
 
     for (int m = 1; m <= 12; ++m) {
@@ -136,7 +136,7 @@ Gdlmx::Gdlmx(AppContext& ctx, const QString& zhbh, const QString& xmbh, QWidget*
     hook_ = new ActivationHook(this, [this] { onActive(); });
 }
 
-void Gdlmx::onActive()
+void FixedChargeDetailScreen::onActive()
 {
     if (++activations_ >= 2) {
         close();
@@ -148,17 +148,17 @@ void Gdlmx::onActive()
             ctx_.platform.inform(this, kDetailMissing, kDetailTitle);
 }
 
-void Gdlmx::monthClicked(int month)
+void FixedChargeDetailScreen::monthClicked(int month)
 {
     showTicks(ticks_.clickMonth(month));
 }
 
-void Gdlmx::periodClicked(Period p)
+void FixedChargeDetailScreen::periodClicked(Period p)
 {
     showTicks(ticks_.clickPeriod(p));
 }
 
-void Gdlmx::showTicks(bool rebuild)
+void FixedChargeDetailScreen::showTicks(bool rebuild)
 {
     for (int m = 1; m <= 12; ++m)
         months_[std::size_t(m - 1)]->setChecked(ticks_.monthTicked(m));
@@ -174,7 +174,7 @@ void Gdlmx::showTicks(bool rebuild)
         amount_->setText(amount->toString());
 }
 
-void Gdlmx::collectMonths()
+void FixedChargeDetailScreen::collectMonths()
 {
     if (!permitted(ctx_, ctx_.login.gddj, this, u"系统提示"))
         return;

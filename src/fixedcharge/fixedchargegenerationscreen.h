@@ -25,11 +25,11 @@ enum class RangeLevel;
 // Fixed-charge generation "固定类收费生成": bills a fixed item for the chosen months to every
 // resident of a range whose months are still open, as one unit of work; one resident billed
 // leads on to quick payment.
-class Gdlsf : public QDialog {
+class FixedChargeGenerationScreen : public QDialog {
     Q_OBJECT
 public:
-    explicit Gdlsf(AppContext& ctx, QWidget* parent = nullptr);
-    ~Gdlsf() override;
+    explicit FixedChargeGenerationScreen(AppContext& ctx, QWidget* parent = nullptr);
+    ~FixedChargeGenerationScreen() override;
 
 private:
     void onActive();

@@ -1,4 +1,4 @@
-#include "fixedcharge/gdlsf.h"
+#include "fixedcharge/fixedchargegenerationscreen.h"
 #include "fixeddata.h"
 
 #include "masterdata/rangechoice.h"
@@ -17,21 +17,21 @@
 
 using namespace tv;
 
-class GdlsfTest : public QObject {
+class FixedChargeGenerationScreenTest : public QObject {
     Q_OBJECT
 
 private:
     struct Screen {
         test::FixedData data;
         test::ScreenContext sc{data.db()};
-        std::unique_ptr<Gdlsf> screen;
+        std::unique_ptr<FixedChargeGenerationScreen> screen;
         Screen()
         {
             data.putResidents({{"010101101", "张三", "80"}, {"010101102", "李四", "60"}, {"020101101", "赵六", "70"}});
             data.putItems({{"0002", "01", "物业费", "30", "B.单价*月数"}});
             data.putMonthRow("010101101", "0002", {2});
             sc.platform.setToday(test::kFixedToday);
-            screen = std::make_unique<Gdlsf>(sc.ctx);
+            screen = std::make_unique<FixedChargeGenerationScreen>(sc.ctx);
             screen->show();
             QVERIFY(QTest::qWaitForWindowActive(screen.get()));
         }
@@ -260,5 +260,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(GdlsfTest)
-#include "gdlsf_test.moc"
+QTEST_MAIN(FixedChargeGenerationScreenTest)
+#include "fixedchargegenerationscreen_test.moc"

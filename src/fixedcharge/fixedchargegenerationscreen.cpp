@@ -1,4 +1,4 @@
-#include "gdlsf.h"
+#include "fixedchargegenerationscreen.h"
 
 #include "detailticks.h"
 #include "generation.h"
@@ -62,7 +62,7 @@ QLineEdit* readOnlyBox(const char* name, QWidget* parent)
 
 } // namespace
 
-Gdlsf::Gdlsf(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
+FixedChargeGenerationScreen::FixedChargeGenerationScreen(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
 {
     setObjectName(QStringLiteral("gdlsf"));
     setWindowTitle(QStringLiteral("固定类收费生成"));
@@ -73,7 +73,7 @@ Gdlsf::Gdlsf(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
     layout->addWidget(new QLabel(QStringLiteral("请选择收费范围"), this));
     range_ = new RangeChoice(generationPolicy(), this);
     range_->setMinimumHeight(170);
-    connect(range_, &RangeChoice::chosen, this, &Gdlsf::onChosen);
+    connect(range_, &RangeChoice::chosen, this, &FixedChargeGenerationScreen::onChosen);
     layout->addWidget(range_);
     auto* previewRow = new QHBoxLayout;
     previewRow->addWidget(new QLabel(QStringLiteral("范围预览"), this));
@@ -85,7 +85,7 @@ Gdlsf::Gdlsf(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
     itemPrompt_ = new QLabel(QStringLiteral("请选择收费项目:"), this);
     itemPrompt_->setObjectName(QStringLiteral("itemPrompt"));
     items_ = new ItemCombo("items", this);
-    connect(items_, &QComboBox::currentIndexChanged, this, &Gdlsf::onItemChosen);
+    connect(items_, &QComboBox::currentIndexChanged, this, &FixedChargeGenerationScreen::onItemChosen);
     itemGrid->addWidget(itemPrompt_, 0, 0);
     itemGrid->addWidget(items_, 0, 1, 1, 3);
     const auto labelled = [&](int row, int col, const QString& label, QWidget* box) {
@@ -117,8 +117,8 @@ Gdlsf::Gdlsf(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
     acceptDecimal(actual_, 9, 2, true);   // sfd.应交金额 is N12.2; a negative amount is refused at "确定"
     holdWhole(price_, widest::decimal(7, 2, true));
     holdWhole(actual_, widest::decimal(9, 2, true));
-    connect(price_, &QLineEdit::textEdited, this, &Gdlsf::showPricedPreview);
-    connect(actual_, &QLineEdit::textEdited, this, &Gdlsf::showPricedPreview);
+    connect(price_, &QLineEdit::textEdited, this, &FixedChargeGenerationScreen::showPricedPreview);
+    connect(actual_, &QLineEdit::textEdited, this, &FixedChargeGenerationScreen::showPricedPreview);
     layout->addLayout(itemGrid);
 
     auto* monthGrid = new QGridLayout;
@@ -126,7 +126,7 @@ Gdlsf::Gdlsf(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
     for (int m = 1; m <= 12; ++m) {
         auto* box = new QCheckBox(monthCaption(m), this);
         box->setObjectName(QStringLiteral("month%1").arg(m));
-        connect(box, &QCheckBox::clicked, this, &Gdlsf::quote);
+        connect(box, &QCheckBox::clicked, this, &FixedChargeGenerationScreen::quote);
         monthGrid->addWidget(box, 1 + (m - 1) / 6, (m - 1) % 6, Qt::AlignLeft);   // as wide as its caption
         months_[std::size_t(m - 1)] = box;
     }
@@ -154,18 +154,18 @@ Gdlsf::Gdlsf(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
     remarkRow->addWidget(ok);
     remarkRow->addWidget(cancel);
     layout->addLayout(remarkRow);
-    connect(ok, &QPushButton::clicked, this, &Gdlsf::generateBills);
+    connect(ok, &QPushButton::clicked, this, &FixedChargeGenerationScreen::generateBills);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     new Blinker(itemPrompt_, [this] { return item() == nullptr; });
     hook_ = new ActivationHook(this, [this] { onActive(); });
 }
 
-Gdlsf::~Gdlsf() = default;
+FixedChargeGenerationScreen::~FixedChargeGenerationScreen() = default;
 
 // Lists reloaded without narrowing, the chosen entries kept, the items of the chosen community,
 // the remark as last built, the month boxes of the chosen room.
-void Gdlsf::onActive()
+void FixedChargeGenerationScreen::onActive()
 {
     const bool opening = !index_;
     const RangeSelection before = opening ? RangeSelection{} : range_->selection();
@@ -183,7 +183,7 @@ void Gdlsf::onActive()
     refreshMonths();
 }
 
-void Gdlsf::onChosen(RangeLevel level)
+void FixedChargeGenerationScreen::onChosen(RangeLevel level)
 {
     if (level == RangeLevel::Community) {
         fillItems();
@@ -199,7 +199,7 @@ void Gdlsf::onChosen(RangeLevel level)
 
 // The items of the chosen community. An item still among them stays chosen with its boxes as
 // they are; otherwise none is chosen (or "无收费项目" when there is none) and the boxes follow.
-void Gdlsf::fillItems()
+void FixedChargeGenerationScreen::fillItems()
 {
     const QString kept = item() ? item()->number : QString();
     const std::optional<QString> community = range_->selection().community;
@@ -224,13 +224,13 @@ void Gdlsf::fillItems()
         onItemChosen();
 }
 
-const FixedItemInfo* Gdlsf::item() const
+const FixedItemInfo* FixedChargeGenerationScreen::item() const
 {
     const int row = items_->currentIndex();
     return row >= 0 && std::size_t(row) < itemList_.size() ? &itemList_[std::size_t(row)] : nullptr;
 }
 
-void Gdlsf::onItemChosen()
+void FixedChargeGenerationScreen::onItemChosen()
 {
     const FixedItemInfo* i = item();
     const FixedItemInfo none;
@@ -248,7 +248,7 @@ void Gdlsf::onItemChosen()
         preview_->setText(rangeText());
 }
 
-void Gdlsf::refreshMonths()
+void FixedChargeGenerationScreen::refreshMonths()
 {
     // A room chosen is one resident, whatever the levels above: with one of them at its "all"
     // entry the number names nobody, and every month stays locked.
@@ -277,7 +277,7 @@ void Gdlsf::refreshMonths()
     }
 }
 
-Months Gdlsf::ticked() const
+Months FixedChargeGenerationScreen::ticked() const
 {
     Months m;
     for (int i = 0; i < 12; ++i)
@@ -285,12 +285,12 @@ Months Gdlsf::ticked() const
     return m;
 }
 
-Money Gdlsf::boxMoney(const QLineEdit* box) const
+Money FixedChargeGenerationScreen::boxMoney(const QLineEdit* box) const
 {
     return Money::parse(box->text().trimmed()).value_or(Money());
 }
 
-void Gdlsf::quote()
+void FixedChargeGenerationScreen::quote()
 {
     // Without an item: no name, no formula, and the cleared unit price.
     const FixedItemInfo* i = item();
@@ -306,13 +306,13 @@ void Gdlsf::quote()
     preview_->setText(i ? quotedPreview(rangeText(), q, name) : rangeText());
 }
 
-void Gdlsf::showPricedPreview()
+void FixedChargeGenerationScreen::showPricedPreview()
 {
     if (const FixedItemInfo* i = item())
         preview_->setText(pricedPreview(rangeText(), boxMoney(price_), i->name));
 }
 
-QString Gdlsf::rangeText() const
+QString FixedChargeGenerationScreen::rangeText() const
 {
     QStringList parts;
     for (RangeLevel level : {RangeLevel::Community, RangeLevel::Building, RangeLevel::Unit, RangeLevel::Room})
@@ -320,7 +320,7 @@ QString Gdlsf::rangeText() const
     return parts.join(QLatin1Char(' '));
 }
 
-void Gdlsf::generateBills()
+void FixedChargeGenerationScreen::generateBills()
 {
     if (!permitted(ctx_, ctx_.login.gddj, this))
         return;

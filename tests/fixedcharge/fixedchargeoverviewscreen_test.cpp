@@ -1,5 +1,5 @@
-#include "fixedcharge/gdlmx.h"
-#include "fixedcharge/gdlyl.h"
+#include "fixedcharge/fixedchargedetailscreen.h"
+#include "fixedcharge/fixedchargeoverviewscreen.h"
 #include "fixeddata.h"
 
 #include "masterdata/rangechoice.h"
@@ -17,14 +17,14 @@
 
 using namespace tv;
 
-class GdlylTest : public QObject {
+class FixedChargeOverviewScreenTest : public QObject {
     Q_OBJECT
 
 private:
     struct Screen {
         test::FixedData data;
         test::ScreenContext sc{data.db()};
-        std::unique_ptr<Gdlyl> screen;
+        std::unique_ptr<FixedChargeOverviewScreen> screen;
         Screen()
         {
             std::vector<test::AreaResident> rs{{"010101101", "张三", "80", "5551", "1390001"}, {"010101102", "李四", "60"}};
@@ -35,7 +35,7 @@ private:
             data.putMonthRow("010101101", "0002", {2});
             data.putMonthRow("010101102", "0002", {}, MonthRows::kStopped);
             sc.platform.setToday(test::kFixedToday);
-            screen = std::make_unique<Gdlyl>(sc.ctx);
+            screen = std::make_unique<FixedChargeOverviewScreen>(sc.ctx);
             screen->show();
             QVERIFY(QTest::qWaitForWindowActive(screen.get()));
         }
@@ -114,12 +114,12 @@ private Q_SLOTS:
         s.click(s.resident(1));
         QCOMPARE(s.sc.platform.lastMessage().text,
                  QString("\n该住户的0002物业费已停止计费或不在系统监测中! 若要使用\n该功能,请在收费项目管理中将该收费项目设置为\"开始计费\""));
-        QVERIFY(!s.screen->findChild<Gdlmx*>());
+        QVERIFY(!s.screen->findChild<FixedChargeDetailScreen*>());
         s.click(s.resident(0));
-        QTRY_VERIFY(s.screen->findChild<Gdlmx*>() && s.screen->findChild<Gdlmx*>()->isVisible());
+        QTRY_VERIFY(s.screen->findChild<FixedChargeDetailScreen*>() && s.screen->findChild<FixedChargeDetailScreen*>()->isVisible());
         // Back from the detail: the remembered community and item, all buildings, page 1.
         s.click("next");
-        s.screen->findChild<Gdlmx*>()->close();
+        s.screen->findChild<FixedChargeDetailScreen*>()->close();
         QTRY_COMPARE(s.count("pages"), QString("1/2"));
         QCOMPARE(s.items()->currentText(), QString("0002物业费"));
         s.items()->setCurrentIndex(0);
@@ -202,5 +202,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(GdlylTest)
-#include "gdlyl_test.moc"
+QTEST_MAIN(FixedChargeOverviewScreenTest)
+#include "fixedchargeoverviewscreen_test.moc"

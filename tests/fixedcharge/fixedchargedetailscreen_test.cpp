@@ -1,4 +1,4 @@
-#include "fixedcharge/gdlmx.h"
+#include "fixedcharge/fixedchargedetailscreen.h"
 #include "fixeddata.h"
 
 #include "support/modal.h"
@@ -11,14 +11,14 @@
 
 using namespace tv;
 
-class GdlmxTest : public QObject {
+class FixedChargeDetailScreenTest : public QObject {
     Q_OBJECT
 
 private:
     struct Screen {
         test::FixedData data;
         test::ScreenContext sc{data.db()};
-        QPointer<Gdlmx> screen;
+        QPointer<FixedChargeDetailScreen> screen;
         explicit Screen(const QString& resident = "010101101", const QString& item = "0002")
         {
             data.putResidents({{"010101101", "张三", "80"}});
@@ -26,7 +26,7 @@ private:
             data.putMonthRow("010101101", "0002", {2});
             data.putMonthRow("010101101", "0003", {});   // of an item sfxm no longer holds
             sc.platform.setToday(test::kFixedToday);
-            screen = new Gdlmx(sc.ctx, resident, item);
+            screen = new FixedChargeDetailScreen(sc.ctx, resident, item);
             screen->show();
             QVERIFY(QTest::qWaitForWindowActive(screen));
         }
@@ -142,5 +142,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(GdlmxTest)
-#include "gdlmx_test.moc"
+QTEST_MAIN(FixedChargeDetailScreenTest)
+#include "fixedchargedetailscreen_test.moc"

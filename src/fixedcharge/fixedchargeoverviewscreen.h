@@ -26,11 +26,11 @@ enum class RangeLevel;
 // Fixed-charge overview "固定类收费预览收取": the residents of a range for one community and fixed
 // item, twenty a page, coloured by their charging state, with the page and community counts;
 // a resident opens the detail screen, and "打印数据" offers the five listings.
-class Gdlyl : public QDialog {
+class FixedChargeOverviewScreen : public QDialog {
     Q_OBJECT
 public:
-    explicit Gdlyl(AppContext& ctx, QWidget* parent = nullptr);
-    ~Gdlyl() override;
+    explicit FixedChargeOverviewScreen(AppContext& ctx, QWidget* parent = nullptr);
+    ~FixedChargeOverviewScreen() override;
 
 private:
     void onActive();

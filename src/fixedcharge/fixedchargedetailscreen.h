@@ -17,10 +17,10 @@ class ActivationHook;
 // operator ticks open months (singly or by quarter, half-year, year) and collects them as one
 // bill, then goes on to quick payment. Modeless; closes itself the second time it becomes active
 // (normally the return from quick payment).
-class Gdlmx : public QDialog {
+class FixedChargeDetailScreen : public QDialog {
     Q_OBJECT
 public:
-    Gdlmx(AppContext& ctx, const QString& zhbh, const QString& xmbh, QWidget* parent = nullptr);
+    FixedChargeDetailScreen(AppContext& ctx, const QString& zhbh, const QString& xmbh, QWidget* parent = nullptr);
 
 private:
     void onActive();
