@@ -3,7 +3,7 @@
 #include "masterdata/formwidgets.h"
 #include "masterdata/inputpatterns.h"
 #include "masterdata/screenheading.h"
-#include "payment/ksjf.h"
+#include "payment/quickpaymentscreen.h"
 #include "platform/activationhook.h"
 #include "platform/platform.h"
 #include "shell/appcontext.h"
@@ -206,7 +206,7 @@ void FixedChargeDetailScreen::collectMonths()
         ctx_.platform.message(this, MessageBox{e.message(), QStringLiteral("出错了"), MessageBox::Icon::Critical});
         return;
     }
-    Ksjf payment(ctx_, zhbh1_, this);
+    QuickPaymentScreen payment(ctx_, zhbh1_, this);
     hook_->execChild(payment);
 }
 

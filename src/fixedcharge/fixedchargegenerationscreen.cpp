@@ -10,7 +10,7 @@
 #include "masterdata/monthrows.h"
 #include "masterdata/rangechoice.h"
 #include "masterdata/screenheading.h"
-#include "payment/ksjf.h"
+#include "payment/quickpaymentscreen.h"
 #include "platform/activationhook.h"
 #include "platform/busydialog.h"
 #include "platform/platform.h"
@@ -371,7 +371,7 @@ void FixedChargeGenerationScreen::generateBills()
         return;
     if (ctx_.platform.message(this, MessageBox{kQuickPaymentQuestion, QStringLiteral("系统提示"), MessageBox::Icon::Information,
                                                MessageBox::Yes | MessageBox::No, MessageBox::Yes}) == MessageBox::Yes) {
-        Ksjf payment(ctx_, result.onlyResident, this);
+        QuickPaymentScreen payment(ctx_, result.onlyResident, this);
         hook_->execChild(payment);
     } else {
         onActive();

@@ -7,7 +7,7 @@
 #include "masterdata/itemcombo.h"
 #include "masterdata/rangechoice.h"
 #include "masterdata/screenheading.h"
-#include "payment/ksjf.h"
+#include "payment/quickpaymentscreen.h"
 #include "platform/activationhook.h"
 #include "platform/platform.h"
 #include "shell/appcontext.h"
@@ -280,7 +280,7 @@ void Chax::openResident(int i)
     rememberedItems_ = itemList_;
     rememberedItem_ = items_->currentText();
     // The resident's own number: right under "00全部小区" and for any numbering.
-    Ksjf payment(ctx_, r.number, this);
+    QuickPaymentScreen payment(ctx_, r.number, this);
     hook_->execChild(payment);
 }
 

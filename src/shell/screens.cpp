@@ -17,11 +17,11 @@
 #include "masterdata/residentsscreen.h"
 #include "masterdata/residententryscreen.h"
 #include "metered/meterreadingscreen.h"
-#include "payment/dysfdls.h"
+#include "payment/receiptreprintscreen.h"
 #include "payment/paymenthistoryscreen.h"
 #include "query/chax.h"
 #include "query/takingsscreen.h"
-#include "payment/sfck.h"
+#include "payment/paymentscreen.h"
 
 #include "platform/platform.h"
 #include "store/storeerror.h"
@@ -58,12 +58,12 @@ constexpr ScreenInfo kScreens[] = {
     {Screen::Xqgl, "xqgl", Modal, LocksToolbar, nullptr, make<CommunitiesScreen>},
     {Screen::Chaobiao, "chaobiao", Modal, LocksToolbar, nullptr, make<MeterReadingScreen>},
     {Screen::Gdlsf, "gdlsf", Modal, LocksToolbar, nullptr, make<FixedChargeGenerationScreen>},
-    {Screen::Sfck, "sfck", Modal, LocksToolbar, nullptr, make<Sfck>},
+    {Screen::Sfck, "sfck", Modal, LocksToolbar, nullptr, make<PaymentScreen>},
     {Screen::Sfxmgl, "sfxmgl", Modal, LocksToolbar, nullptr, make<ChargeItemsScreen>},
     {Screen::Chax, "chax", Modal, LocksToolbar, &LoginState::tjhz, make<Chax>},
     {Screen::Gdlyl, "gdlyl", Modal, LocksToolbar, &LoginState::tjhz, make<FixedChargeOverviewScreen>},
     {Screen::Jfjlcx, "jfjlcx", Modal, LocksToolbar, nullptr, make<PaymentHistoryScreen>},
-    {Screen::DySfdLs, "dy_sfd_ls", Modal, LocksToolbar, nullptr, make<DySfdLs>},
+    {Screen::DySfdLs, "dy_sfd_ls", Modal, LocksToolbar, nullptr, make<ReceiptReprintScreen>},
     {Screen::Xqqh, "xqqh", Modal, LeavesToolbar, nullptr, make<Xqqh>},
     {Screen::Glysz, "glysz", Modal, LocksToolbar, nullptr, make<Glysz>},
     {Screen::Jbsz, "jbsz", Modeless, LocksToolbar, nullptr, make<Jbsz>},

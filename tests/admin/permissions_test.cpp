@@ -9,10 +9,10 @@
 #include "masterdata/residentsscreen.h"
 #include "masterdata/residententryscreen.h"
 #include "metered/meterreadingscreen.h"
-#include "payment/dysfdls.h"
-#include "payment/ksjf.h"
+#include "payment/receiptreprintscreen.h"
+#include "payment/quickpaymentscreen.h"
 #include "payment/paymenthistoryscreen.h"
-#include "payment/sfck.h"
+#include "payment/paymentscreen.h"
 
 #include <QDirIterator>
 #include <QPushButton>
@@ -25,7 +25,7 @@ namespace {
 using Make = QWidget* (*)(AppContext&, QWidget*);
 
 template <class S> QWidget* make(AppContext& ctx, QWidget* parent) { return new S(ctx, parent); }
-QWidget* makeKsjf(AppContext& ctx, QWidget* parent) { return new Ksjf(ctx, QStringLiteral("010101101"), parent); }
+QWidget* makeQuickPaymentScreen(AppContext& ctx, QWidget* parent) { return new QuickPaymentScreen(ctx, QStringLiteral("010101101"), parent); }
 QWidget* makeFixedChargeDetailScreen(AppContext& ctx, QWidget* parent) { return new FixedChargeDetailScreen(ctx, QStringLiteral("010101101"), QStringLiteral("0003"), parent); }
 
 struct Guarded {
@@ -48,10 +48,10 @@ const Guarded kGuarded[] = {
     {"sfxmgl 编辑", &LoginState::sfxmg, make<ChargeItemsScreen>, "editButton", false},
     {"sfxmgl 删除", &LoginState::sfxms, make<ChargeItemsScreen>, "deleteButton", false},
     {"chaobiao 录入", &LoginState::cbdj, make<MeterReadingScreen>, "save", false},
-    {"sfck 交费", &LoginState::wyjf, make<Sfck>, "action", false},
-    {"ksjf 交费", &LoginState::wyjf, makeKsjf, "action", false},
-    {"dy_sfd_ls 打印 without wyjf", &LoginState::wyjf, make<DySfdLs>, "action", false},
-    {"dy_sfd_ls 打印 without djdy", &LoginState::djdy, make<DySfdLs>, "action", false},
+    {"sfck 交费", &LoginState::wyjf, make<PaymentScreen>, "action", false},
+    {"ksjf 交费", &LoginState::wyjf, makeQuickPaymentScreen, "action", false},
+    {"dy_sfd_ls 打印 without wyjf", &LoginState::wyjf, make<ReceiptReprintScreen>, "action", false},
+    {"dy_sfd_ls 打印 without djdy", &LoginState::djdy, make<ReceiptReprintScreen>, "action", false},
     {"jfjlcx 补打收据 without wyjf", &LoginState::wyjf, make<PaymentHistoryScreen>, "reprint", false},
     {"jfjlcx 补打收据 without djdy", &LoginState::djdy, make<PaymentHistoryScreen>, "reprint", false},
     {"gdlmx 对所选月份交费", &LoginState::gddj, makeFixedChargeDetailScreen, "collect", true},

@@ -2,7 +2,7 @@
 
 #include "support/comboentries.h"
 #include "support/modal.h"
-#include "payment/sfck.h"
+#include "payment/paymentscreen.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
@@ -13,17 +13,17 @@ using namespace tv;
 using test::billNo;
 using test::text;
 
-class SfckTest : public QObject {
+class PaymentScreenTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<test::CounterData> data;
     std::unique_ptr<test::ScreenContext> context;
-    std::unique_ptr<Sfck> screen;
+    std::unique_ptr<PaymentScreen> screen;
     FakePlatform* platform = nullptr;
 
     void open()
     {
-        screen = std::make_unique<Sfck>(context->ctx);
+        screen = std::make_unique<PaymentScreen>(context->ctx);
         screen->show();
         QApplication::setActiveWindow(screen.get());
         QVERIFY(QTest::qWaitForWindowActive(screen.get()));
@@ -659,5 +659,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(SfckTest)
-#include "sfck_test.moc"
+QTEST_MAIN(PaymentScreenTest)
+#include "paymentscreen_test.moc"

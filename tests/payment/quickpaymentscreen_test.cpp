@@ -2,7 +2,7 @@
 #include "counterscreens.h"
 
 #include "masterdata/columnfit.h"
-#include "payment/ksjf.h"
+#include "payment/quickpaymentscreen.h"
 #include "store/schema.h"
 
 #include <QtTest>
@@ -11,7 +11,7 @@ using namespace tv;
 using test::billNo;
 using test::text;
 
-class KsjfTest : public QObject {
+class QuickPaymentScreenTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<test::CounterData> data;
@@ -35,7 +35,7 @@ private Q_SLOTS:
     // receipt's preview it lists only the bill still open.
     void showsTheHandedResidentAndAfterTheReceiptOnlyWhatIsStillOpen()
     {
-        Ksjf screen(context->ctx, QStringLiteral("020201102"));
+        QuickPaymentScreen screen(context->ctx, QStringLiteral("020201102"));
         screen.show();
         QVERIFY(screen.windowFlags() & Qt::FramelessWindowHint);
         QCOMPARE(screen.findChild<QPushButton*>("close")->text(), QStringLiteral("关闭"));
@@ -62,7 +62,7 @@ private Q_SLOTS:
             u.append(dw, {QStringLiteral("东湖物业管理有限公司")});
             u.commit();
         }
-        Ksjf screen(context->ctx, QStringLiteral("020201102"));
+        QuickPaymentScreen screen(context->ctx, QStringLiteral("020201102"));
         screen.show();
         screen.findChild<QComboBox*>("paymentMethod")->setCurrentIndex(3);
         test::lineBox(&screen, "reference")->setText(QStringLiteral("6222-0001"));
@@ -88,7 +88,7 @@ private Q_SLOTS:
     {
         const QString longRemark = QStringLiteral("2026年一月、二月、三月、四月、五月、六月份物业费及公共能耗分摊");
         data->putBills({{billNo("020201102", "0003", 100), "020201102", "物业费", "56.80", false, {2026, 3, 1}, longRemark}});
-        Ksjf screen(context->ctx, QStringLiteral("020201102"));
+        QuickPaymentScreen screen(context->ctx, QStringLiteral("020201102"));
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         auto* grid = screen.findChild<QTableView*>("billGrid");
@@ -108,7 +108,7 @@ private Q_SLOTS:
     // window 摘要 keeps its fitted width and the grid scrolls.
     void theSpareWidthGoesToTheRemark()
     {
-        Ksjf screen(context->ctx, QStringLiteral("020201102"));
+        QuickPaymentScreen screen(context->ctx, QStringLiteral("020201102"));
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         auto* grid = screen.findChild<QTableView*>("billGrid");
@@ -140,7 +140,7 @@ private Q_SLOTS:
     void anUnknownOrEmptyResidentGivesAnEmptyScreen()
     {
         QFETCH(QString, zhbh1);
-        Ksjf screen(context->ctx, zhbh1);
+        QuickPaymentScreen screen(context->ctx, zhbh1);
         screen.show();
         QCOMPARE(text(&screen, "residentName"), QString());
         QCOMPARE(test::gridRows(&screen), 0);
@@ -150,5 +150,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(KsjfTest)
-#include "ksjf_test.moc"
+QTEST_MAIN(QuickPaymentScreenTest)
+#include "quickpaymentscreen_test.moc"

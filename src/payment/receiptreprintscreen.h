@@ -11,10 +11,10 @@ namespace tv {
 
 // Receipt reprint "历史收费单打印窗口": a resident's paid bills, optionally of one bill date,
 // printed again. Nothing is written to the bills.
-class DySfdLs : public CounterScreen {
+class ReceiptReprintScreen : public CounterScreen {
     Q_OBJECT
 public:
-    DySfdLs(AppContext& ctx, QWidget* parent = nullptr);
+    ReceiptReprintScreen(AppContext& ctx, QWidget* parent = nullptr);
 
 private:
     void rebuildDays();

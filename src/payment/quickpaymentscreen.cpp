@@ -1,4 +1,4 @@
-#include "ksjf.h"
+#include "quickpaymentscreen.h"
 
 #include "shell/appcontext.h"
 
@@ -10,7 +10,7 @@
 
 namespace tv {
 
-Ksjf::Ksjf(AppContext& ctx, const QString& zhbh1, QWidget* parent)
+QuickPaymentScreen::QuickPaymentScreen(AppContext& ctx, const QString& zhbh1, QWidget* parent)
     : CounterScreen(ctx, [&ctx](const QString& resident) { return openBills(ctx.db, resident); }, parent)
 {
     setObjectName(QStringLiteral("ksjf"));
@@ -22,7 +22,7 @@ Ksjf::Ksjf(AppContext& ctx, const QString& zhbh1, QWidget* parent)
     grid_->showResident(zhbh1);
 }
 
-void Ksjf::showEvent(QShowEvent* event)
+void QuickPaymentScreen::showEvent(QShowEvent* event)
 {
     const QRect around = parentWidget() ? parentWidget()->window()->geometry() : screen()->availableGeometry();
     move(around.center() - rect().center());

@@ -1,6 +1,6 @@
 #include "counterscreens.h"
 
-#include "payment/dysfdls.h"
+#include "payment/receiptreprintscreen.h"
 #include "payment/paymentrecord.h"
 #include "payment/receiptprint.h"
 #include "support/blink.h"
@@ -15,12 +15,12 @@ using namespace tv;
 using test::billNo;
 using test::text;
 
-class DySfdLsTest : public QObject {
+class ReceiptReprintScreenTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<test::CounterData> data;
     std::unique_ptr<test::ScreenContext> context;
-    std::unique_ptr<DySfdLs> screen;
+    std::unique_ptr<ReceiptReprintScreen> screen;
     FakePlatform* platform = nullptr;
 
     QComboBox* days() { return screen->findChild<QComboBox*>("billDays"); }
@@ -75,7 +75,7 @@ private Q_SLOTS:
                         {billNo("010101101", "0004", 100), "010101101", "燃气费", "9.00", false, {2026, 2, 1}}});
         context = std::make_unique<test::ScreenContext>(data->db());
         platform = &context->platform;
-        screen = std::make_unique<DySfdLs>(context->ctx);
+        screen = std::make_unique<ReceiptReprintScreen>(context->ctx);
         screen->show();
     }
     void cleanup()
@@ -256,5 +256,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(DySfdLsTest)
-#include "dysfdls_test.moc"
+QTEST_MAIN(ReceiptReprintScreenTest)
+#include "receiptreprintscreen_test.moc"

@@ -1,10 +1,10 @@
-#include "sfck.h"
+#include "paymentscreen.h"
 
 #include "shell/appcontext.h"
 
 namespace tv {
 
-Sfck::Sfck(AppContext& ctx, QWidget* parent)
+PaymentScreen::PaymentScreen(AppContext& ctx, QWidget* parent)
     : CounterScreen(ctx, [&ctx](const QString& resident) { return openBills(ctx.db, resident); }, parent)
 {
     setObjectName(QStringLiteral("sfck"));

@@ -4,10 +4,10 @@
 namespace tv {
 
 // Resident payment "物业收费窗口": find a resident, untick what is not paid now, "交费".
-class Sfck : public CounterScreen {
+class PaymentScreen : public CounterScreen {
     Q_OBJECT
 public:
-    Sfck(AppContext& ctx, QWidget* parent = nullptr);
+    PaymentScreen(AppContext& ctx, QWidget* parent = nullptr);
 };
 
 } // namespace tv

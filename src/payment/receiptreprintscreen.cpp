@@ -1,4 +1,4 @@
-#include "dysfdls.h"
+#include "receiptreprintscreen.h"
 
 #include "counterbuttons.h"
 #include "receiptprint.h"
@@ -22,7 +22,7 @@ const QString kAllDays = QStringLiteral("全部日期");
 const QString kDayFormat = QStringLiteral("yyyy.MM.dd");
 }
 
-DySfdLs::DySfdLs(AppContext& ctx, QWidget* parent)
+ReceiptReprintScreen::ReceiptReprintScreen(AppContext& ctx, QWidget* parent)
     : CounterScreen(ctx, [this, &ctx](const QString& resident) { return paidBills(ctx.db, resident, day_); }, parent)
 {
     setObjectName(QStringLiteral("dy_sfd_ls"));
@@ -41,15 +41,15 @@ DySfdLs::DySfdLs(AppContext& ctx, QWidget* parent)
     layout_->insertLayout(1, dayRow);
     addCounterButtons(this, layout_, {{"action", QStringLiteral("打  印"), [this] { printTicked(); }}}, QStringLiteral("取  消"));
 
-    connect(grid_, &PayGrid::lookupStarted, this, &DySfdLs::rebuildDays);
-    connect(days_, &QComboBox::currentIndexChanged, this, &DySfdLs::chooseDay);
+    connect(grid_, &PayGrid::lookupStarted, this, &ReceiptReprintScreen::rebuildDays);
+    connect(days_, &QComboBox::currentIndexChanged, this, &ReceiptReprintScreen::chooseDay);
     new Blinker(daysCaption_, [this] { return days_->currentIndex() <= 0; }, 0);
     if (parent)
         setGeometry(parent->geometry());
 }
 
 // Before each lookup: the bill dates of the resident the boxes name by number.
-void DySfdLs::rebuildDays()
+void ReceiptReprintScreen::rebuildDays()
 {
     day_.reset();
     const QSignalBlocker quiet(days_);
@@ -62,7 +62,7 @@ void DySfdLs::rebuildDays()
         days_->addItem(d.toString(kDayFormat));
 }
 
-void DySfdLs::chooseDay(int index)
+void ReceiptReprintScreen::chooseDay(int index)
 {
     if (index <= 0) {
         grid_->lookUp();
@@ -72,7 +72,7 @@ void DySfdLs::chooseDay(int index)
     grid_->reloadBills();
 }
 
-void DySfdLs::printTicked()
+void ReceiptReprintScreen::printTicked()
 {
     if (!permitted(ctx_, ctx_.login.wyjf, this) || !permitted(ctx_, ctx_.login.djdy, this))
         return;
