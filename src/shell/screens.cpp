@@ -19,7 +19,7 @@
 #include "metered/meterreadingscreen.h"
 #include "payment/receiptreprintscreen.h"
 #include "payment/paymenthistoryscreen.h"
-#include "query/chax.h"
+#include "query/paymentstatusscreen.h"
 #include "query/takingsscreen.h"
 #include "payment/paymentscreen.h"
 
@@ -60,7 +60,7 @@ constexpr ScreenInfo kScreens[] = {
     {Screen::Gdlsf, "gdlsf", Modal, LocksToolbar, nullptr, make<FixedChargeGenerationScreen>},
     {Screen::Sfck, "sfck", Modal, LocksToolbar, nullptr, make<PaymentScreen>},
     {Screen::Sfxmgl, "sfxmgl", Modal, LocksToolbar, nullptr, make<ChargeItemsScreen>},
-    {Screen::Chax, "chax", Modal, LocksToolbar, &LoginState::tjhz, make<Chax>},
+    {Screen::Chax, "chax", Modal, LocksToolbar, &LoginState::tjhz, make<PaymentStatusScreen>},
     {Screen::Gdlyl, "gdlyl", Modal, LocksToolbar, &LoginState::tjhz, make<FixedChargeOverviewScreen>},
     {Screen::Jfjlcx, "jfjlcx", Modal, LocksToolbar, nullptr, make<PaymentHistoryScreen>},
     {Screen::DySfdLs, "dy_sfd_ls", Modal, LocksToolbar, nullptr, make<ReceiptReprintScreen>},

@@ -25,11 +25,11 @@ enum class RangeLevel;
 // while they have open bills of the chosen item and blue otherwise, with the counts and the
 // arrears total; a red button opens quick payment for that resident, and the residents in
 // arrears can be printed. Each time it becomes active the open bills are read again.
-class Chax : public QDialog {
+class PaymentStatusScreen : public QDialog {
     Q_OBJECT
 public:
-    explicit Chax(AppContext& ctx, QWidget* parent = nullptr);
-    ~Chax() override;
+    explicit PaymentStatusScreen(AppContext& ctx, QWidget* parent = nullptr);
+    ~PaymentStatusScreen() override;
 
 private:
     void onActive();

@@ -4,7 +4,7 @@
 #include "support/modal.h"
 #include "support/textfit.h"
 
-#include "query/chax.h"
+#include "query/paymentstatusscreen.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -68,7 +68,7 @@ QStringList counts(QWidget* s)
 
 } // namespace
 
-class ChaxTest : public QObject {
+class PaymentStatusScreenTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<test::QueryData> data;
@@ -91,7 +91,7 @@ private Q_SLOTS:
     // At opening: the login community, the items of every community, the counts of 01.
     void opensOnTheLoginCommunityWithEveryItem()
     {
-        Chax screen(context->ctx);
+        PaymentStatusScreen screen(context->ctx);
         screen.show();
         QCOMPARE(box(&screen, "communityChoice")->currentText(), QStringLiteral("01阳光小区"));
         QCOMPARE(entries(box(&screen, "itemChoice")),
@@ -122,7 +122,7 @@ private Q_SLOTS:
     // fits a 1024x768 screen.
     void theTotalsShowWhole()
     {
-        Chax screen(context->ctx);
+        PaymentStatusScreen screen(context->ctx);
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         QCOMPARE(test::cutBoxes(&screen, {{"unpaidOnPage", "999999"}, {"paidOnPage", "999999"}, {"residentCount", "999999"},
@@ -147,7 +147,7 @@ private Q_SLOTS:
         QFETCH(QString, item);
         QFETCH(int, button);
         QFETCH(QString, message);
-        Chax screen(context->ctx);
+        PaymentStatusScreen screen(context->ctx);
         screen.show();
         choose(&screen, "itemChoice", item);
         QTest::mouseClick(resident(&screen, button), Qt::LeftButton);
@@ -176,7 +176,7 @@ private Q_SLOTS:
         QFETCH(int, button);
         QFETCH(QStringList, countsAfter);
         context->ctx.login.xqh = login;
-        Chax screen(context->ctx);
+        PaymentStatusScreen screen(context->ctx);
         screen.show();
         if (box(&screen, "communityChoice")->currentText() != community)
             choose(&screen, "communityChoice", community);
@@ -218,7 +218,7 @@ private Q_SLOTS:
         // A name with a quotation mark and a blank filters like any other.
         data->office.putCommunities({{"04", "新\"村 二期", {}, {}, {}, {}, {}, {}}});
         data->office.putResidents(rows);
-        Chax screen(context->ctx);
+        PaymentStatusScreen screen(context->ctx);
         screen.show();
         choose(&screen, "communityChoice", QStringLiteral("04新\"村 二期"));
         QCOMPARE(text(&screen, "residentCount"), QString::number(residents));
@@ -236,7 +236,7 @@ private Q_SLOTS:
 
     void printsTheArrearsOfTheRangeAndItem()
     {
-        Chax screen(context->ctx);
+        PaymentStatusScreen screen(context->ctx);
         screen.show();
         choose(&screen, "itemChoice", QStringLiteral("0002电费"));
         test::press(&screen, "printArrears");
@@ -255,5 +255,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(ChaxTest)
-#include "chax_test.moc"
+QTEST_MAIN(PaymentStatusScreenTest)
+#include "paymentstatusscreen_test.moc"

@@ -1,4 +1,4 @@
-#include "chax.h"
+#include "paymentstatusscreen.h"
 
 #include "arrearslist.h"
 #include "qflayout.h"
@@ -52,7 +52,7 @@ QPushButton* button(const QString& caption, const char* name, QWidget* parent)
 
 } // namespace
 
-Chax::Chax(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
+PaymentStatusScreen::PaymentStatusScreen(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
 {
     setObjectName(QStringLiteral("chax"));
     setWindowTitle(QStringLiteral("收费情况浏览查询"));
@@ -62,12 +62,12 @@ Chax::Chax(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
 
     range_ = new RangeChoice(RangePolicy{}, this);
     range_->setMinimumHeight(170);
-    connect(range_, &RangeChoice::chosen, this, &Chax::onChosen);
+    connect(range_, &RangeChoice::chosen, this, &PaymentStatusScreen::onChosen);
     layout->addWidget(range_);
 
     // The item box: the entry "number + name" shown in the box, number and name in its list.
     items_ = new ItemCombo("itemChoice", this);
-    connect(items_, &QComboBox::currentIndexChanged, this, &Chax::onItemChosen);
+    connect(items_, &QComboBox::currentIndexChanged, this, &PaymentStatusScreen::onItemChosen);
     summary_ = new QLineEdit(this);
     summary_->setObjectName(QStringLiteral("summary"));
     summary_->setReadOnly(true);
@@ -120,7 +120,7 @@ Chax::Chax(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
     QPushButton* close = button(QStringLiteral("关 闭"), "close", this);
     connect(previous_, &QPushButton::clicked, this, [this] { turnPage(-1); });
     connect(next_, &QPushButton::clicked, this, [this] { turnPage(+1); });
-    connect(print, &QPushButton::clicked, this, &Chax::printArrears);
+    connect(print, &QPushButton::clicked, this, &PaymentStatusScreen::printArrears);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     auto* actions = new QHBoxLayout;
     actions->addStretch(1);
@@ -131,12 +131,12 @@ Chax::Chax(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
     hook_ = new ActivationHook(this, [this] { onActive(); });
 }
 
-Chax::~Chax() = default;
+PaymentStatusScreen::~PaymentStatusScreen() = default;
 
 // The open bills and the residents are read again and the lists shown unnarrowed; after quick
 // payment the remembered community and item are chosen again and the counts computed anew.
 // At opening the login community is chosen and the item list holds the items of every community.
-void Chax::onActive()
+void PaymentStatusScreen::onActive()
 {
     const bool opening = !index_;
     const RangeSelection before = opening ? RangeSelection{} : range_->selection();
@@ -171,7 +171,7 @@ void Chax::onActive()
     compute();
 }
 
-void Chax::onChosen(RangeLevel level)
+void PaymentStatusScreen::onChosen(RangeLevel level)
 {
     if (level == RangeLevel::Community) {
         const RangeItem* c = range_->chosenItem(RangeLevel::Community);
@@ -180,7 +180,7 @@ void Chax::onChosen(RangeLevel level)
     compute();
 }
 
-void Chax::fillItems(const std::vector<ItemChoice>& items)
+void PaymentStatusScreen::fillItems(const std::vector<ItemChoice>& items)
 {
     itemList_ = items;
     std::vector<ItemCombo::Row> rows{{kAllItemsNumber + kAllItemsName, kAllItemsNumber, kAllItemsName}};
@@ -189,12 +189,12 @@ void Chax::fillItems(const std::vector<ItemChoice>& items)
     items_->setRows(rows);
 }
 
-void Chax::onItemChosen(int)
+void PaymentStatusScreen::onItemChosen(int)
 {
     compute();
 }
 
-ItemFilter Chax::itemFilter() const
+ItemFilter PaymentStatusScreen::itemFilter() const
 {
     const QString number = items_->currentText().left(4);
     if (items_->currentText().isEmpty() || number == kAllItemsNumber)
@@ -202,12 +202,12 @@ ItemFilter Chax::itemFilter() const
     return number;
 }
 
-QString Chax::itemText() const
+QString PaymentStatusScreen::itemText() const
 {
     return items_->currentText().trimmed();
 }
 
-void Chax::compute()
+void PaymentStatusScreen::compute()
 {
     if (!index_)
         return;
@@ -226,7 +226,7 @@ void Chax::compute()
     showPage();
 }
 
-void Chax::showPage()
+void PaymentStatusScreen::showPage()
 {
     page_ = statusPage(status_, *index_, dqy_);
     for (std::size_t i = 0; i < residents_.size(); ++i) {
@@ -245,7 +245,7 @@ void Chax::showPage()
     next_->setEnabled(page_.nextEnabled());
 }
 
-void Chax::turnPage(int step)
+void PaymentStatusScreen::turnPage(int step)
 {
     const int to = dqy_ + step;
     if (to < 1 || to > status_.pages())
@@ -254,7 +254,7 @@ void Chax::turnPage(int step)
     showPage();
 }
 
-void Chax::openResident(int i)
+void PaymentStatusScreen::openResident(int i)
 {
     const StatusPage::Button& r = page_.buttons[std::size_t(i)];
     if (!tj2_) {
@@ -284,7 +284,7 @@ void Chax::openResident(int i)
     hook_->execChild(payment);
 }
 
-void Chax::printArrears()
+void PaymentStatusScreen::printArrears()
 {
     const QString fw = summary_->text().trimmed();
     std::vector<ArrearsRow> rows = arrearsList(ctx_.db, *index_, *open_, range_->selection(), tj2_);
