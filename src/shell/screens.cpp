@@ -6,9 +6,9 @@
 #include "toolbarguard.h"
 #include "xqqh.h"
 
-#include "admin/glysz.h"
-#include "admin/jbsz.h"
-#include "admin/sjwf.h"
+#include "admin/administratorsscreen.h"
+#include "admin/basicsettingsscreen.h"
+#include "admin/datamaintenancescreen.h"
 #include "fixedcharge/fixedchargegenerationscreen.h"
 #include "fixedcharge/fixedchargeoverviewscreen.h"
 #include "masterdata/listscreen.h"
@@ -65,9 +65,9 @@ constexpr ScreenInfo kScreens[] = {
     {Screen::Jfjlcx, "jfjlcx", Modal, LocksToolbar, nullptr, make<PaymentHistoryScreen>},
     {Screen::DySfdLs, "dy_sfd_ls", Modal, LocksToolbar, nullptr, make<ReceiptReprintScreen>},
     {Screen::Xqqh, "xqqh", Modal, LeavesToolbar, nullptr, make<Xqqh>},
-    {Screen::Glysz, "glysz", Modal, LocksToolbar, nullptr, make<Glysz>},
-    {Screen::Jbsz, "jbsz", Modeless, LocksToolbar, nullptr, make<Jbsz>},
-    {Screen::Sjwf, "sjwf", Modeless, LocksToolbar, nullptr, make<Sjwf>},
+    {Screen::Glysz, "glysz", Modal, LocksToolbar, nullptr, make<AdministratorsScreen>},
+    {Screen::Jbsz, "jbsz", Modeless, LocksToolbar, nullptr, make<BasicSettingsScreen>},
+    {Screen::Sjwf, "sjwf", Modeless, LocksToolbar, nullptr, make<DataMaintenanceScreen>},
     {Screen::Gybrj, "gybrj", Modal, LocksToolbar, nullptr, make<Gybrj>},
     {Screen::Skrb, "skrb", Modal, LocksToolbar, nullptr, make<TakingsScreen>},
 };

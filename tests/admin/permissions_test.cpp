@@ -2,7 +2,7 @@
 // thing that happens, and every file of the program directory stays byte for byte as it was.
 #include "shell/mainwindowfixture.h"
 
-#include "admin/sjwf.h"
+#include "admin/datamaintenancescreen.h"
 #include "fixedcharge/fixedchargedetailscreen.h"
 #include "masterdata/chargeitemsscreen.h"
 #include "masterdata/communitiesscreen.h"
@@ -59,9 +59,9 @@ const Guarded kGuarded[] = {
     {"menu 固定类交费预览", &LoginState::tjhz, nullptr, "maincd_gdlyl", false},
     {"toolbar button 8", &LoginState::tjhz, nullptr, "toolbar1_chax", false},
     {"toolbar button 9", &LoginState::tjhz, nullptr, "toolbar1_gdlyl", false},
-    {"sjwf 备份所有数据", &LoginState::sjbf, make<Sjwf>, "backupButton", true},
-    {"sjwf 恢复所有数据", &LoginState::sjhf, make<Sjwf>, "restoreButton", true},
-    {"sjwf 确定清空先中项目", &LoginState::xtcs, make<Sjwf>, "resetButton", true},
+    {"sjwf 备份所有数据", &LoginState::sjbf, make<DataMaintenanceScreen>, "backupButton", true},
+    {"sjwf 恢复所有数据", &LoginState::sjhf, make<DataMaintenanceScreen>, "restoreButton", true},
+    {"sjwf 确定清空先中项目", &LoginState::xtcs, make<DataMaintenanceScreen>, "resetButton", true},
 };
 
 // Every file under the program directory with its bytes.

@@ -1,4 +1,4 @@
-#include "jbsz.h"
+#include "basicsettingsscreen.h"
 
 #include "masterdata/formwidgets.h"
 #include "masterdata/screenheading.h"
@@ -27,7 +27,7 @@ const QString kMask = QStringLiteral("******");
 
 } // namespace
 
-Jbsz::Jbsz(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx), settings_(ctx.db)
+BasicSettingsScreen::BasicSettingsScreen(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx), settings_(ctx.db)
 {
     setObjectName(QStringLiteral("jbsz"));
     setWindowTitle(QStringLiteral("系统基本设置"));
@@ -109,12 +109,12 @@ Jbsz::Jbsz(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx), setti
     // Typing drops the stored credential the mask stood for.
     connect(password_, &QLineEdit::textEdited, this, [this] { credentialKept_ = false; });
     connect(autoLogin_, &QCheckBox::toggled, autoPanel_, &QWidget::setVisible);
-    connect(background, &QPushButton::clicked, this, &Jbsz::nextBackground);
-    connect(ok, &QPushButton::clicked, this, &Jbsz::confirm);
+    connect(background, &QPushButton::clicked, this, &BasicSettingsScreen::nextBackground);
+    connect(ok, &QPushButton::clicked, this, &BasicSettingsScreen::confirm);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void Jbsz::confirm()
+void BasicSettingsScreen::confirm()
 {
     SettingsForm f;
     f.autoLogin = autoLogin_->isChecked();
@@ -143,7 +143,7 @@ void Jbsz::confirm()
         boxes[o.box]->setFocus();
 }
 
-void Jbsz::nextBackground()
+void BasicSettingsScreen::nextBackground()
 {
     std::optional<QString> picture;
     try {

@@ -1,4 +1,4 @@
-#include "glysz.h"
+#include "administratorsscreen.h"
 
 #include "masterdata/entermoveson.h"
 #include "platform/platform.h"
@@ -53,7 +53,7 @@ QLineEdit* masked(QLineEdit* box)
 
 } // namespace
 
-Glysz::Glysz(AppContext& ctx, QWidget* parent)
+AdministratorsScreen::AdministratorsScreen(AppContext& ctx, QWidget* parent)
     : ListScreen(ctx, ctx.db.table(QStringLiteral("gly")), rules(ctx.db.table(QStringLiteral("gly"))), parent),
       admins_(ctx.db)
 {
@@ -96,23 +96,23 @@ Glysz::Glysz(AppContext& ctx, QWidget* parent)
     column->addWidget(basic);
     column->addWidget(rights);
     column->addStretch();
-    connect(passwordButton_, &QPushButton::clicked, this, &Glysz::passwordClicked);
+    connect(passwordButton_, &QPushButton::clicked, this, &AdministratorsScreen::passwordClicked);
     showPasswordBoxes(false);
     setPanel(panel);
     resize(1000, 640);
 }
 
-std::vector<std::uint32_t> Glysz::listRows(Scope)
+std::vector<std::uint32_t> AdministratorsScreen::listRows(Scope)
 {
     return admins_.all();
 }
 
-std::vector<std::uint32_t> Glysz::searchRows(Scope)
+std::vector<std::uint32_t> AdministratorsScreen::searchRows(Scope)
 {
     return admins_.search({number_->text(), name_->text(), type_->currentText()});
 }
 
-void Glysz::showRecord(std::optional<std::uint32_t> recno)
+void AdministratorsScreen::showRecord(std::optional<std::uint32_t> recno)
 {
     const Administrator a = recno ? admins_.read(*recno) : Administrator{};
     number_->setText(a.number);
@@ -123,7 +123,7 @@ void Glysz::showRecord(std::optional<std::uint32_t> recno)
         flags_[i]->setChecked(a.flags[i]);
 }
 
-Administrator Glysz::panel() const
+Administrator AdministratorsScreen::panel() const
 {
     Administrator a{number_->text(), name_->text(), type_->currentText(), {}};
     for (std::size_t i = 0; i < flags_.size(); ++i)
@@ -131,7 +131,7 @@ Administrator Glysz::panel() const
     return a;
 }
 
-void Glysz::preparePanel(Mode mode)
+void AdministratorsScreen::preparePanel(Mode mode)
 {
     const bool super = ctx().login.yhlx == Administrators::kSuper;
     const bool editing = mode == Mode::Edit, adding = mode == Mode::Add, searching = mode == Mode::Search;
@@ -178,7 +178,7 @@ void Glysz::preparePanel(Mode mode)
             showRecord(recno);
 }
 
-Outcome Glysz::saveEdit()
+Outcome AdministratorsScreen::saveEdit()
 {
     const Outcome o = admins_.change(ctx().login, panel());
     if (MainWindow* main = MainWindow::of(this); main && !o.refused)
@@ -186,7 +186,7 @@ Outcome Glysz::saveEdit()
     return o;
 }
 
-Outcome Glysz::saveAdd()
+Outcome AdministratorsScreen::saveAdd()
 {
     Administrator a = panel();
     const Outcome o = admins_.add(ctx().login, a, password_->text(), confirmation_->text());
@@ -195,18 +195,18 @@ Outcome Glysz::saveAdd()
     return o;
 }
 
-Outcome Glysz::removeCurrent()
+Outcome AdministratorsScreen::removeCurrent()
 {
     return admins_.remove(ctx().login, number_->text());
 }
 
-void Glysz::focusBox(int box)
+void AdministratorsScreen::focusBox(int box)
 {
     QWidget* const boxes[] = {number_, name_, password_, type_, newPassword_};
     boxes[box]->setFocus();
 }
 
-bool Glysz::permits(Action action)
+bool AdministratorsScreen::permits(Action action)
 {
     const std::optional<QString> refusal = action == Action::Edit ? Administrators::refusesEdit(ctx().login, number_->text())
                                          : action == Action::Add  ? Administrators::refusesAdd(ctx().login)
@@ -216,7 +216,7 @@ bool Glysz::permits(Action action)
     return !refusal;
 }
 
-void Glysz::showPasswordBoxes(bool shown)
+void AdministratorsScreen::showPasswordBoxes(bool shown)
 {
     for (QWidget* w : {static_cast<QWidget*>(newPassword_), static_cast<QWidget*>(newPasswordLabel_),
                        static_cast<QWidget*>(confirmation_), static_cast<QWidget*>(confirmationLabel_)})
@@ -225,7 +225,7 @@ void Glysz::showPasswordBoxes(bool shown)
     setRequired(confirmation_, shown);
 }
 
-void Glysz::passwordClicked()
+void AdministratorsScreen::passwordClicked()
 {
     // The other buttons are locked while the step lasts; those that were enabled before (the
     // navigation buttons keep their own state) come back when it ends.

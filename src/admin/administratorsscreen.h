@@ -17,10 +17,10 @@ namespace tv {
 // The administrators screen "管理员设置管理": lists, changes, adds, deletes and searches the rows
 // of gly and changes passwords. The user-type rules live in Administrators; the widgets only
 // mirror them.
-class Glysz : public ListScreen {
+class AdministratorsScreen : public ListScreen {
     Q_OBJECT
 public:
-    explicit Glysz(AppContext& ctx, QWidget* parent = nullptr);
+    explicit AdministratorsScreen(AppContext& ctx, QWidget* parent = nullptr);
 
 protected:
     std::vector<std::uint32_t> listRows(Scope scope) override;

@@ -14,10 +14,10 @@ struct AppContext;
 
 // The basic settings screen "系统基本设置" (modeless): auto-login, the resolution check, the
 // background and the receipt settings of the settings row.
-class Jbsz : public QDialog {
+class BasicSettingsScreen : public QDialog {
     Q_OBJECT
 public:
-    explicit Jbsz(AppContext& ctx, QWidget* parent = nullptr);
+    explicit BasicSettingsScreen(AppContext& ctx, QWidget* parent = nullptr);
 
 private:
     void confirm();

@@ -2,7 +2,7 @@
 #include "admindata.h"
 
 #include "admin/backup.h"
-#include "admin/sjwf.h"
+#include "admin/datamaintenancescreen.h"
 #include "store/io.h"
 
 #include <QCheckBox>
@@ -30,7 +30,7 @@ struct Reset {
         before = data.dir().bytes(QStringLiteral("data/zhzl.dbf"));
         gly = data.bytes(QStringLiteral("gly.dbf"));
 
-        Sjwf screen(c.ctx);
+        DataMaintenanceScreen screen(c.ctx);
         screen.findChild<QCheckBox*>(QStringLiteral("resetBox1"))->setChecked(true);
         c.platform.queueAnswer(MessageBox::Ok);
         io::failAfter(failAt < 0 ? std::numeric_limits<int>::max() : failAt);
@@ -54,7 +54,7 @@ struct Reset {
 
 } // namespace
 
-class SjwfTest : public QObject {
+class DataMaintenanceScreenTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void permissionComesFirst_data()
@@ -73,7 +73,7 @@ private Q_SLOTS:
         AdminContext c(data, QStringLiteral("001"));
         *c.ctx.login.flag(flag) = false;
         const QByteArray before = data.bytes(QStringLiteral("gly.dbf"));
-        Sjwf screen(c.ctx);
+        DataMaintenanceScreen screen(c.ctx);
         screen.findChild<QPushButton*>(button)->click();
         QCOMPARE(c.platform.messages().size(), 1u);
         QCOMPARE(c.platform.lastMessage(), (MessageBox{QStringLiteral("权限不足,请与管理员联系!"), QStringLiteral("系统提示")}));
@@ -100,7 +100,7 @@ private Q_SLOTS:
         const QString archive = target.path() + QStringLiteral("/物业收费数据备份/20261222.b");
         c.platform.queueDirectory(target.path());
         c.platform.queueProgramResult({true, exitCode, exitCode ? QStringLiteral("磁盘已满") : QString()});
-        Sjwf screen(c.ctx);
+        DataMaintenanceScreen screen(c.ctx);
         screen.findChild<QPushButton*>(QStringLiteral("backupButton"))->click();
         QCOMPARE(c.platform.startedPrograms().size(), 1u);
         const auto& started = c.platform.startedPrograms()[0];
@@ -126,7 +126,7 @@ private Q_SLOTS:
         c.platform.queueAnswer(MessageBox::Ok);
         c.platform.queueOpenFile(QStringLiteral("/备份/20261222.b"));
         c.platform.queueProgramResult({true, 3, said + QLatin1Char('\n')});
-        Sjwf screen(c.ctx);
+        DataMaintenanceScreen screen(c.ctx);
         screen.findChild<QPushButton*>(QStringLiteral("restoreButton"))->click();
         QTRY_COMPARE(c.platform.lastMessage(), (MessageBox{said, QStringLiteral("提示")}));
         QVERIFY(!c.platform.exited());
@@ -170,7 +170,7 @@ private Q_SLOTS:
     {
         AdminData data;
         AdminContext c(data, QStringLiteral("001"));
-        Sjwf screen(c.ctx);
+        DataMaintenanceScreen screen(c.ctx);
         screen.findChild<QCheckBox*>(QStringLiteral("resetBox8"))->setChecked(true);
         c.platform.queueAnswer(MessageBox::Ok);
         const QByteArray before = data.bytes(QStringLiteral("xq.dbf"));
@@ -183,5 +183,5 @@ private Q_SLOTS:
 
 } // namespace tv::test
 
-QTEST_MAIN(tv::test::SjwfTest)
-#include "sjwf_test.moc"
+QTEST_MAIN(tv::test::DataMaintenanceScreenTest)
+#include "datamaintenancescreen_test.moc"

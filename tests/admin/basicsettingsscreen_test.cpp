@@ -1,7 +1,7 @@
 // The basic settings screen through its real widgets, the fake desktop answering.
 #include "admindata.h"
 
-#include "admin/jbsz.h"
+#include "admin/basicsettingsscreen.h"
 #include "shell/mainwindow.h"
 
 #include <QCheckBox>
@@ -38,12 +38,12 @@ struct Screen {
     void click(const char* name) { get<QPushButton>(name)->click(); }
 
     Settled& s;
-    Jbsz jbsz;
+    BasicSettingsScreen jbsz;
 };
 
 } // namespace
 
-class JbszTest : public QObject {
+class BasicSettingsScreenTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     // Ticking and unticking "自动登陆" shows and hides its panel; the window keeps its size.
@@ -222,5 +222,5 @@ private Q_SLOTS:
 
 } // namespace tv::test
 
-QTEST_MAIN(tv::test::JbszTest)
-#include "jbsz_test.moc"
+QTEST_MAIN(tv::test::BasicSettingsScreenTest)
+#include "basicsettingsscreen_test.moc"

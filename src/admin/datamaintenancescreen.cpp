@@ -1,4 +1,4 @@
-#include "sjwf.h"
+#include "datamaintenancescreen.h"
 
 #include "backup.h"
 
@@ -49,7 +49,7 @@ bool asked(AppContext& ctx, QWidget* parent, const QString& text, const QString&
 
 } // namespace
 
-Sjwf::Sjwf(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
+DataMaintenanceScreen::DataMaintenanceScreen(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
 {
     setObjectName(QStringLiteral("sjwf"));
     setWindowTitle(QStringLiteral("数据维护"));
@@ -82,18 +82,18 @@ Sjwf::Sjwf(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
     root->addWidget(pages);
     root->addWidget(back, 0, Qt::AlignRight);
 
-    connect(backUpButton, &QPushButton::clicked, this, &Sjwf::backUp);
-    connect(restoreButton, &QPushButton::clicked, this, &Sjwf::restore);
-    connect(resetButton, &QPushButton::clicked, this, &Sjwf::reset);
+    connect(backUpButton, &QPushButton::clicked, this, &DataMaintenanceScreen::backUp);
+    connect(restoreButton, &QPushButton::clicked, this, &DataMaintenanceScreen::restore);
+    connect(resetButton, &QPushButton::clicked, this, &DataMaintenanceScreen::reset);
     connect(back, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void Sjwf::tell(const QString& text, const QString& title)
+void DataMaintenanceScreen::tell(const QString& text, const QString& title)
 {
     ctx_.platform.message(this, MessageBox{text, title});
 }
 
-void Sjwf::runArchiver(const QString& text, const QStringList& args, std::function<void(const ProgramResult&)> done)
+void DataMaintenanceScreen::runArchiver(const QString& text, const QStringList& args, std::function<void(const ProgramResult&)> done)
 {
     auto* busy = new BusyDialog(text, this);
     busy->show();
@@ -105,7 +105,7 @@ void Sjwf::runArchiver(const QString& text, const QStringList& args, std::functi
                                });
 }
 
-void Sjwf::backUp()
+void DataMaintenanceScreen::backUp()
 {
     if (!permitted(ctx_, ctx_.login.sjbf, this, kSystemTitle))
         return;
@@ -144,7 +144,7 @@ void Sjwf::backUp()
                 });
 }
 
-void Sjwf::restore()
+void DataMaintenanceScreen::restore()
 {
     if (!permitted(ctx_, ctx_.login.sjhf, this, kSystemTitle))
         return;
@@ -172,7 +172,7 @@ void Sjwf::restore()
     });
 }
 
-void Sjwf::reset()
+void DataMaintenanceScreen::reset()
 {
     if (!permitted(ctx_, ctx_.login.xtcs, this, kSystemTitle))
         return;

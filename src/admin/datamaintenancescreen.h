@@ -14,10 +14,10 @@ struct ProgramResult;
 
 // The data maintenance screen "数据维护" (modeless): backup and restore through the archiver
 // bfhf, and the reset of chosen tables.
-class Sjwf : public QDialog {
+class DataMaintenanceScreen : public QDialog {
     Q_OBJECT
 public:
-    explicit Sjwf(AppContext& ctx, QWidget* parent = nullptr);
+    explicit DataMaintenanceScreen(AppContext& ctx, QWidget* parent = nullptr);
 
 private:
     void backUp();

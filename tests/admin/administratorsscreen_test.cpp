@@ -1,7 +1,7 @@
 // The administrators screen through its real widgets, the fake desktop answering.
 #include "admindata.h"
 
-#include "admin/glysz.h"
+#include "admin/administratorsscreen.h"
 #include "masterdata/colours.h"
 
 #include <QCheckBox>
@@ -33,14 +33,14 @@ struct Opened {
 
     AdminData data;
     AdminContext c;
-    Glysz screen;
+    AdministratorsScreen screen;
 };
 
 bool pink(QWidget* w) { return w->styleSheet().contains(colours::kHighlight.name()); }
 
 } // namespace
 
-class GlyszTest : public QObject {
+class AdministratorsScreenTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void browseShowsTheMaskNeverThePassword()
@@ -267,7 +267,7 @@ private Q_SLOTS:
         }
         AdminContext c(seed, QStringLiteral("001"));
         FakePlatform& platform = c.platform;
-        Glysz screen(c.ctx);
+        AdministratorsScreen screen(c.ctx);
         screen.show();
         const auto box = [&](const char* name) { return screen.findChild<QLineEdit*>(QLatin1String(name)); };
         QTRY_COMPARE(box("numberBox")->text(), QStringLiteral("001"));
@@ -365,5 +365,5 @@ private Q_SLOTS:
 
 } // namespace tv::test
 
-QTEST_MAIN(tv::test::GlyszTest)
-#include "glysz_test.moc"
+QTEST_MAIN(tv::test::AdministratorsScreenTest)
+#include "administratorsscreen_test.moc"
