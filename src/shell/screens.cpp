@@ -1,10 +1,10 @@
 #include "screens.h"
 
-#include "about.h"
+#include "aboutscreen.h"
 #include "appcontext.h"
 #include "permission.h"
 #include "toolbarguard.h"
-#include "xqqh.h"
+#include "communityswitch.h"
 
 #include "admin/administratorsscreen.h"
 #include "admin/basicsettingsscreen.h"
@@ -53,23 +53,23 @@ struct ScreenInfo {
 };
 
 constexpr ScreenInfo kScreens[] = {
-    {Screen::Zhzllr, "zhzllr", Modal, LocksToolbar, nullptr, make<ResidentEntryScreen>},
-    {Screen::Zhzlgl, "zhzlgl", Modal, LocksToolbar, nullptr, make<ResidentsScreen>},
-    {Screen::Xqgl, "xqgl", Modal, LocksToolbar, nullptr, make<CommunitiesScreen>},
-    {Screen::Chaobiao, "chaobiao", Modal, LocksToolbar, nullptr, make<MeterReadingScreen>},
-    {Screen::Gdlsf, "gdlsf", Modal, LocksToolbar, nullptr, make<FixedChargeGenerationScreen>},
-    {Screen::Sfck, "sfck", Modal, LocksToolbar, nullptr, make<PaymentScreen>},
-    {Screen::Sfxmgl, "sfxmgl", Modal, LocksToolbar, nullptr, make<ChargeItemsScreen>},
-    {Screen::Chax, "chax", Modal, LocksToolbar, &LoginState::tjhz, make<PaymentStatusScreen>},
-    {Screen::Gdlyl, "gdlyl", Modal, LocksToolbar, &LoginState::tjhz, make<FixedChargeOverviewScreen>},
-    {Screen::Jfjlcx, "jfjlcx", Modal, LocksToolbar, nullptr, make<PaymentHistoryScreen>},
-    {Screen::DySfdLs, "dy_sfd_ls", Modal, LocksToolbar, nullptr, make<ReceiptReprintScreen>},
-    {Screen::Xqqh, "xqqh", Modal, LeavesToolbar, nullptr, make<Xqqh>},
-    {Screen::Glysz, "glysz", Modal, LocksToolbar, nullptr, make<AdministratorsScreen>},
-    {Screen::Jbsz, "jbsz", Modeless, LocksToolbar, nullptr, make<BasicSettingsScreen>},
-    {Screen::Sjwf, "sjwf", Modeless, LocksToolbar, nullptr, make<DataMaintenanceScreen>},
-    {Screen::Gybrj, "gybrj", Modal, LocksToolbar, nullptr, make<Gybrj>},
-    {Screen::Skrb, "skrb", Modal, LocksToolbar, nullptr, make<TakingsScreen>},
+    {Screen::ResidentEntry, "zhzllr", Modal, LocksToolbar, nullptr, make<ResidentEntryScreen>},
+    {Screen::Residents, "zhzlgl", Modal, LocksToolbar, nullptr, make<ResidentsScreen>},
+    {Screen::Communities, "xqgl", Modal, LocksToolbar, nullptr, make<CommunitiesScreen>},
+    {Screen::MeterReading, "chaobiao", Modal, LocksToolbar, nullptr, make<MeterReadingScreen>},
+    {Screen::FixedChargeGeneration, "gdlsf", Modal, LocksToolbar, nullptr, make<FixedChargeGenerationScreen>},
+    {Screen::Payment, "sfck", Modal, LocksToolbar, nullptr, make<PaymentScreen>},
+    {Screen::ChargeItems, "sfxmgl", Modal, LocksToolbar, nullptr, make<ChargeItemsScreen>},
+    {Screen::PaymentStatus, "chax", Modal, LocksToolbar, &LoginState::tjhz, make<PaymentStatusScreen>},
+    {Screen::FixedChargeOverview, "gdlyl", Modal, LocksToolbar, &LoginState::tjhz, make<FixedChargeOverviewScreen>},
+    {Screen::PaymentHistory, "jfjlcx", Modal, LocksToolbar, nullptr, make<PaymentHistoryScreen>},
+    {Screen::ReceiptReprint, "dy_sfd_ls", Modal, LocksToolbar, nullptr, make<ReceiptReprintScreen>},
+    {Screen::CommunitySwitch, "xqqh", Modal, LeavesToolbar, nullptr, make<CommunitySwitch>},
+    {Screen::Administrators, "glysz", Modal, LocksToolbar, nullptr, make<AdministratorsScreen>},
+    {Screen::BasicSettings, "jbsz", Modeless, LocksToolbar, nullptr, make<BasicSettingsScreen>},
+    {Screen::DataMaintenance, "sjwf", Modeless, LocksToolbar, nullptr, make<DataMaintenanceScreen>},
+    {Screen::About, "gybrj", Modal, LocksToolbar, nullptr, make<AboutScreen>},
+    {Screen::Takings, "skrb", Modal, LocksToolbar, nullptr, make<TakingsScreen>},
 };
 
 const ScreenInfo& info(Screen screen)
@@ -82,7 +82,7 @@ const ScreenInfo& info(Screen screen)
 
 } // namespace
 
-ScreenOpener::ScreenOpener(AppContext& ctx, QWidget& mainWindow, Toolbar1& toolbar)
+ScreenOpener::ScreenOpener(AppContext& ctx, QWidget& mainWindow, MainToolbar& toolbar)
     : QObject(&mainWindow), ctx_(ctx), main_(mainWindow), toolbar_(toolbar)
 {
 }

@@ -14,10 +14,10 @@ struct AppContext;
 // preview of the highlighted one. "确定" makes it the current community (ctx.login.xqh and
 // xqm); "取消" or Esc leaves the login state as it was. Modal, always on top and centred; it
 // has no title bar, so it cannot be moved or closed by a close box.
-class Xqqh : public QDialog {
+class CommunitySwitch : public QDialog {
     Q_OBJECT
 public:
-    Xqqh(AppContext& ctx, QWidget* parent = nullptr);
+    CommunitySwitch(AppContext& ctx, QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* e) override;

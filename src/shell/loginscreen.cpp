@@ -1,4 +1,4 @@
-#include "logo.h"
+#include "loginscreen.h"
 #include "appcontext.h"
 #include "inputlook.h"
 #include "windowplace.h"
@@ -29,7 +29,7 @@ bool editsText(const QKeyEvent* k)
 }
 } // namespace
 
-Logo::Logo(AppContext& ctx, QWidget* parent)
+LoginScreen::LoginScreen(AppContext& ctx, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint), ctx_(ctx), gate_(ctx.db)
 {
     ctx_.login = LoginState{};
@@ -63,7 +63,7 @@ Logo::Logo(AppContext& ctx, QWidget* parent)
     confirm_->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("取消"), this);
     cancel->setObjectName(QStringLiteral("logo_cancel"));
-    connect(confirm_, &QPushButton::clicked, this, &Logo::confirm);
+    connect(confirm_, &QPushButton::clicked, this, &LoginScreen::confirm);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* form = new QFormLayout;
@@ -96,7 +96,7 @@ Logo::Logo(AppContext& ctx, QWidget* parent)
     timer_->setObjectName(QStringLiteral("logo_timer"));
     timer_->setInterval(500);
     timer_->setSingleShot(true);   // only its first tick acts
-    connect(timer_, &QTimer::timeout, this, &Logo::tick);
+    connect(timer_, &QTimer::timeout, this, &LoginScreen::tick);
     timer_->start();
 
     // The splash stays up until the login has succeeded: keep clear of it.
@@ -108,13 +108,13 @@ Logo::Logo(AppContext& ctx, QWidget* parent)
     community_->setFocus();
 }
 
-void Logo::tick()
+void LoginScreen::tick()
 {
     if (gate_.autoLogin())
         confirm_->click();
 }
 
-bool Logo::eventFilter(QObject* watched, QEvent* e)
+bool LoginScreen::eventFilter(QObject* watched, QEvent* e)
 {
     // Typing into the mask drops the credential behind it and starts an empty box.
     if (watched == password_ && masked_ && e->type() == QEvent::KeyPress && editsText(static_cast<QKeyEvent*>(e))) {
@@ -124,13 +124,13 @@ bool Logo::eventFilter(QObject* watched, QEvent* e)
     return QDialog::eventFilter(watched, e);
 }
 
-void Logo::showMask(bool on)
+void LoginScreen::showMask(bool on)
 {
     masked_ = on;
     password_->setText(on ? kMask : QString());
 }
 
-QWidget* Logo::box(login::Box b) const
+QWidget* LoginScreen::box(login::Box b) const
 {
     switch (b) {
     case login::Box::Community: return community_;
@@ -140,7 +140,7 @@ QWidget* Logo::box(login::Box b) const
     return password_;
 }
 
-void Logo::confirm()
+void LoginScreen::confirm()
 {
     if (busy_)   // a tick while one of this press's message boxes is up
         return;

@@ -7,10 +7,10 @@ struct MainActions;
 // The toolbar toolbar1: eleven picture buttons with their tips and status-bar texts, docked at
 // the top of the main window. While a screen opened from it (or from the menu) is open, the
 // toolbar is disabled: every such screen holds a ToolbarGuard.
-class Toolbar1 : public QToolBar {
+class MainToolbar : public QToolBar {
     Q_OBJECT
 public:
-    explicit Toolbar1(QWidget* parent = nullptr);
+    explicit MainToolbar(QWidget* parent = nullptr);
 
     // The buttons, with their pictures taken from `imgDir`.
     void addButtons(const QString& imgDir, const MainActions& actions);

@@ -2,8 +2,8 @@
 // emptied on a mismatch, the three rows, the login that follows, and "关闭".
 #include "loginfixture.h"
 #include "shell/appcontext.h"
-#include "shell/logo.h"
-#include "shell/zc.h"
+#include "shell/loginscreen.h"
+#include "shell/firstrunscreen.h"
 
 #include "platform/fakeplatform.h"
 #include "store/database.h"
@@ -49,7 +49,7 @@ private Q_SLOTS:
     void screenShowsItsCaptionsTextsAndTheNumber()
     {
         Office o;
-        Zc zc(o.ctx);
+        FirstRunScreen zc(o.ctx);
         QVERIFY(open(zc));
         QCOMPARE(zc.windowTitle(), QStringLiteral("注册窗口"));
         QVERIFY(!(zc.windowFlags() & Qt::WindowCloseButtonHint));
@@ -90,7 +90,7 @@ private Q_SLOTS:
         QFETCH(int, empty);
         QFETCH(QString, message);
         Office o;
-        Zc zc(o.ctx);
+        FirstRunScreen zc(o.ctx);
         QVERIFY(open(zc));
         test::fillFirstRun(&zc, {});
         box(zc, kBoxes[empty])->setText(QStringLiteral("  "));
@@ -106,7 +106,7 @@ private Q_SLOTS:
     void differentPasswordsEmptyBothBoxesAndWriteNothing()
     {
         Office o;
-        Zc zc(o.ctx);
+        FirstRunScreen zc(o.ctx);
         QVERIFY(open(zc));
         test::fillFirstRun(&zc, {});
         test::type(&zc, "zc_password_again", QStringLiteral("Kai-men 8"));
@@ -124,7 +124,7 @@ private Q_SLOTS:
         Office o;
         test::addCommunity(o.db, "01", QStringLiteral("一区"));
         test::addCommunity(o.db, "99", QStringLiteral("九九区"));
-        Zc zc(o.ctx);
+        FirstRunScreen zc(o.ctx);
         QVERIFY(open(zc));
         QVERIFY(box(zc, "zc_number")->text().isEmpty());
         test::fillFirstRun(&zc, {});
@@ -150,7 +150,7 @@ private Q_SLOTS:
             test::addCommunity(o.db, n, QStringLiteral("旧小区") + n);
         const test::Registration r{QStringLiteral(" 阳光物业公司 "), QStringLiteral("王管理 "), QStringLiteral("Kai-men 7"),
                                    QStringLiteral(" 新小区")};
-        Zc zc(o.ctx);
+        FirstRunScreen zc(o.ctx);
         QVERIFY(open(zc));
         QCOMPARE(box(zc, "zc_number")->text(), number);
         test::fillFirstRun(&zc, r);
@@ -181,7 +181,7 @@ private Q_SLOTS:
         QVERIFY(password::isProtected(a.text(gly.field(u"密码"))));
 
         // The login that follows lists the new community and administrator and lets them in.
-        Logo logo(o.ctx);
+        LoginScreen logo(o.ctx);
         QVERIFY(open(logo));
         test::logInAs(&logo, QStringLiteral("新小区"), QStringLiteral("王管理"), r.password);
         QCOMPARE(logo.result(), int(QDialog::Accepted));
@@ -201,7 +201,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, closeButton);
         Office o;
-        Zc zc(o.ctx);
+        FirstRunScreen zc(o.ctx);
         QVERIFY(open(zc));
         test::fillFirstRun(&zc, {});
         if (closeButton)
@@ -215,4 +215,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(FirstRunTest)
-#include "firstrun_test.moc"
+#include "firstrunscreen_test.moc"

@@ -2,7 +2,7 @@
 // the preview, "确定" and "取消", and a window that cannot be moved or closed by a close box.
 #include "loginfixture.h"
 #include "shell/appcontext.h"
-#include "shell/xqqh.h"
+#include "shell/communityswitch.h"
 
 #include "platform/fakeplatform.h"
 #include "store/database.h"
@@ -37,19 +37,19 @@ struct Office {
     }
 };
 
-QTableWidget* grid(Xqqh& x) { return x.findChild<QTableWidget*>(QStringLiteral("xqqh_grid")); }
-QString preview(Xqqh& x) { return x.findChild<QLineEdit*>(QStringLiteral("xqqh_preview"))->text(); }
+QTableWidget* grid(CommunitySwitch& x) { return x.findChild<QTableWidget*>(QStringLiteral("xqqh_grid")); }
+QString preview(CommunitySwitch& x) { return x.findChild<QLineEdit*>(QStringLiteral("xqqh_preview"))->text(); }
 
 } // namespace
 
-class XqqhTest : public QObject {
+class CommunitySwitchTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
     void gridPreviewAndColours()
     {
         Office o;
-        Xqqh x(o.ctx);
+        CommunitySwitch x(o.ctx);
         x.show();
         x.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&x));
@@ -102,7 +102,7 @@ private Q_SLOTS:
         QFETCH(QString, xqh);
         QFETCH(QString, xqm);
         Office o;
-        Xqqh x(o.ctx);
+        CommunitySwitch x(o.ctx);
         x.show();
         grid(x)->setCurrentCell(2, 1);
         if (how == u"esc")
@@ -118,7 +118,7 @@ private Q_SLOTS:
     void aCloseRequestIsRefused()
     {
         Office o;
-        Xqqh x(o.ctx);
+        CommunitySwitch x(o.ctx);
         x.show();
         QVERIFY(!x.close());
         QVERIFY(x.isVisible());
@@ -128,5 +128,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(XqqhTest)
-#include "xqqh_test.moc"
+QTEST_MAIN(CommunitySwitchTest)
+#include "communityswitch_test.moc"

@@ -11,10 +11,10 @@ struct AppContext;
 // The first-run setup zc: organization, first administrator with password, first community.
 // exec() returns Accepted once the three rows are written; Rejected for "关闭" or the window
 // manager's close, having written nothing — the program then ends.
-class Zc : public QDialog {
+class FirstRunScreen : public QDialog {
     Q_OBJECT
 public:
-    explicit Zc(AppContext& ctx, QWidget* parent = nullptr);
+    explicit FirstRunScreen(AppContext& ctx, QWidget* parent = nullptr);
 
 private:
     void confirm();

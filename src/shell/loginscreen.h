@@ -15,11 +15,11 @@ struct AppContext;
 // returns Accepted once an administrator has logged in (ctx.login filled); Rejected for
 // "取消", Esc or the close box, and IllegalUser after "非法用户,系统将退出!" — each of
 // which ends the program.
-class Logo : public QDialog {
+class LoginScreen : public QDialog {
     Q_OBJECT
 public:
     enum { IllegalUser = 2 };
-    explicit Logo(AppContext& ctx, QWidget* parent = nullptr);
+    explicit LoginScreen(AppContext& ctx, QWidget* parent = nullptr);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;

@@ -1,4 +1,4 @@
-#include "about.h"
+#include "aboutscreen.h"
 #include "appcontext.h"
 
 #include "store/database.h"
@@ -12,7 +12,7 @@
 
 namespace tv {
 
-Gybrj::Gybrj(AppContext& ctx, QWidget* parent)
+AboutScreen::AboutScreen(AppContext& ctx, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("gybrj"));

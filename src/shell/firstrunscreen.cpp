@@ -1,4 +1,4 @@
-#include "zc.h"
+#include "firstrunscreen.h"
 #include "appcontext.h"
 #include "inputlook.h"
 #include "windowplace.h"
@@ -16,7 +16,7 @@
 
 namespace tv {
 
-Zc::Zc(AppContext& ctx, QWidget* parent)
+FirstRunScreen::FirstRunScreen(AppContext& ctx, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ctx_(ctx)
 {
     setObjectName(QStringLiteral("zc"));
@@ -63,7 +63,7 @@ Zc::Zc(AppContext& ctx, QWidget* parent)
     confirm->setDefault(true);
     auto* close = new QPushButton(QStringLiteral("关闭"), this);
     close->setObjectName(QStringLiteral("zc_close"));
-    connect(confirm, &QPushButton::clicked, this, &Zc::confirm);
+    connect(confirm, &QPushButton::clicked, this, &FirstRunScreen::confirm);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -84,7 +84,7 @@ Zc::Zc(AppContext& ctx, QWidget* parent)
     organization_->setFocus();
 }
 
-QLineEdit* Zc::box(firstrun::Box b) const
+QLineEdit* FirstRunScreen::box(firstrun::Box b) const
 {
     switch (b) {
     case firstrun::Box::Organization: return organization_;
@@ -97,7 +97,7 @@ QLineEdit* Zc::box(firstrun::Box b) const
     return organization_;
 }
 
-void Zc::confirm()
+void FirstRunScreen::confirm()
 {
     const firstrun::Input in{organization_->text(), administrator_->text(), password_->text(),
                              passwordAgain_->text(), community_->text(), number_->text()};

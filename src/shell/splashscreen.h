@@ -4,10 +4,10 @@
 namespace tv {
 
 // The splash screen fm: no title bar, centred, always on top, the picture and three texts.
-class Fm : public QWidget {
+class SplashScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit Fm(const QString& picture);
+    explicit SplashScreen(const QString& picture);
 };
 
 } // namespace tv

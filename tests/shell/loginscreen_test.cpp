@@ -2,7 +2,7 @@
 // one-shot auto-login, the password kept as typed by an older installation, the ways out.
 #include "loginfixture.h"
 #include "shell/appcontext.h"
-#include "shell/logo.h"
+#include "shell/loginscreen.h"
 
 #include "platform/fakeplatform.h"
 #include "store/database.h"
@@ -81,7 +81,7 @@ template <class T> T* child(QWidget& w, const char* name)
 }
 
 // Chooses the names and, unless `word` is empty, types the password named by `word`; confirms.
-void tryLogin(Logo& logo, const QString& word)
+void tryLogin(LoginScreen& logo, const QString& word)
 {
     test::logInAs(&logo, kCommunity, kName, passwordFor(word));
 }
@@ -94,7 +94,7 @@ bool open(QDialog& screen)
     return QTest::qWaitForWindowActive(&screen);
 }
 
-void expectClosed(Logo& logo, int result)
+void expectClosed(LoginScreen& logo, int result)
 {
     QVERIFY(!logo.isVisible());
     QCOMPARE(logo.result(), result);
@@ -112,8 +112,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("result");   // -1: the screen stays open
         QTest::newRow("right at once") << QStringList{"right"} << int(QDialog::Accepted);
         QTest::newRow("two wrong, then right") << QStringList{"wrong", "wrong", "right"} << int(QDialog::Accepted);
-        QTest::newRow("three wrong, then right") << QStringList{"wrong", "wrong", "wrong", "right"} << int(Logo::IllegalUser);
-        QTest::newRow("three wrong, then wrong") << QStringList{"wrong", "wrong", "wrong", "wrong"} << int(Logo::IllegalUser);
+        QTest::newRow("three wrong, then right") << QStringList{"wrong", "wrong", "wrong", "right"} << int(LoginScreen::IllegalUser);
+        QTest::newRow("three wrong, then wrong") << QStringList{"wrong", "wrong", "wrong", "wrong"} << int(LoginScreen::IllegalUser);
         QTest::newRow("letter case differs") << QStringList{"case"} << -1;
         QTest::newRow("three wrong") << QStringList{"wrong", "case", "wrong"} << -1;
     }
@@ -123,7 +123,7 @@ private Q_SLOTS:
         QFETCH(int, result);
         // Auto-login off, its names kept (as basic settings leaves them): no failure touches them.
         Office o({false, kCommunity, kName, password::protect(kRight)});
-        Logo logo(*o.ctx);
+        LoginScreen logo(*o.ctx);
         QVERIFY(open(logo));
         auto* password = child<QLineEdit>(logo, "logo_password");
         for (int i = 0; i < tries.size(); ++i) {
@@ -138,10 +138,10 @@ private Q_SLOTS:
         for (int i = 0; i < std::min<int>(tries.size(), 3); ++i)
             if (tries[i] != u"right")
                 expected << kWrongMessage;
-        if (result == Logo::IllegalUser)
+        if (result == LoginScreen::IllegalUser)
             expected << kIllegalMessage;
         QCOMPARE(o.messages(), expected);
-        if (result == Logo::IllegalUser)
+        if (result == LoginScreen::IllegalUser)
             QCOMPARE(o.fake.lastMessage(), (MessageBox{kIllegalMessage, QStringLiteral("非法用户"), MessageBox::Icon::Warning}));
         if (result < 0) {
             QVERIFY(logo.isVisible());
@@ -174,7 +174,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(QString, focus);
         Office o;
-        Logo logo(*o.ctx);
+        LoginScreen logo(*o.ctx);
         QVERIFY(open(logo));
         child<QComboBox>(logo, "logo_community")->setCurrentIndex(community ? 0 : -1);
         child<QComboBox>(logo, "logo_administrator")->setCurrentIndex(administrator ? 1 : -1);
@@ -196,7 +196,7 @@ private Q_SLOTS:
         QTest::newRow("right credential") << true << QStringList{} << int(QDialog::Accepted);
         QTest::newRow("wrong credential, then right") << false << QStringList{"right"} << int(QDialog::Accepted);
         QTest::newRow("wrong credential, wrong, right") << false << QStringList{"wrong", "right"} << int(QDialog::Accepted);
-        QTest::newRow("wrong credential, two wrong, right") << false << QStringList{"wrong", "wrong", "right"} << int(Logo::IllegalUser);
+        QTest::newRow("wrong credential, two wrong, right") << false << QStringList{"wrong", "wrong", "right"} << int(LoginScreen::IllegalUser);
     }
     void autoLogin()
     {
@@ -206,7 +206,7 @@ private Q_SLOTS:
         const QString stored = password::protect(kRight);
         const QString credential = storedRight ? stored : password::protect(QStringLiteral("long forgotten"));
         Office o({true, kCommunity, kName, credential}, stored);
-        Logo logo(*o.ctx);
+        LoginScreen logo(*o.ctx);
         QVERIFY(open(logo));
 
         auto* timer = child<QTimer>(logo, "logo_timer");
@@ -247,7 +247,7 @@ private Q_SLOTS:
     {
         const QString stored = password::protect(kRight);
         Office o({true, kCommunity, kName, stored}, stored);
-        Logo logo(*o.ctx);
+        LoginScreen logo(*o.ctx);
         QVERIFY(open(logo));
         auto* password = child<QLineEdit>(logo, "logo_password");
         password->setFocus();
@@ -289,7 +289,7 @@ private Q_SLOTS:
         for (int run = 0; run < 2; ++run) {
             Database db(p.path());
             AppContext ctx{fake, db, QStringLiteral("2026"), {}};
-            Logo logo(ctx);
+            LoginScreen logo(ctx);
             QVERIFY(open(logo));
             tryLogin(logo, "right");
             expectClosed(logo, QDialog::Accepted);
@@ -319,7 +319,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, how);
         Office o;
-        Logo logo(*o.ctx);
+        LoginScreen logo(*o.ctx);
         QVERIFY(open(logo));
         QCOMPARE(child<QPushButton>(logo, "logo_cancel")->text(), QStringLiteral("取消"));
         if (how == u"esc")
@@ -336,7 +336,7 @@ private Q_SLOTS:
     void listsPasswordBoxAndFocusColours()
     {
         Office o;
-        Logo logo(*o.ctx);
+        LoginScreen logo(*o.ctx);
         QVERIFY(open(logo));
         auto* community = child<QComboBox>(logo, "logo_community");
         auto* administrator = child<QComboBox>(logo, "logo_administrator");
@@ -364,4 +364,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(LoginTest)
-#include "login_test.moc"
+#include "loginscreen_test.moc"

@@ -1,4 +1,4 @@
-#include "splash.h"
+#include "splashscreen.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -8,7 +8,7 @@
 
 namespace tv {
 
-Fm::Fm(const QString& picture)
+SplashScreen::SplashScreen(const QString& picture)
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("fm"));

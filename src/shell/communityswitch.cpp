@@ -1,4 +1,4 @@
-#include "xqqh.h"
+#include "communityswitch.h"
 #include "appcontext.h"
 #include "mainwindow.h"
 #include "windowplace.h"
@@ -25,7 +25,7 @@ const QColor kRow(244, 243, 221);
 const QColor kEdge(127, 140, 153);
 }
 
-Xqqh::Xqqh(AppContext& ctx, QWidget* parent)
+CommunitySwitch::CommunitySwitch(AppContext& ctx, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), ctx_(ctx),
       communities_(communitiesByNumber(ctx.db))
 {
@@ -78,7 +78,7 @@ Xqqh::Xqqh(AppContext& ctx, QWidget* parent)
     ok->setObjectName(QStringLiteral("xqqh_ok"));
     auto* cancel = new QPushButton(QStringLiteral("取消"), this);
     cancel->setObjectName(QStringLiteral("xqqh_cancel"));
-    connect(ok, &QPushButton::clicked, this, &Xqqh::choose);
+    connect(ok, &QPushButton::clicked, this, &CommunitySwitch::choose);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -93,7 +93,7 @@ Xqqh::Xqqh(AppContext& ctx, QWidget* parent)
     layout->addWidget(previewGroup);
     layout->addLayout(buttons);
 
-    connect(grid_, &QTableWidget::currentCellChanged, this, &Xqqh::showPreview);
+    connect(grid_, &QTableWidget::currentCellChanged, this, &CommunitySwitch::showPreview);
     int start = 0;
     for (int row = 0; row < int(communities_.size()); ++row)
         if (communities_[row].number == ctx_.login.xqh)
@@ -105,13 +105,13 @@ Xqqh::Xqqh(AppContext& ctx, QWidget* parent)
     grid_->setFocus();
 }
 
-void Xqqh::showPreview()
+void CommunitySwitch::showPreview()
 {
     const int row = grid_->currentRow();
     preview_->setText(row >= 0 ? communities_[row].preview() : QString());
 }
 
-void Xqqh::choose()
+void CommunitySwitch::choose()
 {
     const int row = grid_->currentRow();
     if (row >= 0) {
@@ -123,7 +123,7 @@ void Xqqh::choose()
     accept();
 }
 
-void Xqqh::paintEvent(QPaintEvent* e)
+void CommunitySwitch::paintEvent(QPaintEvent* e)
 {
     QDialog::paintEvent(e);
     QPainter p(this);   // without a title bar, the window's edge
@@ -131,7 +131,7 @@ void Xqqh::paintEvent(QPaintEvent* e)
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
-void Xqqh::closeEvent(QCloseEvent* e)
+void CommunitySwitch::closeEvent(QCloseEvent* e)
 {
     e->ignore();   // only "确定" and "取消" close it
 }

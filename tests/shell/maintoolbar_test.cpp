@@ -14,7 +14,7 @@ private Q_SLOTS:
     void elevenButtonsWithPicturesTipsAndStatusTexts()
     {
         test::MainWindowFixture f;
-        Toolbar1* bar = f.toolbar();
+        MainToolbar* bar = f.toolbar();
         QVERIFY(bar);
         QCOMPARE(bar->windowTitle(), QStringLiteral("Toolbar1"));
         QCOMPARE(f.window.toolBarArea(bar), Qt::TopToolBarArea);
@@ -86,4 +86,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(ToolbarTest)
-#include "toolbar_test.moc"
+#include "maintoolbar_test.moc"

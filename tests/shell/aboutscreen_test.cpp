@@ -56,4 +56,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(AboutTest)
-#include "about_test.moc"
+#include "aboutscreen_test.moc"
