@@ -107,7 +107,7 @@ void DataMaintenanceScreen::runArchiver(const QString& text, const QStringList& 
 
 void DataMaintenanceScreen::backUp()
 {
-    if (!permitted(ctx_, ctx_.login.sjbf, this, kSystemTitle))
+    if (!permitted(ctx_, Permission::BackUpData, this, kSystemTitle))
         return;
     const QString chosen = ctx_.platform.chooseDirectory(this, QStringLiteral("请选择备份目录"), lastChoice());
     if (chosen.isEmpty())
@@ -146,7 +146,7 @@ void DataMaintenanceScreen::backUp()
 
 void DataMaintenanceScreen::restore()
 {
-    if (!permitted(ctx_, ctx_.login.sjhf, this, kSystemTitle))
+    if (!permitted(ctx_, Permission::RestoreData, this, kSystemTitle))
         return;
     if (!asked(ctx_, this, QStringLiteral("数据将被恢复，且当前所有的数据将被完全覆盖，是否继续？"), QStringLiteral("恢复")))
         return;
@@ -174,7 +174,7 @@ void DataMaintenanceScreen::restore()
 
 void DataMaintenanceScreen::reset()
 {
-    if (!permitted(ctx_, ctx_.login.xtcs, this, kSystemTitle))
+    if (!permitted(ctx_, Permission::ResetData, this, kSystemTitle))
         return;
     if (!asked(ctx_, this, QStringLiteral("你确定要清空数据吗？，数据清空所将无法恢复，是否继续？"), QStringLiteral("清空")))
         return;

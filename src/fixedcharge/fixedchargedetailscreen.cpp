@@ -176,7 +176,7 @@ void FixedChargeDetailScreen::showTicks(bool rebuild)
 
 void FixedChargeDetailScreen::collectMonths()
 {
-    if (!permitted(ctx_, ctx_.login.gddj, this, u"系统提示"))
+    if (!permitted(ctx_, Permission::MakeFixedBills, this, u"系统提示"))
         return;
     const Money amount = Money::parse(amount_->text().trimmed()).value_or(Money());
     const QString remark = remark_->text().trimmed();

@@ -322,7 +322,7 @@ QString FixedChargeGenerationScreen::rangeText() const
 
 void FixedChargeGenerationScreen::generateBills()
 {
-    if (!permitted(ctx_, ctx_.login.gddj, this))
+    if (!permitted(ctx_, Permission::MakeFixedBills, this))
         return;
     const FixedItemInfo* i = item();
     const GenerationForm form{i != nullptr, i ? i->name : QString(), boxMoney(price_), preview_->text(), remark_->text(),

@@ -34,9 +34,9 @@ ListScreen::Rules rules(const Table& sfxm)
                                        u"金额单价", u"收费范围", u"分摊系数", u"使用公式", u"其它说明"};
     for (const char16_t* h : headers)
         r.columns.push_back({QString::fromUtf16(h), sfxm.field(h)});
-    r.editFlag = &LoginState::sfxmg;
-    r.addFlag = &LoginState::sfxmz;
-    r.deleteFlag = &LoginState::sfxms;
+    r.editPermission = Permission::ChangeChargeItems;
+    r.addPermission = Permission::AddChargeItems;
+    r.deletePermission = Permission::DeleteChargeItems;
     r.scopes = ListScreen::Rules::Scopes::AllFirst;
     r.showAllStage = false;
     r.noMatchShowsAll = false;

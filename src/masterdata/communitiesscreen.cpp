@@ -22,9 +22,9 @@ ListScreen::Rules rules(const Table& xq)
     const char16_t* const headers[] = {u"小区号", u"小区名", u"小区地址", u"楼宇数量", u"房屋数量", u"住户数量", u"房屋空置数", u"备注"};
     for (const char16_t* h : headers)
         r.columns.push_back({QString::fromUtf16(h), xq.field(h)});
-    r.editFlag = &LoginState::xqg;
-    r.addFlag = &LoginState::xqz;
-    r.deleteFlag = &LoginState::xqs;
+    r.editPermission = Permission::ChangeCommunities;
+    r.addPermission = Permission::AddCommunities;
+    r.deletePermission = Permission::DeleteCommunities;
     return r;
 }
 

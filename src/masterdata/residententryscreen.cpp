@@ -327,7 +327,7 @@ SmartFillSettings ResidentEntryScreen::smartFillSettings() const
 
 void ResidentEntryScreen::save()
 {
-    if (!permitted(ctx_, ctx_.login.zhz, this))
+    if (!permitted(ctx_, Permission::AddResidents, this))
         return;
     const ResidentEntryForm typed = form();
     EntrySave result;

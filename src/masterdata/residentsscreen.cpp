@@ -32,9 +32,9 @@ ListScreen::Rules rules(const Table& zhzl)
                                        u"小区号", u"栋号", u"单元", u"房号", u"工作单位"};
     for (const char16_t* h : headers)
         r.columns.push_back({QString::fromUtf16(h), zhzl.field(h)});
-    r.editFlag = &LoginState::zhg;
-    r.addFlag = &LoginState::zhz;
-    r.deleteFlag = &LoginState::zhs;
+    r.editPermission = Permission::ChangeResidents;
+    r.addPermission = Permission::AddResidents;
+    r.deletePermission = Permission::DeleteResidents;
     r.scopes = ListScreen::Rules::Scopes::CurrentFirst;
     r.afterAdd = ListScreen::Rules::AfterAdd::NewRow;
     return r;

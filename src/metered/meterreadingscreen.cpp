@@ -442,7 +442,7 @@ QWidget* MeterReadingScreen::box(ReadingBox which) const
 
 void MeterReadingScreen::save()
 {
-    if (!permitted(ctx_, ctx_.login.cbdj, this))
+    if (!permitted(ctx_, Permission::EnterMeterBills, this))
         return;
     const auto checked = prepareReading(ctx_.db, entry(), ctx_.platform.today(), ctx_.login.rl);
     if (const auto* refusal = std::get_if<ReadingRefusal>(&checked)) {

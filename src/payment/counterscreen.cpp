@@ -108,7 +108,7 @@ void CounterScreen::refuse(const payrecord::PayRefusal& refusal)
 void CounterScreen::payTicked()
 {
     using namespace payrecord;
-    if (!permitted(ctx_, ctx_.login.wyjf, this))
+    if (!permitted(ctx_, Permission::TakePayments, this))
         return;
     const std::vector<BillRow> ticked = tickedOrSay();
     if (ticked.empty())

@@ -74,7 +74,7 @@ void ReceiptReprintScreen::chooseDay(int index)
 
 void ReceiptReprintScreen::printTicked()
 {
-    if (!permitted(ctx_, ctx_.login.wyjf, this) || !permitted(ctx_, ctx_.login.djdy, this))
+    if (!permitted(ctx_, Permission::TakePayments, this) || !permitted(ctx_, Permission::PrintReceipts, this))
         return;
     const std::vector<BillRow> ticked = tickedOrSay();
     if (ticked.empty())

@@ -27,6 +27,7 @@
 #include "store/storeerror.h"
 
 #include <QDialog>
+#include <optional>
 
 namespace tv {
 
@@ -48,28 +49,28 @@ struct ScreenInfo {
     const char* name;
     Opening opening;
     Toolbar toolbar;
-    bool LoginState::*permission; // tested before the screen opens; null: none
+    std::optional<Permission> permission; // tested before the screen opens; none: nothing
     Make make;
 };
 
 constexpr ScreenInfo kScreens[] = {
-    {Screen::ResidentEntry, "zhzllr", Modal, LocksToolbar, nullptr, make<ResidentEntryScreen>},
-    {Screen::Residents, "zhzlgl", Modal, LocksToolbar, nullptr, make<ResidentsScreen>},
-    {Screen::Communities, "xqgl", Modal, LocksToolbar, nullptr, make<CommunitiesScreen>},
-    {Screen::MeterReading, "chaobiao", Modal, LocksToolbar, nullptr, make<MeterReadingScreen>},
-    {Screen::FixedChargeGeneration, "gdlsf", Modal, LocksToolbar, nullptr, make<FixedChargeGenerationScreen>},
-    {Screen::Payment, "sfck", Modal, LocksToolbar, nullptr, make<PaymentScreen>},
-    {Screen::ChargeItems, "sfxmgl", Modal, LocksToolbar, nullptr, make<ChargeItemsScreen>},
-    {Screen::PaymentStatus, "chax", Modal, LocksToolbar, &LoginState::tjhz, make<PaymentStatusScreen>},
-    {Screen::FixedChargeOverview, "gdlyl", Modal, LocksToolbar, &LoginState::tjhz, make<FixedChargeOverviewScreen>},
-    {Screen::PaymentHistory, "jfjlcx", Modal, LocksToolbar, nullptr, make<PaymentHistoryScreen>},
-    {Screen::ReceiptReprint, "dy_sfd_ls", Modal, LocksToolbar, nullptr, make<ReceiptReprintScreen>},
-    {Screen::CommunitySwitch, "xqqh", Modal, LeavesToolbar, nullptr, make<CommunitySwitch>},
-    {Screen::Administrators, "glysz", Modal, LocksToolbar, nullptr, make<AdministratorsScreen>},
-    {Screen::BasicSettings, "jbsz", Modeless, LocksToolbar, nullptr, make<BasicSettingsScreen>},
-    {Screen::DataMaintenance, "sjwf", Modeless, LocksToolbar, nullptr, make<DataMaintenanceScreen>},
-    {Screen::About, "gybrj", Modal, LocksToolbar, nullptr, make<AboutScreen>},
-    {Screen::Takings, "skrb", Modal, LocksToolbar, nullptr, make<TakingsScreen>},
+    {Screen::ResidentEntry, "zhzllr", Modal, LocksToolbar, std::nullopt, make<ResidentEntryScreen>},
+    {Screen::Residents, "zhzlgl", Modal, LocksToolbar, std::nullopt, make<ResidentsScreen>},
+    {Screen::Communities, "xqgl", Modal, LocksToolbar, std::nullopt, make<CommunitiesScreen>},
+    {Screen::MeterReading, "chaobiao", Modal, LocksToolbar, std::nullopt, make<MeterReadingScreen>},
+    {Screen::FixedChargeGeneration, "gdlsf", Modal, LocksToolbar, std::nullopt, make<FixedChargeGenerationScreen>},
+    {Screen::Payment, "sfck", Modal, LocksToolbar, std::nullopt, make<PaymentScreen>},
+    {Screen::ChargeItems, "sfxmgl", Modal, LocksToolbar, std::nullopt, make<ChargeItemsScreen>},
+    {Screen::PaymentStatus, "chax", Modal, LocksToolbar, Permission::ViewStatistics, make<PaymentStatusScreen>},
+    {Screen::FixedChargeOverview, "gdlyl", Modal, LocksToolbar, Permission::ViewStatistics, make<FixedChargeOverviewScreen>},
+    {Screen::PaymentHistory, "jfjlcx", Modal, LocksToolbar, std::nullopt, make<PaymentHistoryScreen>},
+    {Screen::ReceiptReprint, "dy_sfd_ls", Modal, LocksToolbar, std::nullopt, make<ReceiptReprintScreen>},
+    {Screen::CommunitySwitch, "xqqh", Modal, LeavesToolbar, std::nullopt, make<CommunitySwitch>},
+    {Screen::Administrators, "glysz", Modal, LocksToolbar, std::nullopt, make<AdministratorsScreen>},
+    {Screen::BasicSettings, "jbsz", Modeless, LocksToolbar, std::nullopt, make<BasicSettingsScreen>},
+    {Screen::DataMaintenance, "sjwf", Modeless, LocksToolbar, std::nullopt, make<DataMaintenanceScreen>},
+    {Screen::About, "gybrj", Modal, LocksToolbar, std::nullopt, make<AboutScreen>},
+    {Screen::Takings, "skrb", Modal, LocksToolbar, std::nullopt, make<TakingsScreen>},
 };
 
 const ScreenInfo& info(Screen screen)
@@ -95,7 +96,7 @@ QString ScreenOpener::name(Screen screen)
 void ScreenOpener::open(Screen screen)
 {
     const ScreenInfo& s = info(screen);
-    if (s.permission && !permitted(ctx_, ctx_.login.*s.permission, &main_))
+    if (s.permission && !permitted(ctx_, *s.permission, &main_))
         return;
     if (const auto open = modeless_.find(screen); open != modeless_.end() && open->second) {
         // A modeless screen is open once; asking again brings it to the front.
