@@ -1,11 +1,11 @@
 #include "chargeitemsscreen.h"
 
 #include "choicebox.h"
+#include "communitypicker.h"
 #include "entermoveson.h"
 #include "formwidgets.h"
 #include "inputpatterns.h"
 #include "pickerbutton.h"
-#include "communitypicker.h"
 
 #include "platform/activationhook.h"
 #include "platform/platform.h"

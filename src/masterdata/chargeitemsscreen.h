@@ -1,8 +1,8 @@
 #pragma once
 #include "chargeitems.h"
+#include "chargestatusscreen.h"
 #include "listscreen.h"
 #include "pickercontract.h"
-#include "chargestatusscreen.h"
 
 #include <QPointer>
 

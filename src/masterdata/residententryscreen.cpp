@@ -1,11 +1,11 @@
 #include "residententryscreen.h"
 
+#include "communitypicker.h"
 #include "entermoveson.h"
 #include "formwidgets.h"
 #include "inputpatterns.h"
 #include "pickerbutton.h"
 #include "screenheading.h"
-#include "communitypicker.h"
 
 #include "platform/activationhook.h"
 #include "platform/platform.h"

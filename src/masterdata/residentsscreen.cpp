@@ -1,10 +1,10 @@
 #include "residentsscreen.h"
 
+#include "communitypicker.h"
 #include "entermoveson.h"
 #include "formwidgets.h"
 #include "inputpatterns.h"
 #include "pickerbutton.h"
-#include "communitypicker.h"
 
 #include "platform/activationhook.h"
 #include "platform/platform.h"

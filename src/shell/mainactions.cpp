@@ -3,9 +3,9 @@
 #include "appcontext.h"
 #include "exitsystem.h"
 #include "mainmenu.h"
+#include "maintoolbar.h"
 #include "mainwindow.h"
 #include "systemhelp.h"
-#include "maintoolbar.h"
 
 #include "store/database.h"
 

@@ -1,7 +1,7 @@
 #include "session.h"
 #include "appcontext.h"
-#include "loginscreen.h"
 #include "firstrunscreen.h"
+#include "loginscreen.h"
 
 #include "platform/platform.h"
 #include "store/database.h"

@@ -6,13 +6,13 @@
 #include "fixedcharge/fixedchargedetailscreen.h"
 #include "masterdata/chargeitemsscreen.h"
 #include "masterdata/communitiesscreen.h"
-#include "masterdata/residentsscreen.h"
 #include "masterdata/residententryscreen.h"
+#include "masterdata/residentsscreen.h"
 #include "metered/meterreadingscreen.h"
-#include "payment/receiptreprintscreen.h"
-#include "payment/quickpaymentscreen.h"
 #include "payment/paymenthistoryscreen.h"
 #include "payment/paymentscreen.h"
+#include "payment/quickpaymentscreen.h"
+#include "payment/receiptreprintscreen.h"
 
 #include <QDirIterator>
 #include <QPushButton>

@@ -6,9 +6,9 @@
 #include "support/textfit.h"
 #include "support/modal.h"
 
-#include "masterdata/choicebox.h"
 #include "masterdata/chargeitemsscreen.h"
 #include "masterdata/chargestatusscreen.h"
+#include "masterdata/choicebox.h"
 
 #include <QAbstractItemModelTester>
 #include <QInputMethodEvent>

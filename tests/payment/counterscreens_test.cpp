@@ -1,9 +1,9 @@
 // What the three counter screens share around the resident picker.
 #include "counterscreens.h"
 
-#include "payment/receiptreprintscreen.h"
-#include "payment/quickpaymentscreen.h"
 #include "payment/paymentscreen.h"
+#include "payment/quickpaymentscreen.h"
+#include "payment/receiptreprintscreen.h"
 
 #include <QtTest>
 

@@ -3,11 +3,11 @@
 // end to end into the payment screens.
 #include "counterscreens.h"
 
-#include "payment/quickpaymentscreen.h"
 #include "payment/paymenthistoryscreen.h"
 #include "payment/paymentrecord.h"
-#include "payment/receiptmodels.h"
 #include "payment/paymentscreen.h"
+#include "payment/quickpaymentscreen.h"
+#include "payment/receiptmodels.h"
 #include "support/comboentries.h"
 #include "support/modal.h"
 #include "support/textfit.h"

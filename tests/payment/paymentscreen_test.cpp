@@ -1,8 +1,8 @@
 #include "counterscreens.h"
 
+#include "payment/paymentscreen.h"
 #include "support/comboentries.h"
 #include "support/modal.h"
-#include "payment/paymentscreen.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>

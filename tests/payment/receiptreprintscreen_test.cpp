@@ -1,8 +1,8 @@
 #include "counterscreens.h"
 
-#include "payment/receiptreprintscreen.h"
 #include "payment/paymentrecord.h"
 #include "payment/receiptprint.h"
+#include "payment/receiptreprintscreen.h"
 #include "support/blink.h"
 #include "support/comboentries.h"
 #include "support/textfit.h"

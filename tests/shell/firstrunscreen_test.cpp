@@ -2,8 +2,8 @@
 // emptied on a mismatch, the three rows, the login that follows, and "关闭".
 #include "loginfixture.h"
 #include "shell/appcontext.h"
-#include "shell/loginscreen.h"
 #include "shell/firstrunscreen.h"
+#include "shell/loginscreen.h"
 
 #include "platform/fakeplatform.h"
 #include "store/database.h"

@@ -4,8 +4,8 @@
 // community with a water meter (so every work screen has something to open on).
 #include "shell/appcontext.h"
 #include "shell/mainactions.h"
-#include "shell/mainwindow.h"
 #include "shell/maintoolbar.h"
+#include "shell/mainwindow.h"
 
 #include "platform/fakeplatform.h"
 #include "store/database.h"
