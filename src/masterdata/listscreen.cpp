@@ -152,10 +152,10 @@ void ListScreen::setPanel(QWidget* panel)
 
 bool ListScreen::permits(Action action)
 {
-    bool LoginState::*const flag = action == Action::Edit ? rules_.editFlag
-                                 : action == Action::Add  ? rules_.addFlag
-                                                          : rules_.deleteFlag;
-    return !flag || permitted(ctx_, ctx_.login.*flag, this);
+    const std::optional<Permission> permission = action == Action::Edit ? rules_.editPermission
+                                               : action == Action::Add  ? rules_.addPermission
+                                                                        : rules_.deletePermission;
+    return !permission || permitted(ctx_, *permission, this);
 }
 
 void ListScreen::activated()

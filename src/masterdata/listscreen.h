@@ -2,7 +2,7 @@
 #include "outcome.h"
 #include "recordlistmodel.h"
 
-#include "shell/loginstate.h"
+#include "shell/permission.h"
 
 #include <QDialog>
 #include <array>
@@ -53,10 +53,10 @@ public:
         QString caption;
         QString heading;
         std::vector<RecordListModel::Column> columns;
-        // The flags that the default permits() tests for "编辑", "增加" and "删除".
-        bool LoginState::*editFlag = nullptr;
-        bool LoginState::*addFlag = nullptr;
-        bool LoginState::*deleteFlag = nullptr;
+        // What the default permits() tests for "编辑", "增加" and "删除"; none: nothing.
+        std::optional<Permission> editPermission;
+        std::optional<Permission> addPermission;
+        std::optional<Permission> deletePermission;
         // "完成" of an edit asks "确定要修改数据吗?" first.
         bool confirmEdit = true;
         // The option buttons "当前小区" and "全部小区", and which is selected on opening.

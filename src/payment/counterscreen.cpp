@@ -8,7 +8,7 @@
 #include "reasondialog.h"
 #include "receiptprint.h"
 
-#include "masterdata/zhxz.h"
+#include "masterdata/residentpicker.h"
 #include "platform/activationhook.h"
 #include "platform/platform.h"
 #include "reports/certificatelayout.h"
@@ -58,7 +58,7 @@ void CounterScreen::onActive()
 
 void CounterScreen::openPicker()
 {
-    Zhxz picker(ctx_, picker_, this);
+    ResidentPicker picker(ctx_, picker_, this);
     picker_.open(*hook_, picker);
 }
 
@@ -108,7 +108,7 @@ void CounterScreen::refuse(const payrecord::PayRefusal& refusal)
 void CounterScreen::payTicked()
 {
     using namespace payrecord;
-    if (!permitted(ctx_, ctx_.login.wyjf, this))
+    if (!permitted(ctx_, Permission::TakePayments, this))
         return;
     const std::vector<BillRow> ticked = tickedOrSay();
     if (ticked.empty())

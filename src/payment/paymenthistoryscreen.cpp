@@ -281,7 +281,7 @@ void PaymentHistoryScreen::showChosen()
 // The chosen receipt printed again as recorded, marked 补打 (a voided one: 作废).
 void PaymentHistoryScreen::reprintChosen()
 {
-    if (!permitted(ctx_, ctx_.login.wyjf, this) || !permitted(ctx_, ctx_.login.djdy, this))
+    if (!permitted(ctx_, Permission::TakePayments, this) || !permitted(ctx_, Permission::PrintReceipts, this))
         return;
     const history::Receipt* r = chosen();
     if (!r) {

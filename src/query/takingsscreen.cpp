@@ -206,7 +206,7 @@ void TakingsScreen::fillChoices()
 
 bool TakingsScreen::mayChoose(const QString& operatorNumber)
 {
-    return operatorNumber == ctx_.login.glybh || permitted(ctx_, ctx_.login.tjhz, this);
+    return operatorNumber == ctx_.login.glybh || permitted(ctx_, Permission::ViewStatistics, this);
 }
 
 void TakingsScreen::onOperatorChosen()

@@ -3,9 +3,9 @@
 #include "appcontext.h"
 #include "exitsystem.h"
 #include "mainmenu.h"
+#include "maintoolbar.h"
 #include "mainwindow.h"
 #include "systemhelp.h"
-#include "toolbar.h"
 
 #include "store/database.h"
 
@@ -21,7 +21,7 @@ void buildMainWindow(MainWindow& window, AppContext& ctx)
     window.statusBar()->setObjectName(QStringLiteral("statusBar"));
     window.showLogin(ctx.login);
 
-    auto* toolbar = new Toolbar1(&window);
+    auto* toolbar = new MainToolbar(&window);
     window.addToolBar(Qt::TopToolBarArea, toolbar);
     auto* screens = new ScreenOpener(ctx, window, *toolbar);
     const MainActions actions{

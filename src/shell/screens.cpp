@@ -1,32 +1,33 @@
 #include "screens.h"
 
-#include "about.h"
+#include "aboutscreen.h"
 #include "appcontext.h"
+#include "communityswitch.h"
 #include "permission.h"
 #include "toolbarguard.h"
-#include "xqqh.h"
 
-#include "admin/glysz.h"
-#include "admin/jbsz.h"
-#include "admin/sjwf.h"
-#include "fixedcharge/gdlsf.h"
-#include "fixedcharge/gdlyl.h"
+#include "admin/administratorsscreen.h"
+#include "admin/basicsettingsscreen.h"
+#include "admin/datamaintenancescreen.h"
+#include "fixedcharge/fixedchargegenerationscreen.h"
+#include "fixedcharge/fixedchargeoverviewscreen.h"
+#include "masterdata/chargeitemsscreen.h"
+#include "masterdata/communitiesscreen.h"
 #include "masterdata/listscreen.h"
-#include "masterdata/sfxmgl.h"
-#include "masterdata/xqgl.h"
-#include "masterdata/zhzlgl.h"
-#include "masterdata/zhzllr.h"
-#include "metered/chaobiao.h"
-#include "payment/dysfdls.h"
+#include "masterdata/residententryscreen.h"
+#include "masterdata/residentsscreen.h"
+#include "metered/meterreadingscreen.h"
 #include "payment/paymenthistoryscreen.h"
-#include "query/chax.h"
+#include "payment/paymentscreen.h"
+#include "payment/receiptreprintscreen.h"
+#include "query/paymentstatusscreen.h"
 #include "query/takingsscreen.h"
-#include "payment/sfck.h"
 
 #include "platform/platform.h"
 #include "store/storeerror.h"
 
 #include <QDialog>
+#include <optional>
 
 namespace tv {
 
@@ -48,28 +49,28 @@ struct ScreenInfo {
     const char* name;
     Opening opening;
     Toolbar toolbar;
-    bool LoginState::*permission; // tested before the screen opens; null: none
+    std::optional<Permission> permission; // tested before the screen opens; none: nothing
     Make make;
 };
 
 constexpr ScreenInfo kScreens[] = {
-    {Screen::Zhzllr, "zhzllr", Modal, LocksToolbar, nullptr, make<Zhzllr>},
-    {Screen::Zhzlgl, "zhzlgl", Modal, LocksToolbar, nullptr, make<Zhzlgl>},
-    {Screen::Xqgl, "xqgl", Modal, LocksToolbar, nullptr, make<Xqgl>},
-    {Screen::Chaobiao, "chaobiao", Modal, LocksToolbar, nullptr, make<Chaobiao>},
-    {Screen::Gdlsf, "gdlsf", Modal, LocksToolbar, nullptr, make<Gdlsf>},
-    {Screen::Sfck, "sfck", Modal, LocksToolbar, nullptr, make<Sfck>},
-    {Screen::Sfxmgl, "sfxmgl", Modal, LocksToolbar, nullptr, make<Sfxmgl>},
-    {Screen::Chax, "chax", Modal, LocksToolbar, &LoginState::tjhz, make<Chax>},
-    {Screen::Gdlyl, "gdlyl", Modal, LocksToolbar, &LoginState::tjhz, make<Gdlyl>},
-    {Screen::Jfjlcx, "jfjlcx", Modal, LocksToolbar, nullptr, make<PaymentHistoryScreen>},
-    {Screen::DySfdLs, "dy_sfd_ls", Modal, LocksToolbar, nullptr, make<DySfdLs>},
-    {Screen::Xqqh, "xqqh", Modal, LeavesToolbar, nullptr, make<Xqqh>},
-    {Screen::Glysz, "glysz", Modal, LocksToolbar, nullptr, make<Glysz>},
-    {Screen::Jbsz, "jbsz", Modeless, LocksToolbar, nullptr, make<Jbsz>},
-    {Screen::Sjwf, "sjwf", Modeless, LocksToolbar, nullptr, make<Sjwf>},
-    {Screen::Gybrj, "gybrj", Modal, LocksToolbar, nullptr, make<Gybrj>},
-    {Screen::Skrb, "skrb", Modal, LocksToolbar, nullptr, make<TakingsScreen>},
+    {Screen::ResidentEntry, "zhzllr", Modal, LocksToolbar, std::nullopt, make<ResidentEntryScreen>},
+    {Screen::Residents, "zhzlgl", Modal, LocksToolbar, std::nullopt, make<ResidentsScreen>},
+    {Screen::Communities, "xqgl", Modal, LocksToolbar, std::nullopt, make<CommunitiesScreen>},
+    {Screen::MeterReading, "chaobiao", Modal, LocksToolbar, std::nullopt, make<MeterReadingScreen>},
+    {Screen::FixedChargeGeneration, "gdlsf", Modal, LocksToolbar, std::nullopt, make<FixedChargeGenerationScreen>},
+    {Screen::Payment, "sfck", Modal, LocksToolbar, std::nullopt, make<PaymentScreen>},
+    {Screen::ChargeItems, "sfxmgl", Modal, LocksToolbar, std::nullopt, make<ChargeItemsScreen>},
+    {Screen::PaymentStatus, "chax", Modal, LocksToolbar, Permission::ViewStatistics, make<PaymentStatusScreen>},
+    {Screen::FixedChargeOverview, "gdlyl", Modal, LocksToolbar, Permission::ViewStatistics, make<FixedChargeOverviewScreen>},
+    {Screen::PaymentHistory, "jfjlcx", Modal, LocksToolbar, std::nullopt, make<PaymentHistoryScreen>},
+    {Screen::ReceiptReprint, "dy_sfd_ls", Modal, LocksToolbar, std::nullopt, make<ReceiptReprintScreen>},
+    {Screen::CommunitySwitch, "xqqh", Modal, LeavesToolbar, std::nullopt, make<CommunitySwitch>},
+    {Screen::Administrators, "glysz", Modal, LocksToolbar, std::nullopt, make<AdministratorsScreen>},
+    {Screen::BasicSettings, "jbsz", Modeless, LocksToolbar, std::nullopt, make<BasicSettingsScreen>},
+    {Screen::DataMaintenance, "sjwf", Modeless, LocksToolbar, std::nullopt, make<DataMaintenanceScreen>},
+    {Screen::About, "gybrj", Modal, LocksToolbar, std::nullopt, make<AboutScreen>},
+    {Screen::Takings, "skrb", Modal, LocksToolbar, std::nullopt, make<TakingsScreen>},
 };
 
 const ScreenInfo& info(Screen screen)
@@ -82,7 +83,7 @@ const ScreenInfo& info(Screen screen)
 
 } // namespace
 
-ScreenOpener::ScreenOpener(AppContext& ctx, QWidget& mainWindow, Toolbar1& toolbar)
+ScreenOpener::ScreenOpener(AppContext& ctx, QWidget& mainWindow, MainToolbar& toolbar)
     : QObject(&mainWindow), ctx_(ctx), main_(mainWindow), toolbar_(toolbar)
 {
 }
@@ -95,7 +96,7 @@ QString ScreenOpener::name(Screen screen)
 void ScreenOpener::open(Screen screen)
 {
     const ScreenInfo& s = info(screen);
-    if (s.permission && !permitted(ctx_, ctx_.login.*s.permission, &main_))
+    if (s.permission && !permitted(ctx_, *s.permission, &main_))
         return;
     if (const auto open = modeless_.find(screen); open != modeless_.end() && open->second) {
         // A modeless screen is open once; asking again brings it to the front.

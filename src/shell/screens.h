@@ -8,27 +8,28 @@ class QWidget;
 
 namespace tv {
 struct AppContext;
-class Toolbar1;
+class MainToolbar;
 
-// The screens that the main menu and the toolbar open.
+// The screens that the main menu and the toolbar open, each with the form code it carries as
+// its objectName.
 enum class Screen {
-    Zhzllr,   // resident entry
-    Zhzlgl,   // resident management
-    Xqgl,     // communities
-    Chaobiao, // meter reading
-    Gdlsf,    // fixed-charge bill generation
-    Sfck,     // payment
-    Sfxmgl,   // charge items
-    Chax,     // payment status query
-    Gdlyl,    // fixed-charge overview
-    Jfjlcx,   // payment history
-    DySfdLs,  // receipt reprint
-    Xqqh,     // current-community switch
-    Glysz,    // administrators
-    Jbsz,     // basic settings
-    Sjwf,     // data maintenance
-    Gybrj,    // about
-    Skrb,     // the day's takings
+    ResidentEntry,         // zhzllr
+    Residents,             // zhzlgl
+    Communities,           // xqgl
+    MeterReading,          // chaobiao
+    FixedChargeGeneration, // gdlsf
+    Payment,               // sfck
+    ChargeItems,           // sfxmgl
+    PaymentStatus,         // chax
+    FixedChargeOverview,   // gdlyl
+    PaymentHistory,        // jfjlcx
+    ReceiptReprint,        // dy_sfd_ls
+    CommunitySwitch,       // xqqh
+    Administrators,        // glysz
+    BasicSettings,         // jbsz
+    DataMaintenance,       // sjwf
+    About,                 // gybrj
+    Takings,               // skrb
 };
 
 // The one way the menu and the toolbar open a screen, so the two cannot differ: the screen's
@@ -36,7 +37,7 @@ enum class Screen {
 class ScreenOpener : public QObject {
 public:
     // `mainWindow` is the parent of every screen; the opener is its child.
-    ScreenOpener(AppContext& ctx, QWidget& mainWindow, Toolbar1& toolbar);
+    ScreenOpener(AppContext& ctx, QWidget& mainWindow, MainToolbar& toolbar);
 
     void open(Screen screen);
     // The screen's own name, "zhzllr" …; every screen carries it as its objectName.
@@ -45,7 +46,7 @@ public:
 private:
     AppContext& ctx_;
     QWidget& main_;
-    Toolbar1& toolbar_;
+    MainToolbar& toolbar_;
     std::map<Screen, QPointer<QDialog>> modeless_; // open modeless screens, one of each
 };
 

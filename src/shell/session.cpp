@@ -1,7 +1,7 @@
 #include "session.h"
 #include "appcontext.h"
-#include "logo.h"
-#include "zc.h"
+#include "firstrunscreen.h"
+#include "loginscreen.h"
 
 #include "platform/platform.h"
 #include "store/database.h"
@@ -14,11 +14,11 @@ bool logIn(AppContext& ctx, const std::function<void()>& closeSplash)
     try {
         if (ctx.db.table(QStringLiteral("gly")).liveCount() == 0) {
             closeSplash();
-            Zc zc(ctx);
+            FirstRunScreen zc(ctx);
             if (zc.exec() != QDialog::Accepted)
                 return false;
         }
-        Logo logo(ctx);
+        LoginScreen logo(ctx);
         if (logo.exec() != QDialog::Accepted)
             return false;
     } catch (const StoreError& e) {   // a table the screens read is missing or damaged

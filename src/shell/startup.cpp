@@ -4,7 +4,7 @@
 #include "mainactions.h"
 #include "mainwindow.h"
 #include "session.h"
-#include "splash.h"
+#include "splashscreen.h"
 
 #include "platform/platform.h"
 #include "store/database.h"
@@ -98,7 +98,7 @@ std::optional<int> Startup::run()
             return 0;
         }
 
-        splash_ = std::make_unique<Fm>(dir_ + QStringLiteral("/img/fm.jpg"));
+        splash_ = std::make_unique<SplashScreen>(dir_ + QStringLiteral("/img/fm.jpg"));
         splash_->show();
 
         const auto rolled = yearly::rollover(*db_, platform_.today());

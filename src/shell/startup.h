@@ -9,7 +9,7 @@
 
 namespace tv {
 class Database;
-class Fm;
+class SplashScreen;
 class MainWindow;
 class Platform;
 
@@ -29,7 +29,7 @@ public:
     MainWindow* mainWindow() const { return main_.get(); }
     Database* database() const { return db_.get(); }
     AppContext* context() const { return context_.get(); }
-    Fm* splash() const { return splash_.get(); }
+    SplashScreen* splash() const { return splash_.get(); }
 
     static QString resolutionWarning(int width, int height);
     static QString resolutionTitle() { return QStringLiteral("             Tarvelo提示！"); }
@@ -42,7 +42,7 @@ private:
     QString dir_;
     InstanceLock lock_;
     std::unique_ptr<Database> db_;
-    std::unique_ptr<Fm> splash_;
+    std::unique_ptr<SplashScreen> splash_;
     std::unique_ptr<MainWindow> main_;
     std::unique_ptr<AppContext> context_;
 };

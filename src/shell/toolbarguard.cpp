@@ -1,9 +1,9 @@
 #include "toolbarguard.h"
-#include "toolbar.h"
+#include "maintoolbar.h"
 
 namespace tv {
 
-ToolbarGuard::ToolbarGuard(Toolbar1& toolbar) : toolbar_(&toolbar)
+ToolbarGuard::ToolbarGuard(MainToolbar& toolbar) : toolbar_(&toolbar)
 {
     ++toolbar.openScreens_;
     toolbar.setEnabled(false);
@@ -15,11 +15,11 @@ ToolbarGuard::~ToolbarGuard()
         toolbar_->setEnabled(true);
 }
 
-void ToolbarGuard::attach(QObject& screen, Toolbar1& toolbar)
+void ToolbarGuard::attach(QObject& screen, MainToolbar& toolbar)
 {
     // Dies with the screen, as the screen's child.
     struct Holder : QObject {
-        Holder(QObject& parent, Toolbar1& t) : QObject(&parent), guard(t) {}
+        Holder(QObject& parent, MainToolbar& t) : QObject(&parent), guard(t) {}
         ToolbarGuard guard;
     };
     new Holder(screen, toolbar);

@@ -2,17 +2,17 @@
 // thing that happens, and every file of the program directory stays byte for byte as it was.
 #include "shell/mainwindowfixture.h"
 
-#include "admin/sjwf.h"
-#include "fixedcharge/gdlmx.h"
-#include "masterdata/sfxmgl.h"
-#include "masterdata/xqgl.h"
-#include "masterdata/zhzlgl.h"
-#include "masterdata/zhzllr.h"
-#include "metered/chaobiao.h"
-#include "payment/dysfdls.h"
-#include "payment/ksjf.h"
+#include "admin/datamaintenancescreen.h"
+#include "fixedcharge/fixedchargedetailscreen.h"
+#include "masterdata/chargeitemsscreen.h"
+#include "masterdata/communitiesscreen.h"
+#include "masterdata/residententryscreen.h"
+#include "masterdata/residentsscreen.h"
+#include "metered/meterreadingscreen.h"
 #include "payment/paymenthistoryscreen.h"
-#include "payment/sfck.h"
+#include "payment/paymentscreen.h"
+#include "payment/quickpaymentscreen.h"
+#include "payment/receiptreprintscreen.h"
 
 #include <QDirIterator>
 #include <QPushButton>
@@ -25,8 +25,8 @@ namespace {
 using Make = QWidget* (*)(AppContext&, QWidget*);
 
 template <class S> QWidget* make(AppContext& ctx, QWidget* parent) { return new S(ctx, parent); }
-QWidget* makeKsjf(AppContext& ctx, QWidget* parent) { return new Ksjf(ctx, QStringLiteral("010101101"), parent); }
-QWidget* makeGdlmx(AppContext& ctx, QWidget* parent) { return new Gdlmx(ctx, QStringLiteral("010101101"), QStringLiteral("0003"), parent); }
+QWidget* makeQuickPaymentScreen(AppContext& ctx, QWidget* parent) { return new QuickPaymentScreen(ctx, QStringLiteral("010101101"), parent); }
+QWidget* makeFixedChargeDetailScreen(AppContext& ctx, QWidget* parent) { return new FixedChargeDetailScreen(ctx, QStringLiteral("010101101"), QStringLiteral("0003"), parent); }
 
 struct Guarded {
     const char* name;
@@ -37,31 +37,31 @@ struct Guarded {
 };
 
 const Guarded kGuarded[] = {
-    {"zhzllr 录入", &LoginState::zhz, make<Zhzllr>, "save", false},
-    {"zhzlgl 增加", &LoginState::zhz, make<Zhzlgl>, "addButton", false},
-    {"zhzlgl 编辑", &LoginState::zhg, make<Zhzlgl>, "editButton", false},
-    {"zhzlgl 删除", &LoginState::zhs, make<Zhzlgl>, "deleteButton", false},
-    {"xqgl 增加", &LoginState::xqz, make<Xqgl>, "addButton", false},
-    {"xqgl 编辑", &LoginState::xqg, make<Xqgl>, "editButton", false},
-    {"xqgl 删除", &LoginState::xqs, make<Xqgl>, "deleteButton", false},
-    {"sfxmgl 增加", &LoginState::sfxmz, make<Sfxmgl>, "addButton", false},
-    {"sfxmgl 编辑", &LoginState::sfxmg, make<Sfxmgl>, "editButton", false},
-    {"sfxmgl 删除", &LoginState::sfxms, make<Sfxmgl>, "deleteButton", false},
-    {"chaobiao 录入", &LoginState::cbdj, make<Chaobiao>, "save", false},
-    {"sfck 交费", &LoginState::wyjf, make<Sfck>, "action", false},
-    {"ksjf 交费", &LoginState::wyjf, makeKsjf, "action", false},
-    {"dy_sfd_ls 打印 without wyjf", &LoginState::wyjf, make<DySfdLs>, "action", false},
-    {"dy_sfd_ls 打印 without djdy", &LoginState::djdy, make<DySfdLs>, "action", false},
+    {"zhzllr 录入", &LoginState::zhz, make<ResidentEntryScreen>, "save", false},
+    {"zhzlgl 增加", &LoginState::zhz, make<ResidentsScreen>, "addButton", false},
+    {"zhzlgl 编辑", &LoginState::zhg, make<ResidentsScreen>, "editButton", false},
+    {"zhzlgl 删除", &LoginState::zhs, make<ResidentsScreen>, "deleteButton", false},
+    {"xqgl 增加", &LoginState::xqz, make<CommunitiesScreen>, "addButton", false},
+    {"xqgl 编辑", &LoginState::xqg, make<CommunitiesScreen>, "editButton", false},
+    {"xqgl 删除", &LoginState::xqs, make<CommunitiesScreen>, "deleteButton", false},
+    {"sfxmgl 增加", &LoginState::sfxmz, make<ChargeItemsScreen>, "addButton", false},
+    {"sfxmgl 编辑", &LoginState::sfxmg, make<ChargeItemsScreen>, "editButton", false},
+    {"sfxmgl 删除", &LoginState::sfxms, make<ChargeItemsScreen>, "deleteButton", false},
+    {"chaobiao 录入", &LoginState::cbdj, make<MeterReadingScreen>, "save", false},
+    {"sfck 交费", &LoginState::wyjf, make<PaymentScreen>, "action", false},
+    {"ksjf 交费", &LoginState::wyjf, makeQuickPaymentScreen, "action", false},
+    {"dy_sfd_ls 打印 without wyjf", &LoginState::wyjf, make<ReceiptReprintScreen>, "action", false},
+    {"dy_sfd_ls 打印 without djdy", &LoginState::djdy, make<ReceiptReprintScreen>, "action", false},
     {"jfjlcx 补打收据 without wyjf", &LoginState::wyjf, make<PaymentHistoryScreen>, "reprint", false},
     {"jfjlcx 补打收据 without djdy", &LoginState::djdy, make<PaymentHistoryScreen>, "reprint", false},
-    {"gdlmx 对所选月份交费", &LoginState::gddj, makeGdlmx, "collect", true},
+    {"gdlmx 对所选月份交费", &LoginState::gddj, makeFixedChargeDetailScreen, "collect", true},
     {"menu 交费情况", &LoginState::tjhz, nullptr, "maincd_chax", false},
     {"menu 固定类交费预览", &LoginState::tjhz, nullptr, "maincd_gdlyl", false},
     {"toolbar button 8", &LoginState::tjhz, nullptr, "toolbar1_chax", false},
     {"toolbar button 9", &LoginState::tjhz, nullptr, "toolbar1_gdlyl", false},
-    {"sjwf 备份所有数据", &LoginState::sjbf, make<Sjwf>, "backupButton", true},
-    {"sjwf 恢复所有数据", &LoginState::sjhf, make<Sjwf>, "restoreButton", true},
-    {"sjwf 确定清空先中项目", &LoginState::xtcs, make<Sjwf>, "resetButton", true},
+    {"sjwf 备份所有数据", &LoginState::sjbf, make<DataMaintenanceScreen>, "backupButton", true},
+    {"sjwf 恢复所有数据", &LoginState::sjhf, make<DataMaintenanceScreen>, "restoreButton", true},
+    {"sjwf 确定清空先中项目", &LoginState::xtcs, make<DataMaintenanceScreen>, "resetButton", true},
 };
 
 // Every file under the program directory with its bytes.

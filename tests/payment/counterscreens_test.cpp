@@ -1,9 +1,9 @@
 // What the three counter screens share around the resident picker.
 #include "counterscreens.h"
 
-#include "payment/dysfdls.h"
-#include "payment/ksjf.h"
-#include "payment/sfck.h"
+#include "payment/paymentscreen.h"
+#include "payment/quickpaymentscreen.h"
+#include "payment/receiptreprintscreen.h"
 
 #include <QtTest>
 
@@ -20,11 +20,11 @@ class CounterScreensTest : public QObject {
     {
         std::unique_ptr<CounterScreen> s;
         if (which == "sfck")
-            s = std::make_unique<Sfck>(context->ctx);
+            s = std::make_unique<PaymentScreen>(context->ctx);
         else if (which == "ksjf")
-            s = std::make_unique<Ksjf>(context->ctx, QStringLiteral("010102201"));
+            s = std::make_unique<QuickPaymentScreen>(context->ctx, QStringLiteral("010102201"));
         else
-            s = std::make_unique<DySfdLs>(context->ctx);
+            s = std::make_unique<ReceiptReprintScreen>(context->ctx);
         s->show();
         QApplication::setActiveWindow(s.get());
         return s;

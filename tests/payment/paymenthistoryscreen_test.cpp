@@ -3,11 +3,11 @@
 // end to end into the payment screens.
 #include "counterscreens.h"
 
-#include "payment/ksjf.h"
 #include "payment/paymenthistoryscreen.h"
 #include "payment/paymentrecord.h"
+#include "payment/paymentscreen.h"
+#include "payment/quickpaymentscreen.h"
 #include "payment/receiptmodels.h"
-#include "payment/sfck.h"
 #include "support/comboentries.h"
 #include "support/modal.h"
 #include "support/textfit.h"
@@ -432,9 +432,9 @@ private Q_SLOTS:
         QFETCH(QString, from);
         std::unique_ptr<CounterScreen> counter;
         if (quick)
-            counter = std::make_unique<Ksjf>(context->ctx, resident);
+            counter = std::make_unique<QuickPaymentScreen>(context->ctx, resident);
         else
-            counter = std::make_unique<Sfck>(context->ctx);
+            counter = std::make_unique<PaymentScreen>(context->ctx);
         counter->show();
         if (!quick)
             test::lineBox(counter.get(), "lookupBox")->setText(entry);
@@ -453,7 +453,7 @@ private Q_SLOTS:
     // are owed again.
     void aVoidFromThePaymentScreenListsTheBillsAgain()
     {
-        Sfck counter(context->ctx);
+        PaymentScreen counter(context->ctx);
         counter.show();
         test::lineBox(&counter, "lookupBox")->setText("0101101");
         QCOMPARE(test::gridRows(&counter), 0);

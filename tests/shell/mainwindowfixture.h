@@ -4,8 +4,8 @@
 // community with a water meter (so every work screen has something to open on).
 #include "shell/appcontext.h"
 #include "shell/mainactions.h"
+#include "shell/maintoolbar.h"
 #include "shell/mainwindow.h"
-#include "shell/toolbar.h"
 
 #include "platform/fakeplatform.h"
 #include "store/database.h"
@@ -55,7 +55,7 @@ public:
         ctx.login.xqm = QStringLiteral("阳光花园");
     }
 
-    Toolbar1* toolbar() const { return window.findChild<Toolbar1*>(QStringLiteral("toolbar1")); }
+    MainToolbar* toolbar() const { return window.findChild<MainToolbar*>(QStringLiteral("toolbar1")); }
     QAction* action(const QString& objectName) const { return window.findChild<QAction*>(objectName); }
 
     ProgramDir dir;

@@ -1,5 +1,5 @@
 #include "shell/mainwindow.h"
-#include "shell/splash.h"
+#include "shell/splashscreen.h"
 #include "shell/startup.h"
 
 #include "platform/fakeplatform.h"

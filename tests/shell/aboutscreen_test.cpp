@@ -1,0 +1,59 @@
+#include "mainwindowfixture.h"
+
+#include "support/modal.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QtTest>
+
+using namespace tv;
+
+class AboutTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // No title bar, centred, on top, the picture and "Tarvelo！"; "确定" is a text with the
+    // pointing hand that closes it. The toolbar is disabled meanwhile.
+    void aboutScreenShowsItselfAndClosesOnItsText()
+    {
+        test::MainWindowFixture f;
+        f.window.show();
+        struct Seen {
+            bool frameless = false, onTop = false, centred = false, picture = false, toolbarEnabled = true;
+            QString title;
+            Qt::CursorShape cursor = Qt::ArrowCursor;
+            bool flat = false;
+        } seen;
+        test::onNextModal([&](QWidget* about) {
+            seen.frameless = about->windowFlags() & Qt::FramelessWindowHint;
+            seen.onTop = about->windowFlags() & Qt::WindowStaysOnTopHint;
+            const QPoint centre = QGuiApplication::primaryScreen()->geometry().center();
+            seen.centred = (about->frameGeometry().center() - centre).manhattanLength() <= 2;
+            const auto* picture = about->findChild<QLabel*>(QStringLiteral("gybrj_picture"));
+            seen.picture = picture && !picture->pixmap().isNull();
+            seen.title = about->findChild<QLabel*>(QStringLiteral("gybrj_title"))->text();
+            seen.toolbarEnabled = f.toolbar()->isEnabled();
+            auto* ok = about->findChild<QPushButton*>(QStringLiteral("gybrj_ok"));
+            seen.cursor = ok->cursor().shape();
+            seen.flat = ok->isFlat() && ok->text() == QStringLiteral("确定");
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+        f.action(QStringLiteral("maincd_gybrj"))->trigger();
+        QCOMPARE(f.action(QStringLiteral("maincd_gybrj"))->text(), QStringLiteral("关于本软件"));
+        QVERIFY(seen.frameless);
+        QVERIFY(seen.onTop);
+        QVERIFY(seen.centred);
+        QVERIFY(seen.picture);
+        QCOMPARE(seen.title, QStringLiteral("Tarvelo！"));
+        QCOMPARE(seen.cursor, Qt::PointingHandCursor);
+        QVERIFY(seen.flat);
+        QVERIFY(!seen.toolbarEnabled);
+        QTRY_VERIFY(f.toolbar()->isEnabled());
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+};
+
+QTEST_MAIN(AboutTest)
+#include "aboutscreen_test.moc"
