@@ -182,10 +182,17 @@ QByteArray countPatch(std::uint32_t recordCount, const QDate& date)
 
 QByteArrayView trimmed(QByteArrayView raw)
 {
+    // Fields are mostly padded with blanks: skip them eight at a time first.
+    constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
+    const char* p = raw.data();
     qsizetype b = 0, e = raw.size();
-    while (b < e && (raw[b] == ' ' || raw[b] == '\0'))
+    for (std::uint64_t w; b + 8 <= e && (std::memcpy(&w, p + b, 8), w == kBlanks);)
+        b += 8;
+    while (b < e && (p[b] == ' ' || p[b] == '\0'))
         ++b;
-    while (e > b && (raw[e - 1] == ' ' || raw[e - 1] == '\0'))
+    for (std::uint64_t w; e - 8 >= b && (std::memcpy(&w, p + e - 8, 8), w == kBlanks);)
+        e -= 8;
+    while (e > b && (p[e - 1] == ' ' || p[e - 1] == '\0'))
         --e;
     return raw.sliced(b, e - b);
 }
