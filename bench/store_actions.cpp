@@ -285,7 +285,27 @@ struct MarkTenPaid {
         Query(sql, "COMMIT").run();
         return {std::int64_t(in.bills.size()), 0, 0};
     }
-    template <class Side> static Digest observe(Side& side, const Input& in) { return openBillsAfter(side, in.resident); }
+    // Afterwards: the resident's open bills, and the bills marked paid (a check that pays a
+    // resident's last open bills still finds them).
+    static Digest observe(Database& db, const Input& in)
+    {
+        Digest d = openBillsAfter(db, in.resident);
+        const Table& sfd = db.table(QStringLiteral("sfd"));
+        const int paid = sfd.field(u"处理情况");
+        for (std::uint32_t recno : in.bills)
+            d.count += sfd.at(recno).logical(paid) ? 1000 : 0;
+        return d;
+    }
+    static Digest observe(SqliteBaseline& sql, const Input& in)
+    {
+        Digest d = openBillsAfter(sql, in.resident);
+        for (std::uint32_t recno : in.bills) {
+            Query q(sql, "SELECT 处理情况 FROM sfd WHERE rowid = ?1");
+            q.bind(1, std::int64_t(recno) + 1);
+            d.count += q.step() && q.integer(0) ? 1000 : 0;
+        }
+        return d;
+    }
 };
 TV_BENCH_ACTION(MarkTenPaid);
 

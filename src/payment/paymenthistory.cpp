@@ -50,14 +50,21 @@ std::vector<YearTables> directoriesFor(Database& db, const QDate& from, const QD
     return out;
 }
 
+std::array<char, 8> storedDate(const QDate& d)
+{
+    std::array<char, 8> out{};
+    int y = d.year(), md = d.month() * 100 + d.day();
+    for (int i = 3; i >= 0; --i, y /= 10)
+        out[std::size_t(i)] = char('0' + y % 10);
+    for (int i = 7; i >= 4; --i, md /= 10)
+        out[std::size_t(i)] = char('0' + md % 10);
+    return out;
+}
+
 std::vector<std::uint32_t> rowsOnDays(const Table& records, const char16_t* dateField, const QDate& from, const QDate& to)
 {
     std::vector<std::uint32_t> out;
-    const Index& byDay = records.index({dateField});
-    for (QDate d = from; d <= to; d = d.addDays(1)) {
-        const auto day = byDay.find({dateStamp(d)});
-        out.insert(out.end(), day.begin(), day.end());
-    }
+    forEachOnDays(records, dateField, from, to, [&](std::uint32_t recno, const QDate&) { out.push_back(recno); });
     return out;
 }
 

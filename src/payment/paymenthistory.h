@@ -1,15 +1,16 @@
 #pragma once
 #include "store/money.h"
+#include "store/table.h"
 
 #include <QDate>
 #include <QString>
+#include <array>
 #include <optional>
 #include <variant>
 #include <vector>
 
 namespace tv {
 class Database;
-class Table;
 
 // The payment history: the receipts of jfjl with their lines of jfmx, read from every yearly
 // directory the asked dates cover (the years before the working one included), never written.
@@ -76,8 +77,20 @@ struct YearTables {
 // first: those of the years from..to, and the year before, whose run may have gone on past
 // midnight of 31 December (a run keeps its year's directory).
 std::vector<YearTables> directoriesFor(Database& db, const QDate& from, const QDate& to);
-// The rows of `records` whose date field (交费日期 or 作废日期) lies in from..to, in table order
-// of each day, days ascending.
+// A date as a date field stores it ("yyyymmdd").
+std::array<char, 8> storedDate(const QDate& d);
+// f(recno, day) for the rows of `records` whose date field (交费日期 or 作废日期) lies in
+// from..to, days ascending, in table order within a day; through the field's index, nothing
+// decoded.
+template <class F> void forEachOnDays(const Table& records, const char16_t* dateField, const QDate& from, const QDate& to, F&& f)
+{
+    const Index& byDay = records.index({dateField});
+    for (QDate d = from; d <= to; d = d.addDays(1)) {
+        const std::array<char, 8> key = storedDate(d);
+        byDay.forEach(QByteArrayView(key.data(), qsizetype(key.size())), [&](std::uint32_t recno) { f(recno, d); });
+    }
+}
+// The same rows as a list.
 std::vector<std::uint32_t> rowsOnDays(const Table& records, const char16_t* dateField, const QDate& from, const QDate& to);
 // One receipt of jfjl, without its lines; the lines of a receipt in table order.
 Receipt readReceipt(const Table& records, std::uint32_t recno);

@@ -1,5 +1,7 @@
 #pragma once
 #include "payment/paymenthistory.h"
+#include "store/schema.h"
+#include "store/textcodec.h"
 
 #include <QDate>
 #include <QString>
@@ -23,31 +25,42 @@ struct Filter {
     QString method = {};           // 收款方式; empty: all
 };
 
-// A short ASCII text of a record (numbers, the time), kept in the entry itself: a year's
-// takings list hundreds of thousands of entries.
-template <int N> class Ascii {
+// A short text as the record stores it (numbers, the time: ASCII; a name: GBK, decoded only
+// when it is shown), kept in the entry itself: a year's takings list hundreds of thousands of
+// entries.
+template <int N, bool Gbk = false> class Stored {
+    static_assert(N <= 255);
+
 public:
     void set(QByteArrayView b)
     {
         size_ = std::uint8_t(std::min<qsizetype>(b.size(), N));
         std::copy_n(b.data(), size_, chars_);
     }
-    QString text() const { return QString::fromLatin1(chars_, size_); }
+    QString text() const
+    {
+        if constexpr (Gbk)
+            return gbk::decode(QByteArrayView(chars_, size_));
+        else
+            return QString::fromLatin1(chars_, size_);
+    }
     std::string_view view() const { return {chars_, size_}; }
-    auto operator<=>(const Ascii& o) const { return view() <=> o.view(); }
-    bool operator==(const Ascii& o) const { return view() == o.view(); }
+    auto operator<=>(const Stored& o) const { return view() <=> o.view(); }
+    bool operator==(const Stored& o) const { return view() == o.view(); }
 
 private:
     char chars_[N] = {};
     std::uint8_t size_ = 0;
 };
+template <int N> using Ascii = Stored<N>;
+using Name = Stored<schema::width::personName, true>;
 
 struct Entry {
     QDate day;                // the day it counts on
     Ascii<8> time;            // 交费时间 (a void: empty, it has no time of its own)
     Ascii<10> receipt;
     Ascii<9> resident;
-    QString name;
+    Name name;
     Money due, reduction, paid;   // negative for a void
     QString method;
     Ascii<3> operatorNumber;

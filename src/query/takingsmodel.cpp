@@ -61,7 +61,7 @@ QString TakingsModel::cell(const takings::Entry& e, Column c)
     case Time: return e.time.text();
     case Receipt: return e.receipt.text();
     case Resident: return e.resident.text();
-    case Name: return e.name;
+    case Name: return e.name.text();
     case Due: return e.due.toString();
     case Reduction: return e.reduction.toString();
     case Paid: return e.paid.toString();

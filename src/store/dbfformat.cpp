@@ -182,10 +182,20 @@ QByteArray countPatch(std::uint32_t recordCount, const QDate& date)
 
 QByteArrayView trimmed(QByteArrayView raw)
 {
+    const char* p = raw.data();
     qsizetype b = 0, e = raw.size();
-    while (b < e && (raw[b] == ' ' || raw[b] == '\0'))
+    const auto pad = [](char c) { return c == ' ' || c == '\0'; };
+    if (e == 0 || (!pad(p[0]) && !pad(p[e - 1])))   // a key that fills its field
+        return raw;
+    // Texts are mostly padded far with blanks: skip them eight at a time first.
+    constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
+    for (std::uint64_t w; b + 8 <= e && (std::memcpy(&w, p + b, 8), w == kBlanks);)
+        b += 8;
+    while (b < e && pad(p[b]))
         ++b;
-    while (e > b && (raw[e - 1] == ' ' || raw[e - 1] == '\0'))
+    for (std::uint64_t w; e - 8 >= b && (std::memcpy(&w, p + e - 8, 8), w == kBlanks);)
+        e -= 8;
+    while (e > b && pad(p[e - 1]))
         --e;
     return raw.sliced(b, e - b);
 }

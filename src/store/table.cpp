@@ -285,6 +285,14 @@ std::uint32_t Index::chainOf(QByteArrayView key) const
     return 0;
 }
 
+void Index::prefetch(QByteArrayView key) const
+{
+    if (slots_.empty())
+        return;
+    const std::uint32_t hash = std::uint32_t(hashKey(std::span<const QByteArrayView>(&key, 1)) >> 32);
+    __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+}
+
 std::vector<std::uint32_t> Index::find(const QStringList& values) const
 {
     std::vector<QByteArray> encoded;

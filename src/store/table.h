@@ -67,6 +67,9 @@ public:
         for (std::uint32_t at = chainOf(key); at; at = next_[at - 1])
             f(at - 1);
     }
+    // Starts loading the part of the index a one-field lookup of `key` reads first: a loop over
+    // many keys asks for a key some steps ahead, so that the lookups do not wait on memory.
+    void prefetch(QByteArrayView key) const;
     bool contains(const QStringList& values) const { return first(values).has_value(); }
     std::size_t memoryBytes() const
     {

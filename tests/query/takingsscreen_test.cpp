@@ -8,6 +8,7 @@
 
 #include "query/takingslayout.h"
 #include "query/takingsscreen.h"
+#include "store/textcodec.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
@@ -271,7 +272,7 @@ private Q_SLOTS:
             e.time.set(QStringLiteral("09:%1:00").arg(i % 60, 2, 10, QLatin1Char('0')).toLatin1());
             e.receipt.set(QStringLiteral("2026%1").arg(i + 1, 6, 10, QLatin1Char('0')).toLatin1());
             e.resident.set("010101101");
-            e.name = QStringLiteral("张三");
+            e.name.set(*gbk::encode(QStringLiteral("张三")));
             e.due = e.paid = Money::fromFen(1000 + i);
             e.method = QStringLiteral("现金");
             e.operatorName = QStringLiteral("李收款");

@@ -275,3 +275,32 @@ TEST(BadInput, StoredDatesThatAreNoDayReadAsNone)
     for (const auto& c : cases)
         EXPECT_EQ(std::get<QDate>(dbf::decodeField(date, QByteArrayView(c.stored))), c.read) << c.stored;
 }
+
+// Stored texts lose the blanks and NULs other programs pad them with on either side, however
+// long the padding (runs shorter and longer than eight bytes, mixed), and keep those inside.
+TEST(BadInput, StoredTextsLoseTheirPaddingWhateverItsLength)
+{
+    const struct {
+        QByteArray stored;
+        QByteArray read;
+    } cases[] = {
+        {"", ""},
+        {"        ", ""},
+        {QByteArray(31, ' '), ""},
+        {QByteArray(17, '\0'), ""},
+        {QByteArray("   \0    \0      \0  ", 19), ""},
+        {"a", "a"},
+        {"       a", "a"},
+        {"a       ", "a"},
+        {"        a        ", "a"},
+        {"               12.50", "12.50"},
+        {"张三" + QByteArray(26, ' '), "张三"},
+        {QByteArray(" 2026 000001\0\0\0\0\0\0\0\0\0  \0", 24), "2026 000001"},
+        {QByteArray("\0        x y        \0", 21), "x y"},
+        {"abcdefgh", "abcdefgh"},
+        {"abcdefgh        ", "abcdefgh"},
+        {"        abcdefgh", "abcdefgh"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(dbf::trimmed(QByteArrayView(c.stored)).toByteArray(), c.read) << c.stored.toHex().toStdString();
+}
