@@ -6,7 +6,7 @@
 #include "receiptprint.h"
 
 #include "masterdata/columnfit.h"
-#include "masterdata/communities.h"
+#include "masterdata/filterchoices.h"
 #include "masterdata/formwidgets.h"
 #include "masterdata/recordlistview.h"
 #include "masterdata/screenheading.h"
@@ -27,15 +27,12 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <map>
 
 namespace tv {
 
 namespace {
 
 const QString kDayFormat = QStringLiteral("yyyy.MM.dd");
-const QString kAllCommunities = QStringLiteral("00全部小区");
-const QString kAllOperators = QStringLiteral("全部管理员");
 const QString kAllStates = QStringLiteral("全部");
 
 QComboBox* choiceBox(const char* name, QWidget* parent)
@@ -48,16 +45,6 @@ QComboBox* choiceBox(const char* name, QWidget* parent)
 QLabel* caption(const QString& text, QWidget* parent)
 {
     return new QLabel(text, parent);
-}
-
-// The administrators as "number name", by number, the number as the entry's data.
-std::map<QString, QString> administrators(Database& db)
-{
-    const Table& gly = db.table(QStringLiteral("gly"));
-    const int number = gly.field(u"管理员编号"), name = gly.field(u"管理员");
-    std::map<QString, QString> out;
-    gly.scan([&](const RecordView& r) { out[r.text(number)] = r.text(name); });
-    return out;
 }
 
 QString detailOf(const history::Receipt& r)
@@ -186,15 +173,8 @@ PaymentHistoryScreen::PaymentHistoryScreen(AppContext& ctx, QWidget* parent, con
 
 void PaymentHistoryScreen::fillChoices()
 {
-    community_->addItem(kAllCommunities, QString());
-    Communities xq(ctx_.db);
-    for (std::uint32_t recno : xq.all()) {
-        const Community c = xq.read(recno);
-        community_->addItem(c.number + c.name, c.number);
-    }
-    operator_->addItem(kAllOperators, QString());
-    for (const auto& [number, name] : administrators(ctx_.db))
-        operator_->addItem(number + QLatin1Char(' ') + name, number);
+    addCommunityChoices(community_, ctx_.db);
+    addOperatorChoices(operator_, ctx_.db);
 }
 
 void PaymentHistoryScreen::showSince()

@@ -4,9 +4,9 @@
 #include "takingsmodel.h"
 
 #include "masterdata/columnfit.h"
+#include "masterdata/filterchoices.h"
 #include "masterdata/formwidgets.h"
 #include "masterdata/recordlistview.h"
-#include "masterdata/rowselection.h"
 #include "masterdata/screenheading.h"
 #include "payment/paymentrecord.h"
 #include "platform/platform.h"
@@ -36,8 +36,6 @@ namespace tv {
 namespace {
 
 const QString kTitle = QStringLiteral("收款日报");
-const QString kAllOperators = QStringLiteral("全部管理员");
-const QString kAllCommunities = QStringLiteral("00全部小区");
 const QString kAllMethods = QStringLiteral("全部");
 constexpr int kAmountBytes = 13;   // as the receipt list's amounts
 
@@ -175,29 +173,15 @@ TakingsScreen::~TakingsScreen() = default;
 
 void TakingsScreen::fillChoices()
 {
-    operator_->addItem(kAllOperators, QString());
-    const Table& gly = ctx_.db.table(QStringLiteral("gly"));
-    const int number = gly.field(u"管理员编号"), name = gly.field(u"管理员");
-    ownOperator_ = -1;
-    for (std::uint32_t r : sortedRows(gly, {number})) {
-        const RecordView row = gly.at(r);
-        operator_->addItem(row.text(number) + QLatin1Char(' ') + row.text(name), row.text(number));
-        if (row.text(number) == ctx_.login.glybh)
-            ownOperator_ = operator_->count() - 1;
-    }
+    addOperatorChoices(operator_, ctx_.db);
+    ownOperator_ = ctx_.login.glybh.isEmpty() ? -1 : operator_->findData(ctx_.login.glybh);
     if (ownOperator_ < 0) {   // his row is gone from gly since he logged in: he is still himself
         operator_->addItem(ctx_.login.glybh + QLatin1Char(' ') + ctx_.login.gly, ctx_.login.glybh);
         ownOperator_ = operator_->count() - 1;
     }
     operator_->setCurrentIndex(ownOperator_);
 
-    community_->addItem(kAllCommunities, QString());
-    const Table& xq = ctx_.db.table(QStringLiteral("xq"));
-    const int cNumber = xq.field(u"小区号"), cName = xq.field(u"小区名");
-    for (std::uint32_t r : sortedRows(xq, {cNumber})) {
-        const RecordView row = xq.at(r);
-        community_->addItem(row.text(cNumber) + row.text(cName), row.text(cNumber));
-    }
+    addCommunityChoices(community_, ctx_.db);
 
     method_->addItem(kAllMethods, QString());
     for (const QString& m : payrecord::methods())
