@@ -2,6 +2,7 @@
 // every keystroke of the lookup box, a payment of twenty bills of one resident, the receipt's
 // preview (its print table written and its first page painted).
 #include "action.h"
+#include "store/unitofwork.h"
 #include "benchdata.h"
 #include "previewpage.h"
 

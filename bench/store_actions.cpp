@@ -1,6 +1,7 @@
 // The store-level actions every screen rests on, on the store (through the queries the screens
 // call) and on SQLite (the same question in SQL), checked against each other and timed.
 #include "action.h"
+#include "store/unitofwork.h"
 
 #include "store/dates.h"
 #include "store/keys.h"

@@ -3,7 +3,7 @@
 #include "masterdata/rowremoval.h"
 #include "masterdata/rowselection.h"
 #include "shell/password.h"
-#include "store/database.h"
+#include "store/unitofwork.h"
 #include "store/keys.h"
 #include "store/schema.h"
 

@@ -1,6 +1,6 @@
 #include "datareset.h"
 
-#include "store/database.h"
+#include "store/unitofwork.h"
 #include "store/decimal.h"
 #include "store/scramble.h"
 #include "store/storeerror.h"

@@ -3,7 +3,7 @@
 #include "shell/displaysettings.h"
 #include "shell/loginstate.h"
 #include "shell/password.h"
-#include "store/database.h"
+#include "store/unitofwork.h"
 #include "store/decimal.h"
 #include "store/io.h"
 

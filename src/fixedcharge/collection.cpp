@@ -4,7 +4,7 @@
 #include "generation.h"
 
 #include "masterdata/monthrows.h"
-#include "store/database.h"
+#include "store/unitofwork.h"
 #include "store/queries.h"
 #include "store/storeerror.h"
 

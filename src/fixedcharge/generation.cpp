@@ -3,7 +3,7 @@
 #include "fixedbill.h"
 
 #include "masterdata/monthrows.h"
-#include "store/database.h"
+#include "store/unitofwork.h"
 #include "store/queries.h"
 #include "store/storeerror.h"
 

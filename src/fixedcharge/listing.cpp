@@ -1,7 +1,7 @@
 #include "listing.h"
 
 #include "masterdata/monthrows.h"
-#include "store/database.h"
+#include "store/unitofwork.h"
 #include "store/dbfformat.h"
 #include "store/schema.h"
 #include "store/textcodec.h"

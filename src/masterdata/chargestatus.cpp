@@ -1,6 +1,6 @@
 #include "chargestatus.h"
 
-#include "store/database.h"
+#include "store/unitofwork.h"
 #include "store/textcodec.h"
 
 #include <string_view>

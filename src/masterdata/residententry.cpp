@@ -1,6 +1,6 @@
 #include "residententry.h"
 
-#include "store/database.h"
+#include "store/unitofwork.h"
 #include "store/decimal.h"
 
 namespace tv {

@@ -1,6 +1,6 @@
 #include "rowremoval.h"
 
-#include "store/database.h"
+#include "store/unitofwork.h"
 
 namespace tv {
 

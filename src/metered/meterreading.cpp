@@ -2,7 +2,7 @@
 
 #include "meteritems.h"
 
-#include "store/database.h"
+#include "store/unitofwork.h"
 #include "store/dates.h"
 #include "store/queries.h"
 #include "store/storeerror.h"

@@ -1,6 +1,6 @@
 #include "certificate.h"
 
-#include "store/database.h"
+#include "store/unitofwork.h"
 #include "store/queries.h"
 #include "store/serials.h"
 

@@ -14,7 +14,7 @@
 #include "reports/certificatelayout.h"
 #include "shell/appcontext.h"
 #include "shell/permission.h"
-#include "store/database.h"
+#include "store/unitofwork.h"
 #include "store/storeerror.h"
 
 #include <QLineEdit>

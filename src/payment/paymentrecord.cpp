@@ -1,7 +1,7 @@
 #include "paymentrecord.h"
 
 #include "shell/loginstate.h"
-#include "store/database.h"
+#include "store/unitofwork.h"
 #include "store/queries.h"
 #include "store/schema.h"
 #include "store/serials.h"

@@ -5,7 +5,7 @@
 
 #include "platform/platform.h"
 #include "shell/appcontext.h"
-#include "store/database.h"
+#include "store/unitofwork.h"
 #include "store/schema.h"
 
 #include <QFile>

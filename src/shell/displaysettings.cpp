@@ -1,6 +1,6 @@
 #include "displaysettings.h"
 
-#include "store/database.h"
+#include "store/unitofwork.h"
 #include "store/io.h"
 
 namespace tv {

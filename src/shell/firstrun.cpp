@@ -1,7 +1,7 @@
 #include "firstrun.h"
 #include "password.h"
 
-#include "store/database.h"
+#include "store/unitofwork.h"
 #include "store/keys.h"
 #include "store/schema.h"
 

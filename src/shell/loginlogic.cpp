@@ -1,7 +1,7 @@
 #include "loginlogic.h"
 #include "password.h"
 
-#include "store/database.h"
+#include "store/unitofwork.h"
 #include "store/schema.h"
 
 namespace tv::login {

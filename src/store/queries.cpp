@@ -1,6 +1,6 @@
 #include "queries.h"
 
-#include "database.h"
+#include "unitofwork.h"
 #include "keys.h"
 #include "storeerror.h"
 #include "textcodec.h"

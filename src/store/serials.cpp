@@ -1,6 +1,6 @@
 #include "serials.h"
 
-#include "database.h"
+#include "unitofwork.h"
 #include "io.h"
 #include "storeerror.h"
 

@@ -9,7 +9,7 @@
 #include "platform/fakeplatform.h"
 #include "shell/appcontext.h"
 #include "shell/password.h"
-#include "store/database.h"
+#include "store/unitofwork.h"
 #include "store/decimal.h"
 #include "store/rollover.h"
 #include "store/schema.h"

@@ -1,5 +1,6 @@
 // The administrators screen through its real widgets, the fake desktop answering.
 #include "admindata.h"
+#include "store/unitofwork.h"
 
 #include "admin/administratorsscreen.h"
 #include "masterdata/colours.h"

@@ -1,5 +1,6 @@
 // The basic settings screen through its real widgets, the fake desktop answering.
 #include "admindata.h"
+#include "store/unitofwork.h"
 
 #include "admin/basicsettingsscreen.h"
 #include "shell/mainwindow.h"

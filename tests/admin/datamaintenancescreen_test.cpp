@@ -1,5 +1,6 @@
 // The data maintenance screen through its real widgets, the fake desktop answering.
 #include "admindata.h"
+#include "store/unitofwork.h"
 
 #include "admin/backup.h"
 #include "admin/datamaintenancescreen.h"

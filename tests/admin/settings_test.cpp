@@ -1,5 +1,6 @@
 // The settings row of the basic settings: round trip, the "." title, the auto-login credential.
 #include "admindata.h"
+#include "store/unitofwork.h"
 
 #include "admin/settings.h"
 

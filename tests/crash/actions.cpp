@@ -15,7 +15,7 @@
 #include "payment/certificate.h"
 #include "payment/paymentrecord.h"
 #include "shell/firstrun.h"
-#include "store/database.h"
+#include "store/unitofwork.h"
 #include "store/instancelock.h"
 #include "store/io.h"
 #include "store/keys.h"

@@ -4,7 +4,7 @@
 #include "masterdata/officedata.h"
 
 #include "masterdata/monthrows.h"
-#include "store/database.h"
+#include "store/unitofwork.h"
 #include "store/rollover.h"
 
 #include <QDate>

@@ -1,4 +1,5 @@
 #include "fixedcharge/fixedbill.h"
+#include "store/unitofwork.h"
 #include "fixedcharge/generation.h"
 #include "cases.h"
 #include "fixeddata.h"

@@ -2,6 +2,7 @@
 // The office data of the charge item and charge status tests: communities and residents, charge
 // items written straight into sfxm, and the month table gdl of the year 2026 on the search path.
 #include "officedata.h"
+#include "store/unitofwork.h"
 
 #include "masterdata/chargeitems.h"
 #include "masterdata/monthrows.h"

@@ -8,7 +8,7 @@
 
 #include "platform/fakeplatform.h"
 #include "shell/appcontext.h"
-#include "store/database.h"
+#include "store/unitofwork.h"
 
 #include <QStringList>
 #include <vector>

@@ -4,7 +4,7 @@
 #include "masterdata/textmatch.h"
 #include "support/programdir.h"
 
-#include "store/database.h"
+#include "store/unitofwork.h"
 
 #include <gtest/gtest.h>
 

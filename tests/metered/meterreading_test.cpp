@@ -1,4 +1,5 @@
 #include "meterdata.h"
+#include "store/unitofwork.h"
 
 #include "metered/meterreading.h"
 #include "store/io.h"

@@ -1,6 +1,7 @@
 // The no-arrears certificate: issued only to a resident who owes nothing, under the name of the
 // organization, numbered once and kept in zmjl.
 #include "counterdata.h"
+#include "store/unitofwork.h"
 
 #include "payment/certificate.h"
 #include "store/serials.h"

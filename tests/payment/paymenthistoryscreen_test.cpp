@@ -2,6 +2,7 @@
 // receipt, the reprint through the print routine, and the void from the list with its refusals,
 // end to end into the payment screens.
 #include "counterscreens.h"
+#include "store/unitofwork.h"
 
 #include "payment/paymenthistoryscreen.h"
 #include "payment/paymentrecord.h"

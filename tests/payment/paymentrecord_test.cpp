@@ -2,6 +2,7 @@
 // work, under a receipt number never issued before; the amount rules decide what may be typed
 // over the sum of the bills.
 #include "counterdata.h"
+#include "store/unitofwork.h"
 
 #include "payment/bills.h"
 #include "payment/paymentrecord.h"

@@ -1,4 +1,5 @@
 #include "counterscreens.h"
+#include "store/unitofwork.h"
 
 #include "payment/paymentscreen.h"
 #include "support/comboentries.h"

@@ -1,4 +1,5 @@
 #include "support/textfit.h"
+#include "store/unitofwork.h"
 #include "counterscreens.h"
 
 #include "masterdata/columnfit.h"

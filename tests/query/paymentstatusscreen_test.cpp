@@ -1,4 +1,5 @@
 #include "querydata.h"
+#include "store/unitofwork.h"
 #include "payment/counterscreens.h"
 #include "support/comboentries.h"
 #include "support/modal.h"

@@ -3,7 +3,7 @@
 // installation kept it), communities, and the settings row.
 #include "shell/loginstate.h"
 #include "shell/password.h"
-#include "store/database.h"
+#include "store/unitofwork.h"
 #include "store/schema.h"
 
 #include <QString>

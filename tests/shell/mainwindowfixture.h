@@ -8,7 +8,7 @@
 #include "shell/mainwindow.h"
 
 #include "platform/fakeplatform.h"
-#include "store/database.h"
+#include "store/unitofwork.h"
 #include "store/rollover.h"
 #include "support/programdir.h"
 

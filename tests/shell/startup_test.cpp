@@ -3,7 +3,7 @@
 #include "shell/startup.h"
 
 #include "platform/fakeplatform.h"
-#include "store/database.h"
+#include "store/unitofwork.h"
 #include "store/instancelock.h"
 #include "store/restoreswap.h"
 #include "store/scramble.h"

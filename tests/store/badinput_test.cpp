@@ -2,7 +2,7 @@
 // disk: each ends in a StoreError the operator can read, and nothing is written.
 #include "printers.h"
 #include "sampletable.h"
-#include "store/database.h"
+#include "store/unitofwork.h"
 #include "store/dbfformat.h"
 #include "store/io.h"
 #include "store/storeerror.h"

@@ -1,5 +1,5 @@
 #include "printers.h"
-#include "store/database.h"
+#include "store/unitofwork.h"
 #include "support/tempdata.h"
 
 #include <gtest/gtest.h>

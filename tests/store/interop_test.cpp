@@ -2,7 +2,7 @@
 // writes read back the same here: the other tool every office has at hand.
 #include "printers.h"
 #include "sampletable.h"
-#include "store/database.h"
+#include "store/unitofwork.h"
 #include "support/tempdata.h"
 
 #include <QDate>

@@ -1,5 +1,5 @@
 // The lookups and writes on the yearly tables that the billing, payment and query screens use.
-#include "store/database.h"
+#include "store/unitofwork.h"
 #include "store/io.h"
 #include "store/queries.h"
 #include "store/schema.h"

@@ -1,4 +1,4 @@
-#include "store/database.h"
+#include "store/unitofwork.h"
 #include "store/io.h"
 #include "store/scramble.h"
 #include "store/storeerror.h"

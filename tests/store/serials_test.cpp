@@ -1,6 +1,6 @@
 // Receipt and certificate numbers: year1 + six digits, above the last one issued and above
 // every number of the year in its table, and never issued twice whatever happens to the tables.
-#include "store/database.h"
+#include "store/unitofwork.h"
 #include "store/io.h"
 #include "store/schema.h"
 #include "store/serials.h"

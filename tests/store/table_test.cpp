@@ -1,6 +1,6 @@
 #include "printers.h"
 #include "sampletable.h"
-#include "store/database.h"
+#include "store/unitofwork.h"
 #include "store/schema.h"
 #include "store/storeerror.h"
 #include "store/textcodec.h"

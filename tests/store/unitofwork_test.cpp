@@ -2,7 +2,7 @@
 // makes it so survives being torn, damaged or replayed twice.
 #include "printers.h"
 #include "sampletable.h"
-#include "store/database.h"
+#include "store/unitofwork.h"
 #include "store/io.h"
 #include "store/storeerror.h"
 #include "support/tempdata.h"

@@ -2,7 +2,7 @@
 // all, and nothing committed earlier can be replayed over the new layout.
 #include "printers.h"
 #include "sampletable.h"
-#include "store/database.h"
+#include "store/unitofwork.h"
 #include "store/io.h"
 #include "store/storeerror.h"
 #include "store/widen.h"
