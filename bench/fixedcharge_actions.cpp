@@ -7,11 +7,11 @@
 
 #include "benchdata.h"
 #include "fixedcharge/chargerules.h"
-#include "fixedcharge/dygdl.h"
+#include "fixedcharge/listinglines.h"
 #include "fixedcharge/generation.h"
 #include "fixedcharge/listing.h"
 #include "fixedcharge/overview.h"
-#include "masterdata/rangeindex.h"
+#include "ui/rangeindex.h"
 #include "reports/pagedlayout.h"
 #include "store/dates.h"
 #include "store/queries.h"

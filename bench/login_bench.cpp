@@ -1,5 +1,5 @@
 // The cost of a login try and of storing a password: argon2id with the interactive limits.
-#include "shell/password.h"
+#include "session/password.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,7 +6,7 @@
 
 #include "benchdata.h"
 #include "masterdata/chargestatus.h"
-#include "masterdata/rangeindex.h"
+#include "ui/rangeindex.h"
 #include "masterdata/residententry.h"
 #include "masterdata/residents.h"
 #include "store/dbfformat.h"

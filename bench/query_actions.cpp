@@ -8,7 +8,7 @@
 
 #include "query/arrearslist.h"
 #include "query/paymentstatus.h"
-#include "query/qflayout.h"
+#include "reports/arrearslayout.h"
 
 #include <QDate>
 #include <QTemporaryDir>
@@ -184,7 +184,7 @@ template <class Show> struct ArrearsShown {
             d.fen += r.due.fen();
             d.ids += idOf(r.resident);
         }
-        Show::show(qfLayout(std::move(rows), QStringLiteral("00全部小区 全部栋 全部单元 全部住户 全部项目"), QDate(2026, 3, 9)));
+        Show::show(arrearsLayout(std::move(rows), QStringLiteral("00全部小区 全部栋 全部单元 全部住户 全部项目"), QDate(2026, 3, 9)));
         return d;
     }
 };

@@ -1,8 +1,8 @@
 #include "administrators.h"
 
-#include "masterdata/rowremoval.h"
-#include "masterdata/rowselection.h"
-#include "shell/password.h"
+#include "ui/rowremoval.h"
+#include "ui/rowselection.h"
+#include "session/password.h"
 #include "store/unitofwork.h"
 #include "store/keys.h"
 #include "store/schema.h"

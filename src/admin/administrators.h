@@ -1,6 +1,6 @@
 #pragma once
-#include "masterdata/outcome.h"
-#include "shell/loginstate.h"
+#include "ui/outcome.h"
+#include "session/loginstate.h"
 
 #include <QString>
 #include <array>

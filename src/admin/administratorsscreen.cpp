@@ -1,9 +1,9 @@
 #include "administratorsscreen.h"
 
-#include "masterdata/entermoveson.h"
+#include "ui/entermoveson.h"
 #include "platform/platform.h"
-#include "shell/appcontext.h"
-#include "shell/mainwindow.h"
+#include "session/appcontext.h"
+#include "session/desktopwindow.h"
 #include "store/database.h"
 #include "store/schema.h"
 #include "store/storeerror.h"
@@ -181,8 +181,8 @@ void AdministratorsScreen::preparePanel(Mode mode)
 Outcome AdministratorsScreen::saveEdit()
 {
     const Outcome o = admins_.change(ctx().login, panel());
-    if (MainWindow* main = MainWindow::of(this); main && !o.refused)
-        main->showLogin(ctx().login);   // the operator's own row may have changed his name
+    if (DesktopWindow* window = DesktopWindow::of(this); window && !o.refused)
+        window->showLogin(ctx().login);   // the operator's own row may have changed his name
     return o;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "administrators.h"
 
-#include "masterdata/listscreen.h"
+#include "ui/listscreen.h"
 
 #include <array>
 #include <vector>

@@ -1,10 +1,10 @@
 #include "basicsettingsscreen.h"
 
-#include "masterdata/formwidgets.h"
-#include "masterdata/screenheading.h"
+#include "ui/formwidgets.h"
+#include "ui/screenheading.h"
 #include "platform/platform.h"
-#include "shell/appcontext.h"
-#include "shell/mainwindow.h"
+#include "session/appcontext.h"
+#include "session/desktopwindow.h"
 #include "store/database.h"
 #include "store/storeerror.h"
 
@@ -156,8 +156,8 @@ void BasicSettingsScreen::nextBackground()
         ctx_.platform.message(this, MessageBox{QStringLiteral("背景文件有误,请再换一次试试!"), QStringLiteral("出错了")});
         return;
     }
-    if (auto* main = qobject_cast<MainWindow*>(parentWidget()))
-        main->setBackground(*picture);
+    if (DesktopWindow* window = DesktopWindow::of(this))
+        window->setBackground(*picture);
 }
 
 } // namespace tv

@@ -2,11 +2,11 @@
 
 #include "backup.h"
 
-#include "masterdata/screenheading.h"
+#include "ui/screenheading.h"
 #include "platform/busydialog.h"
 #include "platform/platform.h"
-#include "shell/appcontext.h"
-#include "shell/permission.h"
+#include "session/appcontext.h"
+#include "session/permission.h"
 #include "store/database.h"
 #include "store/storeerror.h"
 

@@ -1,8 +1,8 @@
 #include "settings.h"
 
-#include "shell/displaysettings.h"
-#include "shell/loginstate.h"
-#include "shell/password.h"
+#include "session/displaysettings.h"
+#include "session/loginstate.h"
+#include "session/password.h"
 #include "store/unitofwork.h"
 #include "store/decimal.h"
 #include "store/io.h"

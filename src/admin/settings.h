@@ -1,5 +1,5 @@
 #pragma once
-#include "masterdata/outcome.h"
+#include "ui/outcome.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,13 +1,13 @@
 #include "fixedchargedetailscreen.h"
 
-#include "masterdata/formwidgets.h"
-#include "masterdata/inputpatterns.h"
-#include "masterdata/screenheading.h"
+#include "ui/formwidgets.h"
+#include "ui/inputpatterns.h"
+#include "ui/screenheading.h"
 #include "payment/quickpaymentscreen.h"
 #include "platform/activationhook.h"
 #include "platform/platform.h"
-#include "shell/appcontext.h"
-#include "shell/permission.h"
+#include "session/appcontext.h"
+#include "session/permission.h"
 #include "store/storeerror.h"
 
 #include <QCheckBox>

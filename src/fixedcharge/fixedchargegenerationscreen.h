@@ -2,7 +2,7 @@
 #include "chargerules.h"
 #include "fixeditems.h"
 
-#include "masterdata/rangeindex.h"
+#include "ui/rangeindex.h"
 
 #include <QDialog>
 #include <array>

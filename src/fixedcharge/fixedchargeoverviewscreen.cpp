@@ -1,15 +1,15 @@
 #include "fixedchargeoverviewscreen.h"
 
-#include "dygdl.h"
+#include "listinglines.h"
 #include "fixedchargedetailscreen.h"
 
-#include "masterdata/blinker.h"
-#include "masterdata/formwidgets.h"
-#include "masterdata/rangechoice.h"
-#include "masterdata/screenheading.h"
+#include "ui/blinker.h"
+#include "ui/formwidgets.h"
+#include "ui/rangechoice.h"
+#include "ui/screenheading.h"
 #include "platform/activationhook.h"
 #include "platform/platform.h"
-#include "shell/appcontext.h"
+#include "session/appcontext.h"
 #include "store/storeerror.h"
 
 #include <QComboBox>

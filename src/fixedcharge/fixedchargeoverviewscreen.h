@@ -3,7 +3,7 @@
 #include "listing.h"
 #include "overview.h"
 
-#include "masterdata/rangeindex.h"
+#include "ui/rangeindex.h"
 
 #include <QDialog>
 #include <array>

@@ -1,6 +1,6 @@
 #include "fixeditems.h"
 
-#include "masterdata/rowselection.h"
+#include "ui/rowselection.h"
 #include "store/database.h"
 #include "store/textcodec.h"
 

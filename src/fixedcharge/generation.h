@@ -2,7 +2,7 @@
 #include "chargerules.h"
 #include "months.h"
 
-#include "masterdata/rangeindex.h"
+#include "ui/rangeindex.h"
 #include "store/money.h"
 
 #include <QDate>

@@ -1,5 +1,5 @@
 #pragma once
-#include "masterdata/rangeindex.h"
+#include "ui/rangeindex.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "chargeitems.h"
 
-#include "rowremoval.h"
-#include "rowwrites.h"
-#include "rowselection.h"
+#include "ui/rowremoval.h"
+#include "ui/rowwrites.h"
+#include "ui/rowselection.h"
 
 #include "store/database.h"
 #include "store/keys.h"

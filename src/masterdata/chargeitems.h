@@ -1,6 +1,6 @@
 #pragma once
 #include "communities.h"
-#include "outcome.h"
+#include "ui/outcome.h"
 
 #include <QString>
 #include <QStringList>

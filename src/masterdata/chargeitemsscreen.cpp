@@ -1,15 +1,15 @@
 #include "chargeitemsscreen.h"
 
-#include "choicebox.h"
+#include "ui/choicebox.h"
 #include "communitypicker.h"
-#include "entermoveson.h"
-#include "formwidgets.h"
-#include "inputpatterns.h"
-#include "pickerbutton.h"
+#include "ui/entermoveson.h"
+#include "ui/formwidgets.h"
+#include "ui/inputpatterns.h"
+#include "ui/pickerbutton.h"
 
 #include "platform/activationhook.h"
 #include "platform/platform.h"
-#include "shell/appcontext.h"
+#include "session/appcontext.h"
 #include "store/database.h"
 #include "store/storeerror.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 #include "chargeitems.h"
 #include "chargestatusscreen.h"
-#include "listscreen.h"
-#include "pickercontract.h"
+#include "ui/listscreen.h"
+#include "ui/pickercontract.h"
 
 #include <QPointer>
 

@@ -1,9 +1,9 @@
 #include "chargestatusscreen.h"
 
-#include "screenheading.h"
+#include "ui/screenheading.h"
 
 #include "platform/platform.h"
-#include "shell/appcontext.h"
+#include "session/appcontext.h"
 #include "store/storeerror.h"
 
 #include <QFrame>

@@ -1,7 +1,7 @@
 #include "communities.h"
 
-#include "rowremoval.h"
-#include "rowwrites.h"
+#include "ui/rowremoval.h"
+#include "ui/rowwrites.h"
 
 #include "store/database.h"
 #include "store/keys.h"

@@ -1,10 +1,10 @@
 #include "communitiesscreen.h"
 
-#include "entermoveson.h"
-#include "formwidgets.h"
-#include "inputpatterns.h"
+#include "ui/entermoveson.h"
+#include "ui/formwidgets.h"
+#include "ui/inputpatterns.h"
 
-#include "shell/appcontext.h"
+#include "session/appcontext.h"
 #include "store/database.h"
 
 #include <QFormLayout>

@@ -1,6 +1,6 @@
 #pragma once
 #include "communities.h"
-#include "listscreen.h"
+#include "ui/listscreen.h"
 
 class QLineEdit;
 class QPlainTextEdit;

@@ -1,12 +1,12 @@
 #include "communitypicker.h"
 
-#include "recordlistmodel.h"
-#include "recordlistview.h"
-#include "screenheading.h"
+#include "ui/recordlistmodel.h"
+#include "ui/recordlistview.h"
+#include "ui/screenheading.h"
 
 #include "platform/activationhook.h"
 #include "platform/platform.h"
-#include "shell/appcontext.h"
+#include "session/appcontext.h"
 #include "store/storeerror.h"
 #include "store/table.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "communities.h"
-#include "pickercontract.h"
+#include "ui/pickercontract.h"
 
 #include <QDialog>
 

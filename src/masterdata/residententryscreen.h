@@ -1,5 +1,5 @@
 #pragma once
-#include "pickercontract.h"
+#include "ui/pickercontract.h"
 #include "residententry.h"
 #include "smartfill.h"
 

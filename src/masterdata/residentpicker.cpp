@@ -1,11 +1,11 @@
 #include "residentpicker.h"
 
-#include "pickercontract.h"
-#include "rangechoice.h"
-#include "screenheading.h"
+#include "ui/pickercontract.h"
+#include "ui/rangechoice.h"
+#include "ui/screenheading.h"
 
 #include "platform/platform.h"
-#include "shell/appcontext.h"
+#include "session/appcontext.h"
 #include "store/table.h"
 
 #include <QComboBox>

@@ -1,5 +1,5 @@
 #pragma once
-#include "rangeindex.h"
+#include "ui/rangeindex.h"
 
 #include <QDialog>
 #include <optional>

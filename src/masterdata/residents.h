@@ -1,6 +1,6 @@
 #pragma once
-#include "outcome.h"
-#include "rowselection.h"
+#include "ui/outcome.h"
+#include "ui/rowselection.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
-#include "listscreen.h"
-#include "pickercontract.h"
+#include "ui/listscreen.h"
+#include "ui/pickercontract.h"
 #include "residents.h"
 
 class QLineEdit;

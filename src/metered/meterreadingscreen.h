@@ -4,7 +4,7 @@
 #include "remarkhandover.h"
 #include "residentorder.h"
 
-#include "masterdata/pickercontract.h"
+#include "ui/pickercontract.h"
 
 #include <QDialog>
 #include <optional>

@@ -2,9 +2,9 @@
 
 #include "remarkhandover.h"
 
-#include "masterdata/screenheading.h"
+#include "ui/screenheading.h"
 #include "platform/platform.h"
-#include "shell/appcontext.h"
+#include "session/appcontext.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "cashbox.h"
 
-#include "masterdata/formwidgets.h"
+#include "ui/formwidgets.h"
 #include "store/schema.h"
 
 #include <QComboBox>

@@ -12,8 +12,8 @@
 #include "platform/activationhook.h"
 #include "platform/platform.h"
 #include "reports/certificatelayout.h"
-#include "shell/appcontext.h"
-#include "shell/permission.h"
+#include "session/appcontext.h"
+#include "session/permission.h"
 #include "store/unitofwork.h"
 #include "store/storeerror.h"
 

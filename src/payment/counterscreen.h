@@ -2,7 +2,7 @@
 #include "paygrid.h"
 #include "paymentrecord.h"
 
-#include "masterdata/pickercontract.h"
+#include "ui/pickercontract.h"
 
 #include <QDialog>
 

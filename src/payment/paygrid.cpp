@@ -3,12 +3,12 @@
 #include "billmodel.h"
 #include "residentlookup.h"
 
-#include "masterdata/columnfit.h"
-#include "masterdata/formwidgets.h"
-#include "masterdata/inputpatterns.h"
-#include "masterdata/pickerbutton.h"
+#include "ui/columnfit.h"
+#include "ui/formwidgets.h"
+#include "ui/inputpatterns.h"
+#include "ui/pickerbutton.h"
 #include "platform/platform.h"
-#include "shell/appcontext.h"
+#include "session/appcontext.h"
 #include "store/database.h"
 #include "store/schema.h"
 

@@ -1,6 +1,6 @@
 #include "paymentrecord.h"
 
-#include "shell/loginstate.h"
+#include "session/loginstate.h"
 #include "store/unitofwork.h"
 #include "store/queries.h"
 #include "store/schema.h"

@@ -1,6 +1,6 @@
 #include "paymentscreen.h"
 
-#include "shell/appcontext.h"
+#include "session/appcontext.h"
 
 namespace tv {
 

@@ -1,8 +1,8 @@
 #include "quickpaymentscreen.h"
 
-#include "shell/appcontext.h"
+#include "session/appcontext.h"
 
-#include "masterdata/screenheading.h"
+#include "ui/screenheading.h"
 
 #include <QLabel>
 #include <QScreen>

@@ -1,6 +1,6 @@
 #include "reasondialog.h"
 
-#include "masterdata/formwidgets.h"
+#include "ui/formwidgets.h"
 #include "platform/platform.h"
 
 #include <QDialog>

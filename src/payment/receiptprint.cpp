@@ -4,7 +4,7 @@
 #include "residentlookup.h"
 
 #include "platform/platform.h"
-#include "shell/appcontext.h"
+#include "session/appcontext.h"
 #include "store/unitofwork.h"
 #include "store/schema.h"
 

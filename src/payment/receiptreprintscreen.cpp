@@ -3,11 +3,11 @@
 #include "counterbuttons.h"
 #include "receiptprint.h"
 
-#include "masterdata/blinker.h"
-#include "masterdata/screenheading.h"
+#include "ui/blinker.h"
+#include "ui/screenheading.h"
 #include "platform/platform.h"
-#include "shell/appcontext.h"
-#include "shell/permission.h"
+#include "session/appcontext.h"
+#include "session/permission.h"
 
 #include <QComboBox>
 #include <QLineEdit>

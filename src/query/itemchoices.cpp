@@ -1,6 +1,6 @@
 #include "itemchoices.h"
 
-#include "masterdata/rowselection.h"
+#include "ui/rowselection.h"
 #include "store/database.h"
 
 #include <algorithm>

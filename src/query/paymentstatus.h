@@ -1,7 +1,7 @@
 #pragma once
 #include "openarrears.h"
 
-#include "masterdata/rangeindex.h"
+#include "ui/rangeindex.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,16 +1,16 @@
 #include "paymentstatusscreen.h"
 
 #include "arrearslist.h"
-#include "qflayout.h"
+#include "reports/arrearslayout.h"
 
-#include "masterdata/formwidgets.h"
-#include "masterdata/itemcombo.h"
-#include "masterdata/rangechoice.h"
-#include "masterdata/screenheading.h"
+#include "ui/formwidgets.h"
+#include "ui/itemcombo.h"
+#include "ui/rangechoice.h"
+#include "ui/screenheading.h"
 #include "payment/quickpaymentscreen.h"
 #include "platform/activationhook.h"
 #include "platform/platform.h"
-#include "shell/appcontext.h"
+#include "session/appcontext.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -292,7 +292,7 @@ void PaymentStatusScreen::printArrears()
         ctx_.platform.inform(this, QStringLiteral("你选择的范围内无欠费数据!"));
         return;
     }
-    reports::preview(ctx_.platform, this, QStringLiteral("欠费住户清单"), qfLayout(std::move(rows), fw, ctx_.platform.today()));
+    reports::preview(ctx_.platform, this, QStringLiteral("欠费住户清单"), arrearsLayout(std::move(rows), fw, ctx_.platform.today()));
     hook_->fire();
 }
 

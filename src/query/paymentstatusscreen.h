@@ -3,7 +3,7 @@
 #include "openarrears.h"
 #include "paymentstatus.h"
 
-#include "masterdata/rangeindex.h"
+#include "ui/rangeindex.h"
 
 #include <QDialog>
 #include <array>

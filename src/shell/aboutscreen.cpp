@@ -1,5 +1,5 @@
 #include "aboutscreen.h"
-#include "appcontext.h"
+#include "session/appcontext.h"
 
 #include "store/database.h"
 

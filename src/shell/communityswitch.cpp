@@ -1,9 +1,9 @@
 #include "communityswitch.h"
-#include "appcontext.h"
+#include "session/appcontext.h"
 #include "mainwindow.h"
 #include "windowplace.h"
 
-#include "masterdata/columnfit.h"
+#include "ui/columnfit.h"
 #include "store/schema.h"
 
 #include <QCloseEvent>
@@ -117,8 +117,8 @@ void CommunitySwitch::choose()
     if (row >= 0) {
         ctx_.login.xqh = communities_[row].number;
         ctx_.login.xqm = communities_[row].name;
-        if (MainWindow* main = MainWindow::of(this))
-            main->showLogin(ctx_.login);
+        if (DesktopWindow* window = DesktopWindow::of(this))
+            window->showLogin(ctx_.login);
     }
     accept();
 }

@@ -1,5 +1,5 @@
 #include "firstrun.h"
-#include "password.h"
+#include "session/password.h"
 
 #include "store/unitofwork.h"
 #include "store/keys.h"

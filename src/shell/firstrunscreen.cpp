@@ -1,5 +1,5 @@
 #include "firstrunscreen.h"
-#include "appcontext.h"
+#include "session/appcontext.h"
 #include "inputlook.h"
 #include "windowplace.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "loginstate.h"
+#include "session/loginstate.h"
 
 #include "platform/platform.h"
 

@@ -1,6 +1,6 @@
 #include "mainactions.h"
 
-#include "appcontext.h"
+#include "session/appcontext.h"
 #include "exitsystem.h"
 #include "mainmenu.h"
 #include "maintoolbar.h"

@@ -1,6 +1,6 @@
 #include "mainwindow.h"
 
-#include "loginstate.h"
+#include "session/loginstate.h"
 
 #include "store/dates.h"
 
@@ -67,14 +67,6 @@ void MainWindow::showLogin(const LoginState& login)
         statusBar()->addPermanentWidget(login_);
     }
     login_->setText(QStringLiteral("当前小区：") + login.xqh + login.xqm.trimmed() + QStringLiteral("    操作员：") + login.gly);
-}
-
-MainWindow* MainWindow::of(QWidget* screen)
-{
-    for (QWidget* w = screen; w; w = w->parentWidget())
-        if (auto* main = qobject_cast<MainWindow*>(w))
-            return main;
-    return nullptr;
 }
 
 void MainWindow::closeEvent(QCloseEvent* e)

@@ -1,4 +1,6 @@
 #pragma once
+#include "session/desktopwindow.h"
+
 #include <QMainWindow>
 #include <QPixmap>
 
@@ -10,17 +12,15 @@ struct LoginState;
 
 // The main window: maximised, titled once at start-up with the day's date, a background
 // picture, and a close box that does nothing (the program is left through 退出系统).
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public DesktopWindow {
     Q_OBJECT
 public:
     MainWindow();
-    void setBackground(const QString& picture);
+    void setBackground(const QString& picture) override;
     const QString& backgroundPath() const { return backgroundPath_; }
     // The current community and the operator, at the right of the status bar (the toolbar's
     // tips there do not hide them); shown again whenever a screen changes either.
-    void showLogin(const LoginState& login);
-    // The main window a screen was opened over; none for a screen on its own (as in tests).
-    static MainWindow* of(QWidget* screen);
+    void showLogin(const LoginState& login) override;
 
     // "  Tarvelo ver 1.0       今天是：2026.12.22  星期二"
     static QString titleFor(const QDate& today);

@@ -1,9 +1,9 @@
 #include "screens.h"
 
 #include "aboutscreen.h"
-#include "appcontext.h"
+#include "session/appcontext.h"
 #include "communityswitch.h"
-#include "permission.h"
+#include "session/permission.h"
 #include "toolbarguard.h"
 
 #include "admin/administratorsscreen.h"
@@ -13,7 +13,7 @@
 #include "fixedcharge/fixedchargeoverviewscreen.h"
 #include "masterdata/chargeitemsscreen.h"
 #include "masterdata/communitiesscreen.h"
-#include "masterdata/listscreen.h"
+#include "ui/listscreen.h"
 #include "masterdata/residententryscreen.h"
 #include "masterdata/residentsscreen.h"
 #include "metered/meterreadingscreen.h"

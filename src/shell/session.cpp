@@ -1,5 +1,5 @@
 #include "session.h"
-#include "appcontext.h"
+#include "session/appcontext.h"
 #include "firstrunscreen.h"
 #include "loginscreen.h"
 

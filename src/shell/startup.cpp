@@ -1,6 +1,6 @@
 #include "startup.h"
 
-#include "displaysettings.h"
+#include "session/displaysettings.h"
 #include "mainactions.h"
 #include "mainwindow.h"
 #include "session.h"

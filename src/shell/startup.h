@@ -1,5 +1,5 @@
 #pragma once
-#include "appcontext.h"
+#include "session/appcontext.h"
 
 #include "store/instancelock.h"
 

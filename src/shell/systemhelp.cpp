@@ -1,5 +1,5 @@
 #include "systemhelp.h"
-#include "appcontext.h"
+#include "session/appcontext.h"
 
 #include "platform/platform.h"
 #include "store/database.h"

@@ -7,8 +7,8 @@
 
 #include "admin/administrators.h"
 #include "platform/fakeplatform.h"
-#include "shell/appcontext.h"
-#include "shell/password.h"
+#include "session/appcontext.h"
+#include "session/password.h"
 #include "store/unitofwork.h"
 #include "store/decimal.h"
 #include "store/rollover.h"

@@ -3,7 +3,7 @@
 #include "store/unitofwork.h"
 
 #include "admin/administratorsscreen.h"
-#include "masterdata/colours.h"
+#include "ui/colours.h"
 
 #include <QCheckBox>
 #include <QComboBox>

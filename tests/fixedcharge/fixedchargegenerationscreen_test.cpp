@@ -1,7 +1,7 @@
 #include "fixedcharge/fixedchargegenerationscreen.h"
 #include "fixeddata.h"
 
-#include "masterdata/rangechoice.h"
+#include "ui/rangechoice.h"
 #include "platform/activationhook.h"
 #include "support/blink.h"
 #include "support/modal.h"

@@ -2,7 +2,7 @@
 #include "fixedcharge/fixedchargeoverviewscreen.h"
 #include "fixeddata.h"
 
-#include "masterdata/rangechoice.h"
+#include "ui/rangechoice.h"
 #include "reports/pdftext.h"
 #include "support/blink.h"
 #include "support/textfit.h"

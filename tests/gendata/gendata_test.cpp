@@ -2,7 +2,7 @@
 // same seed, readable by python3-dbf; and gendata refusing input that would overwrite data.
 #include "generate.h"
 
-#include "shell/password.h"
+#include "session/password.h"
 #include "store/database.h"
 #include "store/queries.h"
 #include "store/rollover.h"

@@ -8,7 +8,7 @@
 
 #include "masterdata/chargeitemsscreen.h"
 #include "masterdata/chargestatusscreen.h"
-#include "masterdata/choicebox.h"
+#include "ui/choicebox.h"
 
 #include <QAbstractItemModelTester>
 #include <QInputMethodEvent>

@@ -3,7 +3,7 @@
 // and "取消" reopening the screen.
 #include "openedscreen.h"
 
-#include "masterdata/colours.h"
+#include "ui/colours.h"
 #include "masterdata/communitiesscreen.h"
 #include "support/textfit.h"
 

@@ -7,7 +7,7 @@
 #include "support/programdir.h"
 
 #include "platform/fakeplatform.h"
-#include "shell/appcontext.h"
+#include "session/appcontext.h"
 #include "store/unitofwork.h"
 
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "officedata.h"
 #include "support/comboentries.h"
 
-#include "masterdata/pickercontract.h"
+#include "ui/pickercontract.h"
 #include "masterdata/residentpicker.h"
 
 #include <QAbstractItemModelTester>

@@ -2,7 +2,7 @@
 #include "store/unitofwork.h"
 #include "counterscreens.h"
 
-#include "masterdata/columnfit.h"
+#include "ui/columnfit.h"
 #include "payment/quickpaymentscreen.h"
 #include "store/schema.h"
 

@@ -3,7 +3,7 @@
 
 #include "query/arrearslist.h"
 #include "query/paymentstatus.h"
-#include "query/qflayout.h"
+#include "reports/arrearslayout.h"
 #include "store/queries.h"
 
 #include <QRegularExpression>
@@ -211,7 +211,7 @@ TEST(QfLayout, printsRangeRowsAndTotals)
     for (int i = 0; i < 60; ++i)
         rows.push_back(first);   // 65 rows: more than one page
     const QString pdf = dir.filePath(QStringLiteral("qf.pdf"));
-    reports::writePdf(pdf, qfLayout(rows, QStringLiteral("00全部小区 全部栋 全部单元 全部住户 全部项目"), QDate(2026, 3, 9)));
+    reports::writePdf(pdf, arrearsLayout(rows, QStringLiteral("00全部小区 全部栋 全部单元 全部住户 全部项目"), QDate(2026, 3, 9)));
 
     const QStringList pages = test::pdfPages(pdf);
     ASSERT_GE(pages.size(), 2);

@@ -5,9 +5,9 @@
 #include "samplereceipt.h"
 #include "support/modal.h"
 
-#include "fixedcharge/dygdl.h"
+#include "fixedcharge/listinglines.h"
 #include "platform/qtplatform.h"
-#include "query/qflayout.h"
+#include "reports/arrearslayout.h"
 #include "reports/pagedlayout.h"
 #include "reports/receiptlayout.h"
 
@@ -69,7 +69,7 @@ void PrintPathTest::printingFromThePreviewKeepsTheLayoutsPage_data()
     }) << a4Landscape << "固定类收费情况一览" << "Portrait";
     QTest::newRow("dy_qf") << LayoutMaker([] {
         const ArrearsRow row{"010101101", "张三", "水费", Money::fromFen(3450), "2026年2月", "阳光小区01栋01单元101号", "5551234"};
-        return qfLayout({row}, QStringLiteral("01阳光小区 全部栋 全部单元 全部住户"), QDate(2026, 3, 9));
+        return arrearsLayout({row}, QStringLiteral("01阳光小区 全部栋 全部单元 全部住户"), QDate(2026, 3, 9));
     }) << a4Landscape << "欠费住户清单" << "";
 }
 

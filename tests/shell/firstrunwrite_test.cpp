@@ -1,7 +1,7 @@
 // The first-run setup's three rows are one unit of work: whichever write fails — the program
 // dying there — the next start finds all three rows or none.
 #include "shell/firstrun.h"
-#include "shell/password.h"
+#include "session/password.h"
 
 #include "store/database.h"
 #include "store/io.h"

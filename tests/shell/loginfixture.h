@@ -1,8 +1,8 @@
 #pragma once
 // Rows for login tests: administrators with a chosen stored password (protected or as an older
 // installation kept it), communities, and the settings row.
-#include "shell/loginstate.h"
-#include "shell/password.h"
+#include "session/loginstate.h"
+#include "session/password.h"
 #include "store/unitofwork.h"
 #include "store/schema.h"
 

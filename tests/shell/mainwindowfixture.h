@@ -2,7 +2,7 @@
 // A main window after the login, with its menu and toolbar, over a temporary program
 // directory that holds the built pictures of dist/img, this year's directory, and one
 // community with a water meter (so every work screen has something to open on).
-#include "shell/appcontext.h"
+#include "session/appcontext.h"
 #include "shell/mainactions.h"
 #include "shell/maintoolbar.h"
 #include "shell/mainwindow.h"

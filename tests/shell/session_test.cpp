@@ -1,7 +1,7 @@
 // From start-up to a logged-in administrator through the real screens: the first start with its
 // setup, the exit's scrambling, the second start's login; and every way out but a login ends
 // the program without the main window.
-#include "shell/appcontext.h"
+#include "session/appcontext.h"
 #include "shell/mainwindow.h"
 #include "shell/startup.h"
 

@@ -3,7 +3,7 @@
 #include "fields.h"
 #include "names.h"
 #include "office.h"
-#include "shell/password.h"
+#include "session/password.h"
 #include "store/database.h"
 #include "store/io.h"
 #include "store/schema.h"

@@ -1,7 +1,7 @@
-#include "officedata.h"
+#include "masterdata/officedata.h"
 #include "support/comboentries.h"
 
-#include "masterdata/rangechoice.h"
+#include "ui/rangechoice.h"
 
 #include <QComboBox>
 #include <QSignalSpy>

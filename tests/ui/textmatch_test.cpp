@@ -1,4 +1,4 @@
-#include "masterdata/textmatch.h"
+#include "ui/textmatch.h"
 
 #include <gtest/gtest.h>
 

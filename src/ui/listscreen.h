@@ -2,7 +2,7 @@
 #include "outcome.h"
 #include "recordlistmodel.h"
 
-#include "shell/permission.h"
+#include "session/permission.h"
 
 #include <QDialog>
 #include <array>

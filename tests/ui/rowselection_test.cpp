@@ -1,7 +1,7 @@
 // The list screens' search conditions on stored bytes agree with the text rule of
 // shorterLengthMatch, and selections come out in key order.
-#include "masterdata/rowselection.h"
-#include "masterdata/textmatch.h"
+#include "ui/rowselection.h"
+#include "ui/textmatch.h"
 #include "support/programdir.h"
 
 #include "store/unitofwork.h"

@@ -1,6 +1,6 @@
-#include "officedata.h"
+#include "masterdata/officedata.h"
 
-#include "masterdata/rangeindex.h"
+#include "ui/rangeindex.h"
 
 #include <gtest/gtest.h>
 #include <functional>

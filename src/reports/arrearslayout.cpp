@@ -1,6 +1,5 @@
-#include "qflayout.h"
-
-#include "reports/listinglayout.h"
+#include "arrearslayout.h"
+#include "listinglayout.h"
 
 #include <QPainter>
 #include <memory>
@@ -49,7 +48,7 @@ struct Totals {
 
 } // namespace
 
-reports::PagedLayout qfLayout(std::vector<ArrearsRow> rows, const QString& fw, const QDate& date)
+reports::PagedLayout arrearsLayout(std::vector<ArrearsRow> rows, const QString& fw, const QDate& date)
 {
     Totals totals;
     std::set<QString> residents;

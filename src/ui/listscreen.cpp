@@ -6,8 +6,8 @@
 
 #include "platform/activationhook.h"
 #include "platform/platform.h"
-#include "shell/appcontext.h"
-#include "shell/permission.h"
+#include "session/appcontext.h"
+#include "session/permission.h"
 #include "store/storeerror.h"
 #include "store/table.h"
 
