@@ -48,7 +48,7 @@ QString fileName(const QDate& today)
 
 QString archiver(const Database& db)
 {
-    return db.path(QStringLiteral("sysfile/bfhf"));
+    return db.programPath(QStringLiteral("sysfile/bfhf"));
 }
 
 QStringList packArguments(const QString& archive)

@@ -10,7 +10,7 @@ class Database;
 struct ProgramResult;
 
 // Backups and restores through the archiver bfhf: where the archive goes, the two calls, and
-// how the archiver's end is judged. The archiver runs in the program directory.
+// how the archiver's end is judged. The archiver runs in the office directory.
 namespace backup {
 
 inline const QString kFolder = QStringLiteral("物业收费数据备份");

@@ -97,7 +97,7 @@ void DataMaintenanceScreen::runArchiver(const QString& text, const QStringList& 
 {
     auto* busy = new BusyDialog(text, this);
     busy->show();
-    ctx_.platform.startWatched(backup::archiver(ctx_.db), args, ctx_.db.programDir(),
+    ctx_.platform.startWatched(backup::archiver(ctx_.db), args, ctx_.db.officeDir(),
                                [busy, done = std::move(done)](const ProgramResult& r) {
                                    busy->finish();
                                    busy->deleteLater();

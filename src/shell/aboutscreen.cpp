@@ -1,4 +1,6 @@
 #include "aboutscreen.h"
+#include "version.h"
+
 #include "session/appcontext.h"
 
 #include "store/database.h"
@@ -17,7 +19,7 @@ AboutScreen::AboutScreen(AppContext& ctx, QWidget* parent)
 {
     setObjectName(QStringLiteral("gybrj"));
     setModal(true);
-    const QPixmap pix(ctx.db.path(QStringLiteral("img/gybrj.jpg")));
+    const QPixmap pix(ctx.db.programPath(QStringLiteral("img/gybrj.jpg")));
     const QSize size = pix.isNull() ? QSize(400, 260) : pix.size();
     setFixedSize(size);
 
@@ -38,6 +40,11 @@ AboutScreen::AboutScreen(AppContext& ctx, QWidget* parent)
     title->setFont(big);
     title->setStyleSheet(QStringLiteral("color: #1f3a5a; background: transparent;"));
 
+    auto* version = new QLabel(QStringLiteral("版本 %1    编译日期 %2").arg(programVersion(), buildDate()), this);
+    version->setObjectName(QStringLiteral("gybrj_version"));
+    version->setAlignment(Qt::AlignCenter);
+    version->setStyleSheet(QStringLiteral("color: #1f3a5a; background: transparent;"));
+
     // A text that acts as a button: no frame, the pointing hand over it.
     auto* ok = new QPushButton(QStringLiteral("确定"), this);
     ok->setObjectName(QStringLiteral("gybrj_ok"));
@@ -56,6 +63,7 @@ AboutScreen::AboutScreen(AppContext& ctx, QWidget* parent)
     layout->setContentsMargins(24, 24, 24, 36);
     layout->addStretch(3);
     layout->addWidget(title);
+    layout->addWidget(version);
     layout->addStretch(2);
     layout->addWidget(ok, 0, Qt::AlignCenter);
 

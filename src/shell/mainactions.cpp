@@ -29,7 +29,7 @@ void buildMainWindow(MainWindow& window, AppContext& ctx)
         [&ctx, &window] { openSystemHelp(ctx, &window); },
         [&ctx, &window] { exitSystem(ctx, &window); },
     };
-    toolbar->addButtons(ctx.db.path(QStringLiteral("img")), actions);
+    toolbar->addButtons(ctx.db.programPath(QStringLiteral("img")), actions);
     buildMainMenu(*window.menuBar(), actions);
 }
 

@@ -3,6 +3,7 @@
 #include "session/displaysettings.h"
 #include "mainactions.h"
 #include "mainwindow.h"
+#include "officedir.h"
 #include "session.h"
 #include "splashscreen.h"
 
@@ -22,8 +23,8 @@
 
 namespace tv {
 
-Startup::Startup(Platform& platform, const QString& programDir)
-    : platform_(platform), dir_(programDir), lock_(programDir)
+Startup::Startup(Platform& platform, const QString& officeDir, const QString& programDir)
+    : platform_(platform), dir_(officeDir), programDir_(programDir.isEmpty() ? officeDir : programDir), lock_(officeDir)
 {
 }
 
@@ -56,6 +57,10 @@ bool Startup::resolutionAccepted()
 
 std::optional<int> Startup::run()
 {
+    if (!QDir().mkpath(dir_)) {
+        fail(QStringLiteral("无法建立数据目录 %1,程序无法运行。").arg(QDir::toNativeSeparators(dir_)));
+        return 1;
+    }
     if (!lock_.acquire()) {
         platform_.message(nullptr, MessageBox{QStringLiteral("程序已在运行!")});
         return 1;
@@ -63,6 +68,8 @@ std::optional<int> Startup::run()
     // A restore cut off between its two renames leaves no data directory: finish it first.
     try {
         restoreswap::finish(dir_);
+        if (office::isNew(dir_, programDir_))
+            office::seed(dir_, programDir_);
     } catch (const StoreError& e) {
         fail(e.message());
         return 1;
@@ -77,13 +84,14 @@ std::optional<int> Startup::run()
         return 1;
     }
     // Tables are replaced, and backups restored, by renames between the data directory and
-    // the program directory beside it: both must be on one filesystem.
+    // the office directory beside it: both must be on one filesystem.
     if (!io::sameFilesystem(dataDir, dir_)) {
-        fail(QStringLiteral("数据目录 %1 与程序目录不在同一个磁盘分区上,程序无法安全地保存数据。\n请把 data 目录放回程序目录中后再启动。").arg(QDir::toNativeSeparators(dataDir)));
+        fail(QStringLiteral("数据目录 %1 与 %2 不在同一个磁盘分区上,程序无法安全地保存数据。\n请把 data 目录放回 %2 中后再启动。")
+                 .arg(QDir::toNativeSeparators(dataDir), QDir::toNativeSeparators(dir_)));
         return 1;
     }
 
-    db_ = std::make_unique<Database>(dir_);
+    db_ = std::make_unique<Database>(dir_, programDir_);
     QString year1;
     try {
         db_->recover();
@@ -98,7 +106,7 @@ std::optional<int> Startup::run()
             return 0;
         }
 
-        splash_ = std::make_unique<SplashScreen>(dir_ + QStringLiteral("/img/fm.jpg"));
+        splash_ = std::make_unique<SplashScreen>(db_->programPath(QStringLiteral("img/fm.jpg")));
         splash_->show();
 
         const auto rolled = yearly::rollover(*db_, platform_.today());

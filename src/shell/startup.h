@@ -14,12 +14,14 @@ class MainWindow;
 class Platform;
 
 // Takes the program from launch to the main window, in this order: the single-instance lock,
-// the journal of an interrupted run, the settings row and background, the resolution warning,
-// the splash screen, the yearly roll-over, the plain form of gly.dbf, the administrators check,
-// then the titled, maximised main window.
+// the data/ of a new office, the journal of an interrupted run, the settings row and
+// background, the resolution warning, the splash screen, the yearly roll-over, the plain form
+// of gly.dbf, the administrators check, then the titled, maximised main window.
 class Startup {
 public:
-    Startup(Platform& platform, const QString& programDir);
+    // The office directory (data/, journal, lock) and the program directory (img/, form/,
+    // sysfile/, the shipped tables); an empty `programDir` is the office directory itself.
+    Startup(Platform& platform, const QString& officeDir, const QString& programDir = {});
     ~Startup();
 
     // Nothing when the main window is up and the event loop should run; the exit code when the
@@ -40,6 +42,7 @@ private:
 
     Platform& platform_;
     QString dir_;
+    QString programDir_;
     InstanceLock lock_;
     std::unique_ptr<Database> db_;
     std::unique_ptr<SplashScreen> splash_;

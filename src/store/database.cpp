@@ -17,10 +17,11 @@ QString tableNameOf(const QString& path)
 }
 } // namespace
 
-Database::Database(const QString& programDir)
-    : programDir_(QDir(programDir).absolutePath()),
+Database::Database(const QString& officeDir, const QString& programDir)
+    : officeDir_(QDir(officeDir).absolutePath()),
+      programDir_(programDir.isEmpty() ? officeDir_ : QDir(programDir).absolutePath()),
       searchPath_{QStringLiteral("data"), QStringLiteral("form"), QStringLiteral("img"), QStringLiteral("sysfile")},
-      journal_(programDir_ + QStringLiteral("/tarvelo.journal"), programDir_)
+      journal_(officeDir_ + QStringLiteral("/tarvelo.journal"), officeDir_)
 {
 }
 
@@ -34,14 +35,23 @@ Database::~Database()
     }
 }
 
-QString Database::dataDir() const { return programDir_ + QStringLiteral("/data"); }
-QString Database::stagingDir() const { return programDir_ + QStringLiteral("/.staging"); }
+QString Database::dataDir() const { return officeDir_ + QStringLiteral("/data"); }
+QString Database::stagingDir() const { return officeDir_ + QStringLiteral("/.staging"); }
 QString Database::journalPath() const { return journal_.path(); }
-QString Database::path(const QString& rel) const { return programDir_ + QLatin1Char('/') + rel; }
+QString Database::path(const QString& rel) const { return officeDir_ + QLatin1Char('/') + rel; }
+QString Database::programPath(const QString& rel) const { return programDir_ + QLatin1Char('/') + rel; }
+
+QString Database::searchDir(const QString& entry) const
+{
+    if (entry.isEmpty())
+        return officeDir_;
+    const bool office = entry == QLatin1String("data") || entry.startsWith(QLatin1String("data/"));
+    return office ? path(entry) : programPath(entry);
+}
 
 int Database::recover()
 {
-    const int units = Journal::replay(journal_.path(), programDir_);
+    const int units = Journal::replay(journal_.path(), officeDir_);
     if (io::isDir(stagingDir())) {
         // Leftovers of replacements that never reached their commit point.
         QDir staging(stagingDir());
@@ -69,7 +79,7 @@ QString Database::locate(const QString& fileName) const
     QStringList dirs{QString()};
     dirs += searchPath_;
     for (const QString& d : dirs) {
-        const QString dir = d.isEmpty() ? programDir_ : path(d);
+        const QString dir = searchDir(d);
         const QString exact = dir + QLatin1Char('/') + fileName;
         if (io::exists(exact))
             return exact;

@@ -11,28 +11,35 @@
 
 namespace tv {
 
-// The tables of one program directory. Tables are found by bare name along the search path
-// (the program directory first), opened once and kept open with their indexes for the run.
-// All writes go through UnitOfWork.
+// The tables of one office. The office directory holds data/, the journal and .staging; the
+// program directory (the executable's) holds img/, form/ and sysfile/. A program directory
+// copied as a whole is both. Tables are found by bare name along the search path (the office
+// directory first), opened once and kept open with their indexes for the run. All writes go
+// through UnitOfWork.
 class Database {
 public:
-    explicit Database(const QString& programDir);
+    // An empty `programDir` is the office directory itself.
+    explicit Database(const QString& officeDir, const QString& programDir = {});
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
+    const QString& officeDir() const { return officeDir_; }
     const QString& programDir() const { return programDir_; }
     QString dataDir() const;
     QString stagingDir() const;
     QString journalPath() const;
-    // programDir + "/" + rel
+    // officeDir + "/" + rel
     QString path(const QString& rel) const;
+    // programDir + "/" + rel
+    QString programPath(const QString& rel) const;
 
     // Replays a journal left by a run that ended without a checkpoint and clears leftovers of
     // interrupted table replacements. Call before the first table is opened.
     int recover();
 
-    // Directories relative to the program directory, searched in order after it.
+    // Directories searched in order after the office directory: data and the directories under
+    // it are the office's, the others the program directory's.
     void setSearchPath(const QStringList& dirs);
     const QStringList& searchPath() const { return searchPath_; }
     // Full path of the first file named `fileName` along the search path, or empty.
@@ -61,6 +68,9 @@ private:
     void markBroken() { broken_ = true; }
     Table& openAt(const QString& absPath, const QString& name);
 
+    QString searchDir(const QString& entry) const;
+
+    QString officeDir_;
     QString programDir_;
     QStringList searchPath_;
     Journal journal_;

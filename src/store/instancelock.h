@@ -3,12 +3,12 @@
 
 namespace tv {
 
-// One copy of the program per program directory. The lock is an exclusive lock held on a file
+// One copy of the program per office directory. The lock is an exclusive lock held on a file
 // beside the data directory; the operating system drops it when the process ends in any way,
 // so a killed program never blocks the next start.
 class InstanceLock {
 public:
-    explicit InstanceLock(const QString& programDir);
+    explicit InstanceLock(const QString& officeDir);
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;

@@ -6,9 +6,9 @@
 
 namespace tv::restoreswap {
 
-void finish(const QString& programDir)
+void finish(const QString& officeDir)
 {
-    const auto at = [&](const char* name) -> QString { return programDir + QLatin1Char('/') + QLatin1String(name); };
+    const auto at = [&](const char* name) -> QString { return officeDir + QLatin1Char('/') + QLatin1String(name); };
     const QString data = at("data"), unpacking = at(kUnpacking), ready = at(kReady), old = at(kOld);
     if (io::isDir(unpacking))
         io::removeTree(unpacking);

@@ -16,9 +16,9 @@ inline constexpr const char* kOld = ".restore-old";
 // data/ is untouched and its one line on stderr says what is wrong.
 inline constexpr int kDamagedExit = 3;
 
-// Completes or discards a swap that was interrupted in the program directory: a half unpacked
+// Completes or discards a swap that was interrupted in the office directory: a half unpacked
 // tree is removed (data/ stays as it was), a whole one is put in place of data/, and the old
 // tree is removed. Throws StoreError when a rename fails.
-void finish(const QString& programDir);
+void finish(const QString& officeDir);
 
 } // namespace tv::restoreswap

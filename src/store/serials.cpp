@@ -55,7 +55,7 @@ void ensureFile(const Database& db)
 
 QString filePath(const Database& db)
 {
-    return db.programDir() + QStringLiteral("/tarvelo.serials");
+    return db.officeDir() + QStringLiteral("/tarvelo.serials");
 }
 
 QString next(Database& db, Kind kind, const QString& year1)

@@ -118,6 +118,33 @@ private Q_SLOTS:
         QVERIFY(!c.platform.lastMessage().text.isEmpty());
     }
 
+    // An installed program: the archiver comes from the program directory, and both calls run
+    // in the office directory, where data/ and the restore's working directories are.
+    void theArchiverRunsInTheOfficeApartFromTheProgram()
+    {
+        AdminData data;
+        QTemporaryDir program, target;
+        Database split(data.dir().path(), program.path());
+        FakePlatform platform;
+        platform.setToday(QDate(2026, 12, 22));
+        AppContext ctx{platform, split, QStringLiteral("2026"), data.as(QStringLiteral("001"))};
+        platform.queueDirectory(target.path());
+        platform.queueProgramResult({true, 1, QStringLiteral("磁盘已满")});
+        DataMaintenanceScreen screen(ctx);
+        screen.findChild<QPushButton*>(QStringLiteral("backupButton"))->click();
+        QTRY_COMPARE(platform.messages().size(), 1u);
+        platform.queueAnswer(MessageBox::Ok);
+        platform.queueOpenFile(target.path() + QStringLiteral("/20261222.b"));
+        platform.queueProgramResult({true, 1, QStringLiteral("磁盘已满")});
+        screen.findChild<QPushButton*>(QStringLiteral("restoreButton"))->click();
+        QTRY_COMPARE(platform.messages().size(), 3u);   // the question, then the failure
+        QCOMPARE(platform.startedPrograms().size(), 2u);
+        for (const auto& started : platform.startedPrograms()) {
+            QCOMPARE(started.program, program.path() + QStringLiteral("/sysfile/bfhf"));
+            QCOMPARE(started.workDir, data.dir().path());
+        }
+    }
+
     // The archiver refused a backup whose tables are damaged: its words, not "恢复失败".
     void aDamagedBackupIsToldInTheArchiversWords()
     {

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QtTest>
 
@@ -14,15 +15,16 @@ class AboutTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    // No title bar, centred, on top, the picture and "Tarvelo！"; "确定" is a text with the
-    // pointing hand that closes it. The toolbar is disabled meanwhile.
+    // No title bar, centred, on top, the picture, "Tarvelo！" and the version with its build
+    // day; "确定" is a text with the pointing hand that closes it. The toolbar is disabled
+    // meanwhile.
     void aboutScreenShowsItselfAndClosesOnItsText()
     {
         test::MainWindowFixture f;
         f.window.show();
         struct Seen {
             bool frameless = false, onTop = false, centred = false, picture = false, toolbarEnabled = true;
-            QString title;
+            QString title, version;
             Qt::CursorShape cursor = Qt::ArrowCursor;
             bool flat = false;
         } seen;
@@ -34,6 +36,7 @@ private Q_SLOTS:
             const auto* picture = about->findChild<QLabel*>(QStringLiteral("gybrj_picture"));
             seen.picture = picture && !picture->pixmap().isNull();
             seen.title = about->findChild<QLabel*>(QStringLiteral("gybrj_title"))->text();
+            seen.version = about->findChild<QLabel*>(QStringLiteral("gybrj_version"))->text();
             seen.toolbarEnabled = f.toolbar()->isEnabled();
             auto* ok = about->findChild<QPushButton*>(QStringLiteral("gybrj_ok"));
             seen.cursor = ok->cursor().shape();
@@ -47,6 +50,8 @@ private Q_SLOTS:
         QVERIFY(seen.centred);
         QVERIFY(seen.picture);
         QCOMPARE(seen.title, QStringLiteral("Tarvelo！"));
+        QVERIFY2(QRegularExpression(QStringLiteral("^版本 \\d+\\.\\d+\\.\\d+ +编译日期 \\d{4}\\.\\d\\d\\.\\d\\d$")).match(seen.version).hasMatch(),
+                 qPrintable(seen.version));
         QCOMPARE(seen.cursor, Qt::PointingHandCursor);
         QVERIFY(seen.flat);
         QVERIFY(!seen.toolbarEnabled);

@@ -10,6 +10,7 @@
 #include "support/loginflow.h"
 #include "support/programdir.h"
 
+#include <QDirIterator>
 #include <QImage>
 #include <QtTest>
 
@@ -45,6 +46,17 @@ void setConfig(const test::ProgramDir& p, bool check, bool rotate, const QString
     UnitOfWork u(db);
     u.append(t, r);
     u.commit();
+}
+
+// Every file under `dir`, relative to it, sorted.
+QStringList filesUnder(const QString& dir)
+{
+    QStringList out;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << QDir(dir).relativeFilePath(it.next());
+    out.sort();
+    return out;
 }
 
 void makePicture(const test::ProgramDir& p, const QString& number)
@@ -227,6 +239,42 @@ private Q_SLOTS:
         QVERIFY(fake.lastMessage().text.contains("gly.dbf"));
         QCOMPARE(p.bytes("data/gly.dbf"), QByteArray("\x77not a table", 12));
         QVERIFY(!s.mainWindow() || !s.mainWindow()->isVisible());
+    }
+
+    // An installed program keeps its empty tables under tables/ and no data/; its office
+    // directory lies elsewhere and does not exist yet. The first start builds data/ (past what
+    // an earlier, cut-off build left under .staging), goes to the first-run setup, and writes
+    // nothing into the program directory.
+    void aNewOfficeIsBuiltFromTheShippedTables()
+    {
+        test::ProgramDir p;
+        QVERIFY(QDir(p.path()).rename(QStringLiteral("data"), QStringLiteral("tables")));
+        makePicture(p, "01");
+        const QStringList program = filesUnder(p.path());
+        QTemporaryDir home;
+        const QString office = home.path() + "/share/tarvelo";
+        QVERIFY(QDir().mkpath(office + "/.staging/data"));
+        QVERIFY(QFile(office + "/.staging/data/half.dbf").open(QIODevice::WriteOnly));
+
+        FakePlatform fake;
+        Startup s(fake, office, p.path());
+        test::passFirstRunAndLogin();
+        QVERIFY(!s.run().has_value());
+        QVERIFY(s.mainWindow()->isVisible());
+        QCOMPARE(s.mainWindow()->backgroundPath(), p.file("img/bg/bg01.jpg"));
+
+        QStringList shipped = QDir(p.file("tables")).entryList(QDir::Files);
+        QVERIFY(shipped.contains("config.dbf"));
+        for (const QString& name : shipped)
+            QVERIFY2(QFileInfo::exists(office + "/data/" + name), qPrintable(name));
+        QVERIFY(!QFileInfo::exists(office + "/data/half.dbf"));
+        QVERIFY(!QFileInfo::exists(office + "/.staging/data"));
+        QVERIFY(QFileInfo::exists(office + "/data/" + s.context()->year1 + "/sfd.dbf"));
+        QVERIFY(QFileInfo::exists(office + "/" + InstanceLock::fileName()));
+        Database db(office);
+        QCOMPARE(int(db.table("gly").liveCount()), 1);   // the first-run setup's administrator
+        s.database()->closeAll();
+        QCOMPARE(filesUnder(p.path()), program);
     }
 
     void restoreCutOffBetweenItsRenamesIsFinishedFirst()

@@ -7,6 +7,8 @@
 #include "store/storeerror.h"
 #include "support/tempdata.h"
 
+#include <QDirIterator>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace tv;
@@ -130,4 +132,38 @@ TEST(Serials, AYearsNumbersUsedUpAreRefused)
     Database db(d.path());
     EXPECT_THROW(serials::next(db, Kind::Certificate, "2026"), StoreError);
     EXPECT_EQ(serials::next(db, Kind::Receipt, "2026"), "2026000001");
+}
+
+// An installed program: the office (data/, journal, serials) apart from the program directory
+// (img/, form/, sysfile/). Pictures and layouts are found in the program directory, tables in
+// the office, and nothing is written beside the program.
+TEST(Serials, AnOfficeApartFromItsProgramWritesOnlyInTheOffice)
+{
+    test::TempData office;
+    makeTables(office);
+    QTemporaryDir program;
+    for (const char* f : {"img/展开.gif", "form/dy_sfd.frx", "sysfile/help.chm"}) {
+        QDir().mkpath(QFileInfo(program.filePath(f)).path());
+        QFile(program.filePath(f)).open(QIODevice::WriteOnly);
+    }
+    QDir(program.path()).mkpath("data");   // an older program directory's data/ is not this office's
+    test::TempData::write(program.filePath("data/jfjl.dbf"), "not this office's");
+    const auto programFiles = [&] {
+        QStringList out;
+        QDirIterator it(program.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            out << it.next();
+        out.sort();
+        return out;
+    };
+    const QStringList before = programFiles();
+
+    Database db(office.path(), program.path());
+    EXPECT_EQ(db.locate("展开.gif"), program.filePath("img/展开.gif"));
+    EXPECT_EQ(db.locate("dy_sfd.frx"), program.filePath("form/dy_sfd.frx"));
+    EXPECT_EQ(db.locate("jfjl.dbf"), office.table("jfjl"));
+    EXPECT_EQ(issueReceipt(db), "2026000001");
+    db.closeAll();
+    EXPECT_TRUE(QFileInfo::exists(office.file("tarvelo.serials")));
+    EXPECT_EQ(programFiles(), before);
 }

@@ -1,6 +1,7 @@
 // bfhf, the archiver of the backups: packs the data directory into a zip archive and restores
-// it from one. Run in the program directory; exit code 0 only when everything was done, else a
-// one-line reason on stderr (exit code 3: the backup's tables are damaged, nothing was changed).
+// it from one. Run in the office directory (the one holding data/); exit code 0 only when
+// everything was done, else a one-line reason on stderr (exit code 3: the backup's tables are
+// damaged, nothing was changed).
 //
 //   bfhf a -ibck -r -k -o+ -y <archive> data\*.*     (or data/*.*)
 //   bfhf x -ibck -r -o+ -y <archive> *.*
