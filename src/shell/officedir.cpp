@@ -13,8 +13,9 @@ QString choose(const QString& home, const QString& programDir, const QString& da
 {
     if (!home.isEmpty())
         return QDir::cleanPath(home);
-    const QFileInfo data(programDir + QStringLiteral("/data"));
-    if (data.isDir() && data.isWritable())
+    // A data/ there that cannot be written is still that office's: the start-up says it is
+    // read-only rather than opening an empty office somewhere else.
+    if (QFileInfo(programDir + QStringLiteral("/data")).isDir())
         return QDir::cleanPath(programDir);
     return QDir::cleanPath(dataHome + QStringLiteral("/tarvelo"));
 }

@@ -7,8 +7,8 @@ namespace tv::office {
 // working directories; the program directory (the executable's) holds img/, form/, sysfile/
 // and the empty tables an installation ships. The office directory is the first of:
 //   the directory given with --home (`home`, absolute);
-//   the program directory itself when it holds a writable data/ (a program directory copied
-//   as a whole, used exactly as it always was);
+//   the program directory itself when it holds a data/ (a program directory copied as a
+//   whole, used exactly as it always was, its read-only check included);
 //   <dataHome>/tarvelo, dataHome being $XDG_DATA_HOME (~/.local/share).
 QString choose(const QString& home, const QString& programDir, const QString& dataHome);
 

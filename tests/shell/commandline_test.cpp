@@ -7,7 +7,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 using namespace tv;
 using Action = CommandLine::Action;
@@ -77,13 +76,13 @@ TEST(OfficeDirectory, FirstOfHomeProgramDirectoryWithDataThenDataHome)
     EXPECT_EQ(office::choose({}, without, home), home + "/tarvelo");
 }
 
-TEST(OfficeDirectory, ReadOnlyDataOfTheProgramDirectoryIsNotTheOffice)
+// A copied program directory whose data/ cannot be written stays the office, so that the
+// start-up names it read-only instead of quietly opening an empty office elsewhere.
+TEST(OfficeDirectory, ReadOnlyDataOfTheProgramDirectoryIsStillTheOffice)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into a read-only directory";
     QTemporaryDir t;
     QDir().mkpath(t.path() + "/program/data");
     QFile::setPermissions(t.path() + "/program/data", QFile::ReadOwner | QFile::ExeOwner);
-    EXPECT_EQ(office::choose({}, t.path() + "/program", t.path() + "/share"), t.path() + "/share/tarvelo");
+    EXPECT_EQ(office::choose({}, t.path() + "/program", t.path() + "/share"), t.path() + "/program");
     QFile::setPermissions(t.path() + "/program/data", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
