@@ -4,6 +4,7 @@
 #include "reports/arrearslayout.h"
 
 #include "ui/formwidgets.h"
+#include "ui/listexport.h"
 #include "ui/itemcombo.h"
 #include "ui/rangechoice.h"
 #include "ui/screenheading.h"
@@ -12,6 +13,7 @@
 #include "platform/platform.h"
 #include "session/appcontext.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -117,6 +119,14 @@ PaymentStatusScreen::PaymentStatusScreen(AppContext& ctx, QWidget* parent) : QDi
     previous_ = button(QStringLiteral("上一页"), "previousPage", this);
     next_ = button(QStringLiteral("下一页"), "nextPage", this);
     QPushButton* print = button(QStringLiteral("打印欠费住户"), "printArrears", this);
+    byHousehold_ = new QCheckBox(QStringLiteral("按户汇总"), this);
+    byHousehold_->setObjectName(QStringLiteral("byHousehold"));
+    QPushButton* exportRange = makeExportButton(ctx_, this, QStringLiteral("收费情况浏览查询"), [this] {
+        return householdSheet(QStringLiteral("收费情况浏览查询 范围：") + summary_->text().trimmed(),
+                              householdArrears(ctx_.db, *index_, *open_, range_->selection(), tj2_, Households::All));
+    });
+    QPushButton* exportArrears = button(QStringLiteral("导出欠费住户"), "exportArrears", this);
+    connect(exportArrears, &QPushButton::clicked, this, &PaymentStatusScreen::exportArrears);
     QPushButton* close = button(QStringLiteral("关 闭"), "close", this);
     connect(previous_, &QPushButton::clicked, this, [this] { turnPage(-1); });
     connect(next_, &QPushButton::clicked, this, [this] { turnPage(+1); });
@@ -124,7 +134,10 @@ PaymentStatusScreen::PaymentStatusScreen(AppContext& ctx, QWidget* parent) : QDi
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     auto* actions = new QHBoxLayout;
     actions->addStretch(1);
-    for (QPushButton* b : {previous_, next_, print, close})
+    for (QPushButton* b : {previous_, next_, exportRange})
+        actions->addWidget(b);
+    actions->addWidget(byHousehold_);
+    for (QPushButton* b : {print, exportArrears, close})
         actions->addWidget(b);
     layout->addLayout(actions);
 
@@ -284,16 +297,54 @@ void PaymentStatusScreen::openResident(int i)
     hook_->execChild(payment);
 }
 
-void PaymentStatusScreen::printArrears()
+// The arrears list with the range's text, per bill or by household as "按户汇总" says, handed to
+// the print or the export; a message instead when the range holds no arrears.
+void PaymentStatusScreen::withArrears(const std::function<void(const QString& fw, std::vector<ArrearsRow>)>& perBill,
+                                      const std::function<void(const QString& fw, std::vector<HouseholdArrearsRow>)>& byHousehold)
 {
     const QString fw = summary_->text().trimmed();
-    std::vector<ArrearsRow> rows = arrearsList(ctx_.db, *index_, *open_, range_->selection(), tj2_);
-    if (rows.empty()) {
+    const bool households = byHousehold_->isChecked();
+    std::vector<ArrearsRow> rows;
+    std::vector<HouseholdArrearsRow> lines;
+    if (households)
+        lines = householdArrears(ctx_.db, *index_, *open_, range_->selection(), tj2_);
+    else
+        rows = arrearsList(ctx_.db, *index_, *open_, range_->selection(), tj2_);
+    if (rows.empty() && lines.empty()) {
         ctx_.platform.inform(this, QStringLiteral("你选择的范围内无欠费数据!"));
         return;
     }
-    reports::preview(ctx_.platform, this, QStringLiteral("欠费住户清单"), arrearsLayout(std::move(rows), fw, ctx_.platform.today()));
-    hook_->fire();
+    if (households)
+        byHousehold(fw, std::move(lines));
+    else
+        perBill(fw, std::move(rows));
+}
+
+void PaymentStatusScreen::printArrears()
+{
+    const QDate today = ctx_.platform.today();
+    withArrears(
+        [&](const QString& fw, std::vector<ArrearsRow> rows) {
+            reports::preview(ctx_.platform, this, QStringLiteral("欠费住户清单"), arrearsLayout(std::move(rows), fw, today));
+            hook_->fire();
+        },
+        [&](const QString& fw, std::vector<HouseholdArrearsRow> lines) {
+            reports::preview(ctx_.platform, this, QStringLiteral("欠费住户清单(按户汇总)"),
+                             householdArrearsLayout(std::move(lines), fw, today));
+            hook_->fire();
+        });
+}
+
+void PaymentStatusScreen::exportArrears()
+{
+    withArrears(
+        [&](const QString& fw, std::vector<ArrearsRow> rows) {
+            exportList(ctx_, this, QStringLiteral("欠费住户清单"), arrearsSheet(QStringLiteral("欠费住户清单 范围：") + fw, std::move(rows)));
+        },
+        [&](const QString& fw, std::vector<HouseholdArrearsRow> lines) {
+            exportList(ctx_, this, QStringLiteral("欠费住户清单(按户汇总)"),
+                       householdSheet(QStringLiteral("欠费住户清单(按户汇总) 范围：") + fw, std::move(lines)));
+        });
 }
 
 } // namespace tv

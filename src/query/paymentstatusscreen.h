@@ -1,4 +1,5 @@
 #pragma once
+#include "arrearslist.h"
 #include "itemchoices.h"
 #include "openarrears.h"
 #include "paymentstatus.h"
@@ -7,9 +8,11 @@
 
 #include <QDialog>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
+class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
@@ -43,7 +46,10 @@ private:
     void showPage();
     void turnPage(int step);
     void openResident(int button);
+    void withArrears(const std::function<void(const QString& fw, std::vector<ArrearsRow>)>& perBill,
+                     const std::function<void(const QString& fw, std::vector<HouseholdArrearsRow>)>& byHousehold);
     void printArrears();
+    void exportArrears();
 
     AppContext& ctx_;
     ActivationHook* hook_ = nullptr;
@@ -62,6 +68,7 @@ private:
     QLineEdit* pageOfPages_ = nullptr;
     QPushButton* previous_ = nullptr;
     QPushButton* next_ = nullptr;
+    QCheckBox* byHousehold_ = nullptr;
 
     PaymentStatus status_;
     StatusPage page_;

@@ -3,7 +3,9 @@
 
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <Qt>
+#include <span>
 
 class QPainter;
 
@@ -20,5 +22,17 @@ PagedLayout listingLayout(int rowCount);
 QRectF paintListingTop(QPainter& p, const QRectF& area, const QString& title, const QString& left, const QString& right);
 // One cell of a line at the listing's text size, cut with an ellipsis to its width.
 void paintCell(QPainter& p, const QRectF& cell, const QString& text, Qt::Alignment align, bool bold = false);
+
+// A column of a listing's lines: its heading, width (tenths of a millimetre) and alignment.
+struct ListingColumn {
+    const char16_t* heading;
+    double width;
+    Qt::Alignment align;
+};
+// The headings of the columns.
+QStringList listingHeadings(std::span<const ListingColumn> columns);
+// One line's cells across the columns, left to right, each cut to its width.
+void paintListingCells(QPainter& p, const QRectF& line, std::span<const ListingColumn> columns, const QStringList& cells,
+                       bool bold);
 
 } // namespace tv::reports
