@@ -1,5 +1,7 @@
 // The written files read back by independent readers: python3-openpyxl for .xlsx (both of the
 // library's modes), Python's csv for .csv; a cancelled or failed write leaves no file.
+#include "support/exportflow.h"
+
 #include "export/sheet.h"
 
 #include <QDir>
@@ -14,17 +16,10 @@
 
 using namespace tv;
 using namespace Qt::StringLiterals;
+using test::csvRows;
+using test::readBack;
 
 namespace {
-
-QJsonObject readBack(const QString& path)
-{
-    QProcess p;
-    p.start(u"/usr/bin/python3"_s, {QStringLiteral(TV_READBACK), path});
-    EXPECT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-}
 
 // Codes with leading zeros, Chinese text with a comma and a quote, an amount, a date, a number
 // with its decimals, and blanks.
@@ -104,10 +99,7 @@ TEST(CsvRoundTrip, HeaderAndRowsAsPlainValuesWithBom)
     ASSERT_TRUE(writeSheet(sample(), SheetFormat::Csv, path));
     const QJsonObject csv = readBack(path);
     EXPECT_TRUE(csv[u"bom"_s].toBool());
-    QStringList rows;
-    for (const QJsonValue& r : csv[u"rows"_s].toArray())
-        rows << r.toVariant().toStringList().join(u'|');
-    EXPECT_EQ(rows, (QStringList{u"住户编号|住户姓名|欠费金额|入住日期|面积"_s,
+    EXPECT_EQ(csvRows(csv), (QStringList{u"住户编号|住户姓名|欠费金额|入住日期|面积"_s,
                                  u"000100101|张三,\"老张\"|12.30|2026-01-05|88.50"_s,
                                  u"007|欧阳锦绣花园业主委员会代表|-0.05||3"_s,
                                  u"0||0.00||"_s}));
