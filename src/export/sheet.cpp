@@ -247,6 +247,36 @@ QString cellText(const SheetCell& cell)
     return {};
 }
 
+Sheet textSheet(const QString& title, std::vector<SheetColumn> columns, std::vector<QStringList> rows)
+{
+    const auto shared = std::make_shared<const std::vector<QStringList>>(std::move(rows));
+    std::vector<SheetColumn::Kind> kinds;
+    for (const SheetColumn& c : columns)
+        kinds.push_back(c.kind);
+    Sheet s{title, std::move(columns), shared->size(), {}};
+    s.fill = [shared, kinds](std::size_t row, std::vector<SheetCell>& cells) {
+        const QStringList& texts = (*shared)[row];
+        for (std::size_t c = 0; c < kinds.size() && qsizetype(c) < texts.size(); ++c) {
+            const QString text = texts[qsizetype(c)].trimmed();
+            if (text.isEmpty())
+                continue;
+            cells[c] = text;
+            if (kinds[c] == SheetColumn::Kind::Amount) {
+                if (const auto m = Money::parse(text))
+                    cells[c] = *m;
+            } else if (kinds[c] == SheetColumn::Kind::Number) {
+                if (const auto d = Decimal::parseText(text))
+                    cells[c] = *d;
+            } else if (kinds[c] == SheetColumn::Kind::Date) {
+                for (const QString& format : {QStringLiteral("yyyy.MM.dd"), QStringLiteral("yyyy-MM-dd")})
+                    if (const QDate d = QDate::fromString(text, format); d.isValid())
+                        cells[c] = d;
+            }
+        }
+    };
+    return s;
+}
+
 bool writeSheet(const Sheet& sheet, SheetFormat format, const QString& path, const SheetStep& step,
                 std::size_t constantMemoryFrom)
 {

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <cstddef>
 #include <functional>
 #include <variant>
@@ -53,6 +54,11 @@ inline constexpr std::size_t kConstantMemoryRows = 20000;
 // Returns false when cancelled; throws SheetError when the file cannot be written.
 bool writeSheet(const Sheet& sheet, SheetFormat format, const QString& path, const SheetStep& step = {},
                 std::size_t constantMemoryFrom = kConstantMemoryRows);
+
+// A list whose rows are held as the texts a screen shows: a cell of an Amount, Number or Date
+// column becomes a number or date when its text reads as one ("12.30", "2026.03.09"), and
+// stays text otherwise; an empty text is a blank.
+Sheet textSheet(const QString& title, std::vector<SheetColumn> columns, std::vector<QStringList> rows);
 
 // The text of a cell as a CSV file and the width estimate show it.
 QString cellText(const SheetCell& cell);

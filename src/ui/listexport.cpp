@@ -8,6 +8,7 @@
 #include "store/dates.h"
 #include "store/table.h"
 
+#include <QAbstractItemModel>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -132,6 +133,28 @@ Sheet recordSheet(const QString& title, const RecordListModel& model)
         }
     };
     return s;
+}
+
+Sheet modelSheet(const QString& title, const QAbstractItemModel& model, std::vector<SheetColumn::Kind> kinds)
+{
+    const int columns = model.columnCount();
+    kinds.resize(std::size_t(columns), SheetColumn::Kind::Text);
+    std::vector<SheetColumn> heads;
+    for (int c = 0; c < columns; ++c)
+        heads.push_back({model.headerData(c, Qt::Horizontal).toString(), kinds[std::size_t(c)]});
+    std::vector<QStringList> rows;
+    rows.reserve(std::size_t(model.rowCount()));
+    for (int r = 0; r < model.rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < columns; ++c) {
+            const QModelIndex at = model.index(r, c);
+            const QVariant tick = model.data(at, Qt::CheckStateRole);
+            cells << (tick.isValid() ? (tick.toInt() == Qt::Checked ? QStringLiteral("是") : QStringLiteral("否"))
+                                     : model.data(at).toString());
+        }
+        rows.push_back(std::move(cells));
+    }
+    return textSheet(title, std::move(heads), std::move(rows));
 }
 
 } // namespace tv

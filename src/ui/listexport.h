@@ -3,6 +3,7 @@
 
 #include <functional>
 
+class QAbstractItemModel;
 class QPushButton;
 class QWidget;
 
@@ -24,5 +25,10 @@ QPushButton* makeExportButton(AppContext& ctx, QWidget* parent, const QString& n
 // A record list as a sheet: its captions and rows, numbers as numbers with their field's
 // decimals, dates as dates, logical fields as "是" or "否", every other field as text.
 Sheet recordSheet(const QString& title, const RecordListModel& model);
+
+// Any list as a sheet: its headers and the texts its rows show now (a tick column as "是" or
+// "否"), read as `kinds` says, column by column (see textSheet); columns after the kinds given
+// are text.
+Sheet modelSheet(const QString& title, const QAbstractItemModel& model, std::vector<SheetColumn::Kind> kinds);
 
 } // namespace tv
