@@ -31,6 +31,7 @@ namespace {
 const QString kAllItemsNumber = QStringLiteral("0000");
 const QString kAllItemsName = QStringLiteral("全部项目");
 const QString kTitle = QStringLiteral("系统提示");
+const QString kNoArrears = QStringLiteral("你选择的范围内无欠费数据!");
 const QColor kOwes(255, 0, 0);
 const QColor kPaid(0, 0, 255);
 
@@ -297,54 +298,43 @@ void PaymentStatusScreen::openResident(int i)
     hook_->execChild(payment);
 }
 
-// The arrears list with the range's text, per bill or by household as "按户汇总" says, handed to
-// the print or the export; a message instead when the range holds no arrears.
-void PaymentStatusScreen::withArrears(const std::function<void(const QString& fw, std::vector<ArrearsRow>)>& perBill,
-                                      const std::function<void(const QString& fw, std::vector<HouseholdArrearsRow>)>& byHousehold)
-{
-    const QString fw = summary_->text().trimmed();
-    const bool households = byHousehold_->isChecked();
-    std::vector<ArrearsRow> rows;
-    std::vector<HouseholdArrearsRow> lines;
-    if (households)
-        lines = householdArrears(ctx_.db, *index_, *open_, range_->selection(), tj2_);
-    else
-        rows = arrearsList(ctx_.db, *index_, *open_, range_->selection(), tj2_);
-    if (rows.empty() && lines.empty()) {
-        ctx_.platform.inform(this, QStringLiteral("你选择的范围内无欠费数据!"));
-        return;
-    }
-    if (households)
-        byHousehold(fw, std::move(lines));
-    else
-        perBill(fw, std::move(rows));
-}
-
+// The arrears list per bill, or by household when "按户汇总" is ticked.
 void PaymentStatusScreen::printArrears()
 {
+    const QString fw = summary_->text().trimmed();
     const QDate today = ctx_.platform.today();
-    withArrears(
-        [&](const QString& fw, std::vector<ArrearsRow> rows) {
-            reports::preview(ctx_.platform, this, QStringLiteral("欠费住户清单"), arrearsLayout(std::move(rows), fw, today));
-            hook_->fire();
-        },
-        [&](const QString& fw, std::vector<HouseholdArrearsRow> lines) {
-            reports::preview(ctx_.platform, this, QStringLiteral("欠费住户清单(按户汇总)"),
-                             householdArrearsLayout(std::move(lines), fw, today));
-            hook_->fire();
-        });
+    if (byHousehold_->isChecked()) {
+        std::vector<HouseholdArrearsRow> lines = householdArrears(ctx_.db, *index_, *open_, range_->selection(), tj2_);
+        if (lines.empty()) {
+            ctx_.platform.inform(this, kNoArrears);
+            return;
+        }
+        reports::preview(ctx_.platform, this, QStringLiteral("欠费住户清单(按户汇总)"), householdArrearsLayout(std::move(lines), fw, today));
+    } else {
+        std::vector<ArrearsRow> rows = arrearsList(ctx_.db, *index_, *open_, range_->selection(), tj2_);
+        if (rows.empty()) {
+            ctx_.platform.inform(this, kNoArrears);
+            return;
+        }
+        reports::preview(ctx_.platform, this, QStringLiteral("欠费住户清单"), arrearsLayout(std::move(rows), fw, today));
+    }
+    hook_->fire();
 }
 
+// The list is made behind the busy dialog: every community's open bills take a while.
 void PaymentStatusScreen::exportArrears()
 {
-    withArrears(
-        [&](const QString& fw, std::vector<ArrearsRow> rows) {
-            exportList(ctx_, this, QStringLiteral("欠费住户清单"), arrearsSheet(QStringLiteral("欠费住户清单 范围：") + fw, std::move(rows)));
-        },
-        [&](const QString& fw, std::vector<HouseholdArrearsRow> lines) {
-            exportList(ctx_, this, QStringLiteral("欠费住户清单(按户汇总)"),
-                       householdSheet(QStringLiteral("欠费住户清单(按户汇总) 范围：") + fw, std::move(lines)));
-        });
+    if (status_.zqf == 0) {
+        ctx_.platform.inform(this, kNoArrears);
+        return;
+    }
+    const QString name = byHousehold_->isChecked() ? QStringLiteral("欠费住户清单(按户汇总)") : QStringLiteral("欠费住户清单");
+    const QString title = name + QStringLiteral(" 范围：") + summary_->text().trimmed();
+    exportList(ctx_, this, name, std::function<Sheet()>([this, title, households = byHousehold_->isChecked(),
+                                                         selection = range_->selection(), item = tj2_] {
+                   return households ? householdSheet(title, householdArrears(ctx_.db, *index_, *open_, selection, item))
+                                     : arrearsSheet(title, arrearsList(ctx_.db, *index_, *open_, selection, item));
+               }));
 }
 
 } // namespace tv

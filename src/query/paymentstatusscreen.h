@@ -8,7 +8,6 @@
 
 #include <QDialog>
 #include <array>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -46,8 +45,6 @@ private:
     void showPage();
     void turnPage(int step);
     void openResident(int button);
-    void withArrears(const std::function<void(const QString& fw, std::vector<ArrearsRow>)>& perBill,
-                     const std::function<void(const QString& fw, std::vector<HouseholdArrearsRow>)>& byHousehold);
     void printArrears();
     void exportArrears();
 

@@ -62,6 +62,11 @@ std::optional<SheetFormat> chooseFormat(QWidget* parent)
 
 void exportList(AppContext& ctx, QWidget* parent, const QString& name, const Sheet& sheet)
 {
+    exportList(ctx, parent, name, std::function<Sheet()>([&sheet] { return sheet; }));
+}
+
+void exportList(AppContext& ctx, QWidget* parent, const QString& name, const std::function<Sheet()>& make)
+{
     const std::optional<SheetFormat> format = chooseFormat(parent);
     if (!format)
         return;
@@ -75,12 +80,15 @@ void exportList(AppContext& ctx, QWidget* parent, const QString& name, const She
         path += suffix;
 
     BusyProgress progress;
-    progress.total = int(sheet.rows);
     progress.cancellable = true;
     bool whole = false;
+    std::size_t rows = 0;
     try {
         runBusy(parent, QStringLiteral("正在导出,请稍候……"), [&] {
-            whole = writeSheet(sheet, *format, path, [&progress](std::size_t done) {
+            const Sheet sheet = make();
+            rows = sheet.rows;
+            progress.total = int(rows);
+            whole = !progress.cancelled && writeSheet(sheet, *format, path, [&progress](std::size_t done) {
                 progress.done = int(done);
                 return !progress.cancelled;
             });
@@ -90,7 +98,7 @@ void exportList(AppContext& ctx, QWidget* parent, const QString& name, const She
         return;
     }
     if (whole)
-        ctx.platform.inform(parent, QStringLiteral("已导出 %1 行到文件“%2”。").arg(sheet.rows).arg(QDir::toNativeSeparators(path)),
+        ctx.platform.inform(parent, QStringLiteral("已导出 %1 行到文件“%2”。").arg(rows).arg(QDir::toNativeSeparators(path)),
                             QStringLiteral("导出"), MessageBox::Icon::Information);
 }
 

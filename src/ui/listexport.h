@@ -17,6 +17,9 @@ class RecordListModel;
 // as the list's name and today's date; the list is written behind the busy dialog with its
 // progress and "取消"; the outcome is shown. `name` names the file ("住户资料管理").
 void exportList(AppContext& ctx, QWidget* parent, const QString& name, const Sheet& sheet);
+// The same for a list that takes a while to make: `make` runs behind the busy dialog too, on
+// its worker thread, so it may read tables but touches no widget.
+void exportList(AppContext& ctx, QWidget* parent, const QString& name, const std::function<Sheet()>& make);
 
 // The "导出" button (objectName "exportButton") of a screen: on a click it asks `sheet` for the
 // list as it stands and exports it under `name`.
