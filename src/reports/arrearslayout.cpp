@@ -11,8 +11,6 @@ namespace {
 
 using reports::PageInfo;
 
-constexpr double kTotals = 80;
-
 const reports::ListingColumn kColumns[] = {
     {u"住户编号", 220, Qt::AlignLeft}, {u"姓名", 250, Qt::AlignLeft},  {u"欠费名称", 300, Qt::AlignLeft},
     {u"欠费金额", 230, Qt::AlignRight}, {u"摘要", 640, Qt::AlignLeft}, {u"住址", 700, Qt::AlignLeft},
@@ -24,10 +22,6 @@ QStringList cellsOf(const ArrearsRow& r)
     return {r.resident, r.name, r.charge, r.due.toString(), r.remark, r.address, r.phone};
 }
 
-void paintCells(QPainter& p, const QRectF& line, const QStringList& cells, bool bold)
-{
-    reports::paintListingCells(p, line, kColumns, cells, bold);
-}
 
 struct Totals {
     int residents = 0;
@@ -48,14 +42,13 @@ reports::PagedLayout arrearsLayout(std::vector<ArrearsRow> rows, const QString& 
     const auto shared = std::make_shared<const std::vector<ArrearsRow>>(std::move(rows));
 
     reports::PagedLayout l = reports::listingLayout(int(shared->size()));
-    l.footerHeight = kTotals;
+    l.footerHeight = reports::kListingTotals;
     l.header = [fw, date](QPainter& p, const QRectF& area, PageInfo) {
-        const QRectF heading = reports::paintListingTop(p, area, QStringLiteral("欠费住户清单"), QStringLiteral("范围：") + fw,
-                                                        QStringLiteral("日期：") + date.toString(QStringLiteral("yyyy.MM.dd")));
-        paintCells(p, heading, reports::listingHeadings(kColumns), true);
-        p.drawLine(heading.bottomLeft(), heading.bottomRight());
+        reports::paintListingHeading(p, area, QStringLiteral("欠费住户清单"), fw, date, kColumns);
     };
-    l.row = [shared](QPainter& p, const QRectF& line, int i) { paintCells(p, line, cellsOf((*shared)[std::size_t(i)]), false); };
+    l.row = [shared](QPainter& p, const QRectF& line, int i) {
+        reports::paintListingCells(p, line, kColumns, cellsOf((*shared)[std::size_t(i)]), false);
+    };
     l.footer = [totals](QPainter& p, const QRectF& area, PageInfo page) {
         if (!page.last())
             return;

@@ -10,18 +10,12 @@ namespace {
 
 using reports::PageInfo;
 
-constexpr double kTotals = 80;
-
 const reports::ListingColumn kColumns[] = {
     {u"住户编号", 230, Qt::AlignLeft}, {u"住址", 820, Qt::AlignLeft},    {u"姓名", 300, Qt::AlignLeft},
     {u"手机", 300, Qt::AlignLeft},     {u"联系电话", 300, Qt::AlignLeft}, {u"欠费笔数", 230, Qt::AlignRight},
     {u"欠费金额", 300, Qt::AlignRight},
 };
 
-void paintCells(QPainter& p, const QRectF& line, const QStringList& cells, bool bold)
-{
-    reports::paintListingCells(p, line, kColumns, cells, bold);
-}
 
 // A line of the list: a resident (index into the rows) or the subtotal of the building that
 // ends with the resident before it.
@@ -60,7 +54,9 @@ reports::PagedLayout householdArrearsLayout(std::vector<HouseholdArrearsRow> row
         ++subtotal.residents;
         subtotal.bills += r.bills;
         subtotal.due += r.due;
-        l.lines.push_back({i});
+        Line line;
+        line.row = i;
+        l.lines.push_back(line);
         ++l.residents;
         l.bills += r.bills;
         l.due += r.due;
@@ -69,7 +65,7 @@ reports::PagedLayout householdArrearsLayout(std::vector<HouseholdArrearsRow> row
         l.lines.push_back(subtotal);
 
     reports::PagedLayout layout = reports::listingLayout(int(l.lines.size()));
-    layout.footerHeight = kTotals;
+    layout.footerHeight = reports::kListingTotals;
     const int perPage = layout.rowsPerPage();
     l.pageTotals.assign(std::size_t(layout.pageCount()), Money());
     for (std::size_t i = 0; i < l.lines.size(); ++i)
@@ -77,22 +73,21 @@ reports::PagedLayout householdArrearsLayout(std::vector<HouseholdArrearsRow> row
             l.pageTotals[i / std::size_t(perPage)] += l.rows[std::size_t(l.lines[i].row)].due;
 
     layout.header = [fw, date](QPainter& p, const QRectF& area, PageInfo) {
-        const QRectF heading = reports::paintListingTop(p, area, QStringLiteral("欠费住户清单(按户汇总)"), QStringLiteral("范围：") + fw,
-                                                        QStringLiteral("日期：") + date.toString(QStringLiteral("yyyy.MM.dd")));
-        paintCells(p, heading, reports::listingHeadings(kColumns), true);
-        p.drawLine(heading.bottomLeft(), heading.bottomRight());
+        reports::paintListingHeading(p, area, QStringLiteral("欠费住户清单(按户汇总)"), fw, date, kColumns);
     };
     layout.row = [listing](QPainter& p, const QRectF& line, int i) {
         const Line& at = listing->lines[std::size_t(i)];
         if (at.row < 0) {
-            paintCells(p, line,
+            reports::paintListingCells(p, line, kColumns,
                        {QString(), at.building + QStringLiteral(" 小计：%1 户").arg(at.residents), QString(), QString(), QString(),
                         QString::number(at.bills), at.due.toString()},
                        true);
             return;
         }
         const HouseholdArrearsRow& r = listing->rows[std::size_t(at.row)];
-        paintCells(p, line, {r.resident, r.address, r.name, r.mobile, r.phone, QString::number(r.bills), r.due.toString()}, false);
+        reports::paintListingCells(p, line, kColumns,
+                                   {r.resident, r.address, r.name, r.mobile, r.phone, QString::number(r.bills), r.due.toString()},
+                                   false);
     };
     layout.footer = [listing](QPainter& p, const QRectF& area, PageInfo page) {
         Money running;

@@ -34,12 +34,16 @@ void paintCell(QPainter& p, const QRectF& cell, const QString& text, Qt::Alignme
     p.drawText(cell, int(align | Qt::AlignVCenter), m.elidedText(text, Qt::ElideRight, cell.width()));
 }
 
-QStringList listingHeadings(std::span<const ListingColumn> columns)
+void paintListingHeading(QPainter& p, const QRectF& area, const QString& title, const QString& fw, const QDate& date,
+                         std::span<const ListingColumn> columns)
 {
+    const QRectF heading = paintListingTop(p, area, title, QStringLiteral("范围：") + fw,
+                                           QStringLiteral("日期：") + date.toString(QStringLiteral("yyyy.MM.dd")));
     QStringList headings;
     for (const ListingColumn& c : columns)
         headings << QString::fromUtf16(c.heading);
-    return headings;
+    paintListingCells(p, heading, columns, headings, true);
+    p.drawLine(heading.bottomLeft(), heading.bottomRight());
 }
 
 void paintListingCells(QPainter& p, const QRectF& line, std::span<const ListingColumn> columns, const QStringList& cells,
