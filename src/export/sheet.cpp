@@ -26,7 +26,7 @@ constexpr double kMaxWidth = 60;
 
 QString failure(const QString& path, const QString& reason)
 {
-    return QStringLiteral("导出失败:无法写入文件“%1”(%2)。").arg(QDir::toNativeSeparators(path), reason);
+    return QStringLiteral("导出失败:无法写入文件“%1”:%2。").arg(QDir::toNativeSeparators(path), reason);
 }
 
 QString reasonOf(int err)

@@ -127,7 +127,7 @@ private Q_SLOTS:
         exportTo(codes(3), true, path);
         const MessageBox& box = platform().lastMessage();
         QCOMPARE(box.icon, MessageBox::Icon::Critical);
-        QCOMPARE(box.text, u"导出失败:无法写入文件“%1”(文件不存在)。"_s.arg(path));
+        QCOMPARE(box.text, u"导出失败:无法写入文件“%1”:文件不存在。"_s.arg(path));
         QCOMPARE(files(dir), QStringList());
     }
 };
