@@ -5,6 +5,7 @@
 
 #include "ui/blinker.h"
 #include "ui/formwidgets.h"
+#include "ui/listexport.h"
 #include "ui/rangechoice.h"
 #include "ui/screenheading.h"
 #include "platform/activationhook.h"
@@ -113,9 +114,11 @@ FixedChargeOverviewScreen::FixedChargeOverviewScreen(AppContext& ctx, QWidget* p
     next_->setObjectName(QStringLiteral("next"));
     auto* print = new QPushButton(QStringLiteral("打印数据"), this);
     print->setObjectName(QStringLiteral("print"));
+    auto* exportButton = new QPushButton(QStringLiteral("导出数据"), this);
+    exportButton->setObjectName(QStringLiteral("exportButton"));
     auto* close = new QPushButton(QStringLiteral("关 闭"), this);
     close->setObjectName(QStringLiteral("close"));
-    for (QPushButton* b : {previous_, next_, print, close})
+    for (QPushButton* b : {previous_, next_, print, exportButton, close})
         buttons->addWidget(b);
     layout->addLayout(buttons);
     connect(previous_, &QPushButton::clicked, this, [this] {
@@ -133,6 +136,12 @@ FixedChargeOverviewScreen::FixedChargeOverviewScreen(AppContext& ctx, QWidget* p
     for (Listing l : {Listing::Owing, Listing::NeverPaid, Listing::Partly, Listing::Paid, Listing::All})
         menu_->addAction(listingCaption(l), this, [this, l] { printListing(l); });
     connect(print, &QPushButton::clicked, this, [this] { menu_->popup(QCursor::pos()); });
+    exportMenu_ = new QMenu(this);
+    exportMenu_->setObjectName(QStringLiteral("exportMenu"));
+    for (Listing l : {Listing::Owing, Listing::NeverPaid, Listing::Partly, Listing::Paid, Listing::All})
+        exportMenu_->addAction(listingCaption(l).replace(QStringLiteral("打印"), QStringLiteral("导出")), this,
+                               [this, l] { exportListing(l); });
+    connect(exportButton, &QPushButton::clicked, this, [this] { exportMenu_->popup(QCursor::pos()); });
 
     new Blinker(itemPrompt_, [this] { return !itemChosen(); });
     hook_ = new ActivationHook(this, [this] { onActive(); });
@@ -267,7 +276,7 @@ void FixedChargeOverviewScreen::openResident(int button)
     detail->show();
 }
 
-void FixedChargeOverviewScreen::printListing(Listing listing)
+void FixedChargeOverviewScreen::withListing(Listing listing, const std::function<void(std::vector<QStringList>)>& use)
 {
     const RangeSelection s = range_->selection();
     const ListingRange range{s.community.value_or(QString()), s.building.value_or(QString()), s.unit.value_or(QString()),
@@ -277,10 +286,27 @@ void FixedChargeOverviewScreen::printListing(Listing listing)
             ctx_.platform.inform(this, kNothingListed, kNothingListedTitle);
             return;
         }
-        reports::preview(ctx_.platform, this, QStringLiteral("固定类收费情况一览"), dyGdlLayout(listingLines(ctx_.db), rangeLine()));
+        use(listingLines(ctx_.db));
     } catch (const StoreError& e) {
         ctx_.platform.message(this, MessageBox{e.message(), QStringLiteral("出错了"), MessageBox::Icon::Critical});
     }
+}
+
+void FixedChargeOverviewScreen::printListing(Listing listing)
+{
+    withListing(listing, [this](std::vector<QStringList> lines) {
+        reports::preview(ctx_.platform, this, QStringLiteral("固定类收费情况一览"), dyGdlLayout(std::move(lines), rangeLine()));
+    });
+}
+
+void FixedChargeOverviewScreen::exportListing(Listing listing)
+{
+    withListing(listing, [this, listing](std::vector<QStringList> lines) {
+        const QString name = QStringLiteral("固定类收费情况一览");
+        exportList(ctx_, this, name,
+                   listingSheet(std::move(lines), name + QLatin1Char(' ') + listingCaption(listing).remove(QStringLiteral("打印")) +
+                                                      QLatin1Char(' ') + rangeLine()));
+    });
 }
 
 } // namespace tv

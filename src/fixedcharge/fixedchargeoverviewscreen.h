@@ -6,7 +6,9 @@
 #include "ui/rangeindex.h"
 
 #include <QDialog>
+#include <QStringList>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -42,7 +44,10 @@ private:
     void compute();
     void showPage();
     void openResident(int button);
+    // Fills the listing's rows and hands their lines to `use`; says so when it selects none.
+    void withListing(fixedcharge::Listing listing, const std::function<void(std::vector<QStringList>)>& use);
     void printListing(fixedcharge::Listing listing);
+    void exportListing(fixedcharge::Listing listing);
 
     AppContext& ctx_;
     ActivationHook* hook_ = nullptr;
@@ -58,6 +63,7 @@ private:
     QPushButton* previous_ = nullptr;
     QPushButton* next_ = nullptr;
     QMenu* menu_ = nullptr;
+    QMenu* exportMenu_ = nullptr;
     QString rememberedCommunity_, rememberedItem_;
 };
 

@@ -26,12 +26,30 @@ std::vector<QStringList> listingLines(Database& db)
     return out;
 }
 
-reports::PagedLayout dyGdlLayout(std::vector<QStringList> lines, const QString& range)
+namespace {
+
+QStringList monthCaptions()
 {
     QStringList months;
     for (int m = 1; m <= 12; ++m)
         months << monthCaption(m);
-    return reports::fixedChargeListingLayout(std::move(lines), months, range);
+    return months;
+}
+
+} // namespace
+
+reports::PagedLayout dyGdlLayout(std::vector<QStringList> lines, const QString& range)
+{
+    return reports::fixedChargeListingLayout(std::move(lines), monthCaptions(), range);
+}
+
+Sheet listingSheet(std::vector<QStringList> lines, const QString& title)
+{
+    std::vector<SheetColumn> columns;
+    for (const QString& h : QStringList{QStringLiteral("住址"), QStringLiteral("姓名"), QStringLiteral("电话"), QStringLiteral("手机"),
+                                        QStringLiteral("收费名称"), QStringLiteral("情况")} + monthCaptions())
+        columns.push_back({h, SheetColumn::Kind::Text});
+    return textSheet(title, std::move(columns), std::move(lines));
 }
 
 } // namespace tv::fixedcharge

@@ -1,6 +1,8 @@
 #pragma once
 #include "reports/pagedlayout.h"
 
+#include "export/sheet.h"
+
 #include <QStringList>
 #include <vector>
 
@@ -14,5 +16,7 @@ namespace tv::fixedcharge {
 std::vector<QStringList> listingLines(Database& db);
 // The printed listing dy_gdl over those lines, its month columns headed as on screen.
 reports::PagedLayout dyGdlLayout(std::vector<QStringList> lines, const QString& range);
+// The same lines as a sheet for export, with the same headings.
+Sheet listingSheet(std::vector<QStringList> lines, const QString& title);
 
 } // namespace tv::fixedcharge

@@ -209,6 +209,7 @@ QString PayGrid::entry() const { return entry_->text(); }
 QString PayGrid::residentName() const { return name_->text(); }
 QString PayGrid::address() const { return address_->text(); }
 const std::vector<BillRow>& PayGrid::rows() const { return model_->rows(); }
+const QAbstractItemModel& PayGrid::bills() const { return *model_; }
 std::vector<BillRow> PayGrid::tickedRows() const { return tickedOnly(model_->rows()); }
 
 Money PayGrid::subtotal() const

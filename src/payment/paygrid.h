@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 
+class QAbstractItemModel;
 class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
@@ -46,6 +47,8 @@ public:
     QString residentName() const;
     QString address() const;
     const std::vector<BillRow>& rows() const;
+    // The grid's rows as it shows them.
+    const QAbstractItemModel& bills() const;
     std::vector<BillRow> tickedRows() const;
     // The subtotal box's amount: what the capital digits show, the confirmation names and the
     // receipt prints.

@@ -8,6 +8,7 @@
 #include "ui/columnfit.h"
 #include "ui/filterchoices.h"
 #include "ui/formwidgets.h"
+#include "ui/listexport.h"
 #include "ui/recordlistview.h"
 #include "ui/screenheading.h"
 #include "platform/platform.h"
@@ -139,10 +140,15 @@ PaymentHistoryScreen::PaymentHistoryScreen(AppContext& ctx, QWidget* parent, con
 
     QPushButton* reprint = button("reprint", QStringLiteral("补打收据"), this);
     QPushButton* voiding = button("void", QStringLiteral("作废"), this);
+    QPushButton* exportButton = makeExportButton(ctx_, this, QStringLiteral("交费记录查询"), [this] {
+        using K = SheetColumn::Kind;
+        return modelSheet(QStringLiteral("交费记录查询 %1至%2").arg(from_->text().trimmed(), to_->text().trimmed()), *receipts_,
+                          {K::Code, K::Date, K::Text, K::Code, K::Text, K::Amount, K::Amount, K::Amount});
+    });
     QPushButton* close = button("close", QStringLiteral("关 闭"), this);
     auto* actions = new QHBoxLayout;
     actions->addStretch(1);
-    for (QPushButton* b : {reprint, voiding, close}) {
+    for (QPushButton* b : {reprint, voiding, exportButton, close}) {
         b->setAutoDefault(false);
         b->setMinimumWidth(100);
         actions->addWidget(b);

@@ -4,6 +4,7 @@
 #include "receiptprint.h"
 
 #include "ui/blinker.h"
+#include "ui/listexport.h"
 #include "ui/screenheading.h"
 #include "platform/platform.h"
 #include "session/appcontext.h"
@@ -39,7 +40,17 @@ ReceiptReprintScreen::ReceiptReprintScreen(AppContext& ctx, QWidget* parent)
     dayRow->addWidget(days_);
     dayRow->addStretch(1);
     layout_->insertLayout(1, dayRow);
-    addCounterButtons(this, layout_, {{"action", QStringLiteral("打  印"), [this] { printTicked(); }}}, QStringLiteral("取  消"));
+    addCounterButtons(this, layout_,
+                      {{"action", QStringLiteral("打  印"), [this] { printTicked(); }},
+                       {"exportButton", QStringLiteral("导出"), [this] {
+                            using K = SheetColumn::Kind;
+                            exportList(ctx_, this, QStringLiteral("历史收费单"),
+                                       modelSheet(QStringLiteral("历史收费单 ") + grid_->resident() + QLatin1Char(' ') +
+                                                      grid_->residentName() + QLatin1Char(' ') + days_->currentText(),
+                                                  grid_->bills(),
+                                                  {K::Text, K::Text, K::Number, K::Number, K::Number, K::Amount, K::Text, K::Code}));
+                        }}},
+                      QStringLiteral("取  消"));
 
     connect(grid_, &PayGrid::lookupStarted, this, &ReceiptReprintScreen::rebuildDays);
     connect(days_, &QComboBox::currentIndexChanged, this, &ReceiptReprintScreen::chooseDay);

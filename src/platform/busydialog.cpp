@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -33,6 +34,18 @@ void BusyDialog::setProgress(int done, int total)
     bar_->setValue(total > 0 ? done : 0);
 }
 
+void BusyDialog::offerCancel(std::atomic<bool>& flag)
+{
+    cancel_ = new QPushButton(QStringLiteral("取消"), this);
+    cancel_->setObjectName(QStringLiteral("cancelButton"));
+    cancel_->setAutoDefault(false);
+    layout()->addWidget(cancel_);
+    connect(cancel_, &QPushButton::clicked, this, [this, &flag] {
+        flag = true;
+        cancel_->setEnabled(false);
+    });
+}
+
 void BusyDialog::finish()
 {
     finished_ = true;
@@ -55,15 +68,18 @@ void BusyDialog::closeEvent(QCloseEvent* e)
 
 namespace {
 
-// Holds back what the operator does while the work runs: keys, clicks, the wheel, closing.
+// Holds back what the operator does while the work runs: keys, clicks, the wheel, closing;
+// only the buttons of the busy dialog itself still take a click.
 class InputHold : public QObject {
 public:
     InputHold() { qApp->installEventFilter(this); }
     ~InputHold() override { qApp->removeEventFilter(this); }
 
 protected:
-    bool eventFilter(QObject*, QEvent* e) override
+    bool eventFilter(QObject* o, QEvent* e) override
     {
+        if (auto* button = qobject_cast<QPushButton*>(o); button && qobject_cast<BusyDialog*>(button->window()))
+            return false;
         switch (e->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
@@ -86,7 +102,7 @@ constexpr int kProgressEveryMs = 100;
 
 } // namespace
 
-void runBusy(QWidget* parent, const QString& text, const std::function<void()>& work, const BusyProgress* progress)
+void runBusy(QWidget* parent, const QString& text, const std::function<void()>& work, BusyProgress* progress)
 {
     std::exception_ptr failure;
     QThread* worker = QThread::create([&] {
@@ -98,6 +114,8 @@ void runBusy(QWidget* parent, const QString& text, const std::function<void()>& 
     });
     const InputHold hold;
     BusyDialog busy(text, parent);
+    if (progress && progress->cancellable)
+        busy.offerCancel(progress->cancelled);
     QEventLoop loop;
     QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
     QTimer show;

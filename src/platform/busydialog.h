@@ -5,6 +5,7 @@
 #include <functional>
 
 class QProgressBar;
+class QPushButton;
 
 namespace tv {
 
@@ -18,6 +19,8 @@ public:
 
     // Steps done out of total (a moving bar while total is 0).
     void setProgress(int done, int total);
+    // Adds "取消", which sets `flag` (and is then disabled).
+    void offerCancel(std::atomic<bool>& flag);
     // Closes it; only this does.
     void finish();
 
@@ -27,19 +30,23 @@ protected:
 
 private:
     QProgressBar* bar_ = nullptr;
+    QPushButton* cancel_ = nullptr;
     bool finished_ = false;
 };
 
-// How far work on another thread has come, for the dialog to show.
+// How far work on another thread has come, for the dialog to show. Work that can stop halfway
+// sets `cancellable`: the dialog then offers "取消", which sets `cancelled` for the work to see.
 struct BusyProgress {
     std::atomic<int> done{0}, total{0};
+    bool cancellable = false;
+    std::atomic<bool> cancelled{false};
 };
 
 // Runs `work` on a worker thread and returns when it has ended, rethrowing what it threw. The
 // screen waits meanwhile with its windows repainting: every input and close request of the
-// program is held back, and once the work has taken longer than a moment a BusyDialog with
+// program is held back (but "取消" of the dialog), and once the work has taken longer than a moment a BusyDialog with
 // `text` (and the progress, when given) is shown. The work must not touch a widget; the
 // caller's thread touches no table until this returns.
-void runBusy(QWidget* parent, const QString& text, const std::function<void()>& work, const BusyProgress* progress = nullptr);
+void runBusy(QWidget* parent, const QString& text, const std::function<void()>& work, BusyProgress* progress = nullptr);
 
 } // namespace tv

@@ -39,6 +39,11 @@ void FakePlatform::queueOpenFile(const QString& path)
     openFiles_.push_back(path);
 }
 
+void FakePlatform::queueSaveFile(const QString& path)
+{
+    saveFiles_.push_back(path);
+}
+
 void FakePlatform::queueProgramResult(const ProgramResult& result)
 {
     programResults_.push_back(result);
@@ -133,6 +138,12 @@ QString FakePlatform::chooseOpenFile(QWidget*, const QString& title, const QStri
 {
     fileDialogs_.push_back({false, title, filter, acceptLabel, start});
     return takeFront(openFiles_);
+}
+
+QString FakePlatform::chooseSaveFile(QWidget*, const QString& title, const QString& filter, const QString& proposed)
+{
+    fileDialogs_.push_back({false, title, filter, QString(), proposed, true});
+    return takeFront(saveFiles_);
 }
 
 void FakePlatform::printPreview(QWidget*, const QString& title, const std::function<void(QPrinter&)>& setup,

@@ -16,11 +16,12 @@ class FakePlatform : public Platform {
 public:
     // One file dialog as it was asked for.
     struct FileDialog {
-        bool directory = false; // chooseDirectory (else chooseOpenFile)
+        bool directory = false; // chooseDirectory (else chooseOpenFile or chooseSaveFile)
         QString title;          // the prompt of a directory chooser
         QString filter;
         QString acceptLabel;
-        QString start;
+        QString start;          // the proposed path of a save dialog
+        bool save = false;      // chooseSaveFile
         bool operator==(const FileDialog&) const = default;
     };
     struct StartedProgram {
@@ -44,6 +45,8 @@ public:
     // does a dialog with nothing queued.
     void queueDirectory(const QString& path);
     void queueOpenFile(const QString& path);
+    // The next file-save dialog returns `path`; empty or nothing queued means cancelled.
+    void queueSaveFile(const QString& path);
     // The next watched program ends with `result` (delivered from the event loop); with nothing
     // queued it fails to start.
     void queueProgramResult(const ProgramResult& result);
@@ -73,6 +76,8 @@ public:
     QString chooseDirectory(QWidget* parent, const QString& prompt, const QString& start) override;
     QString chooseOpenFile(QWidget* parent, const QString& title, const QString& filter,
                            const QString& acceptLabel, const QString& start) override;
+    QString chooseSaveFile(QWidget* parent, const QString& title, const QString& filter,
+                           const QString& proposed) override;
     // Calls setup and paint on a printer writing a PDF, as the preview would before printing.
     void printPreview(QWidget* parent, const QString& title, const std::function<void(QPrinter&)>& setup,
                       const std::function<void(QPrinter&)>& paint) override;
@@ -89,6 +94,7 @@ private:
     std::deque<MessageBox::Button> answers_;
     std::deque<QString> directories_;
     std::deque<QString> openFiles_;
+    std::deque<QString> saveFiles_;
     std::deque<ProgramResult> programResults_;
     bool detachedStarts_ = true;
     QString previewPdfPath_;

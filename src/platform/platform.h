@@ -53,6 +53,10 @@ public:
     // File-open dialog; empty when cancelled. `filter` like "备份文件 (*.b)".
     virtual QString chooseOpenFile(QWidget* parent, const QString& title, const QString& filter,
                                    const QString& acceptLabel, const QString& start) = 0;
+    // File-save dialog proposing `proposed` (a path); empty when cancelled. `filter` like
+    // "Excel 工作簿 (*.xlsx)"; the path returned ends in the filter's suffix.
+    virtual QString chooseSaveFile(QWidget* parent, const QString& title, const QString& filter,
+                                   const QString& proposed) = 0;
 
     // Shows a print preview of pages painted by `paint` and lets the operator print; modal.
     // `setup` puts the layout's paper on the printer before every paint, the print itself

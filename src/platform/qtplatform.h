@@ -18,6 +18,8 @@ public:
     QString chooseDirectory(QWidget* parent, const QString& prompt, const QString& start) override;
     QString chooseOpenFile(QWidget* parent, const QString& title, const QString& filter,
                            const QString& acceptLabel, const QString& start) override;
+    QString chooseSaveFile(QWidget* parent, const QString& title, const QString& filter,
+                           const QString& proposed) override;
     void printPreview(QWidget* parent, const QString& title, const std::function<void(QPrinter&)>& setup,
                       const std::function<void(QPrinter&)>& paint) override;
     bool startDetached(const QString& program, const QStringList& args, const QString& workDir) override;

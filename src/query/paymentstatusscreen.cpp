@@ -4,6 +4,7 @@
 #include "reports/arrearslayout.h"
 
 #include "ui/formwidgets.h"
+#include "ui/listexport.h"
 #include "ui/itemcombo.h"
 #include "ui/rangechoice.h"
 #include "ui/screenheading.h"
@@ -12,6 +13,7 @@
 #include "platform/platform.h"
 #include "session/appcontext.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -29,6 +31,7 @@ namespace {
 const QString kAllItemsNumber = QStringLiteral("0000");
 const QString kAllItemsName = QStringLiteral("全部项目");
 const QString kTitle = QStringLiteral("系统提示");
+const QString kNoArrears = QStringLiteral("你选择的范围内无欠费数据!");
 const QColor kOwes(255, 0, 0);
 const QColor kPaid(0, 0, 255);
 
@@ -117,6 +120,14 @@ PaymentStatusScreen::PaymentStatusScreen(AppContext& ctx, QWidget* parent) : QDi
     previous_ = button(QStringLiteral("上一页"), "previousPage", this);
     next_ = button(QStringLiteral("下一页"), "nextPage", this);
     QPushButton* print = button(QStringLiteral("打印欠费住户"), "printArrears", this);
+    byHousehold_ = new QCheckBox(QStringLiteral("按户汇总"), this);
+    byHousehold_->setObjectName(QStringLiteral("byHousehold"));
+    QPushButton* exportRange = makeExportButton(ctx_, this, QStringLiteral("收费情况浏览查询"), [this] {
+        return householdSheet(QStringLiteral("收费情况浏览查询 范围：") + summary_->text().trimmed(),
+                              householdArrears(ctx_.db, *index_, *open_, range_->selection(), tj2_, Households::All));
+    });
+    QPushButton* exportArrears = button(QStringLiteral("导出欠费住户"), "exportArrears", this);
+    connect(exportArrears, &QPushButton::clicked, this, &PaymentStatusScreen::exportArrears);
     QPushButton* close = button(QStringLiteral("关 闭"), "close", this);
     connect(previous_, &QPushButton::clicked, this, [this] { turnPage(-1); });
     connect(next_, &QPushButton::clicked, this, [this] { turnPage(+1); });
@@ -124,7 +135,10 @@ PaymentStatusScreen::PaymentStatusScreen(AppContext& ctx, QWidget* parent) : QDi
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     auto* actions = new QHBoxLayout;
     actions->addStretch(1);
-    for (QPushButton* b : {previous_, next_, print, close})
+    for (QPushButton* b : {previous_, next_, exportRange})
+        actions->addWidget(b);
+    actions->addWidget(byHousehold_);
+    for (QPushButton* b : {print, exportArrears, close})
         actions->addWidget(b);
     layout->addLayout(actions);
 
@@ -284,16 +298,43 @@ void PaymentStatusScreen::openResident(int i)
     hook_->execChild(payment);
 }
 
+// The arrears list per bill, or by household when "按户汇总" is ticked.
 void PaymentStatusScreen::printArrears()
 {
     const QString fw = summary_->text().trimmed();
-    std::vector<ArrearsRow> rows = arrearsList(ctx_.db, *index_, *open_, range_->selection(), tj2_);
-    if (rows.empty()) {
-        ctx_.platform.inform(this, QStringLiteral("你选择的范围内无欠费数据!"));
+    const QDate today = ctx_.platform.today();
+    if (byHousehold_->isChecked()) {
+        std::vector<HouseholdArrearsRow> lines = householdArrears(ctx_.db, *index_, *open_, range_->selection(), tj2_);
+        if (lines.empty()) {
+            ctx_.platform.inform(this, kNoArrears);
+            return;
+        }
+        reports::preview(ctx_.platform, this, QStringLiteral("欠费住户清单(按户汇总)"), householdArrearsLayout(std::move(lines), fw, today));
+    } else {
+        std::vector<ArrearsRow> rows = arrearsList(ctx_.db, *index_, *open_, range_->selection(), tj2_);
+        if (rows.empty()) {
+            ctx_.platform.inform(this, kNoArrears);
+            return;
+        }
+        reports::preview(ctx_.platform, this, QStringLiteral("欠费住户清单"), arrearsLayout(std::move(rows), fw, today));
+    }
+    hook_->fire();
+}
+
+// The list is made behind the busy dialog: every community's open bills take a while.
+void PaymentStatusScreen::exportArrears()
+{
+    if (status_.zqf == 0) {
+        ctx_.platform.inform(this, kNoArrears);
         return;
     }
-    reports::preview(ctx_.platform, this, QStringLiteral("欠费住户清单"), arrearsLayout(std::move(rows), fw, ctx_.platform.today()));
-    hook_->fire();
+    const QString name = byHousehold_->isChecked() ? QStringLiteral("欠费住户清单(按户汇总)") : QStringLiteral("欠费住户清单");
+    const QString title = name + QStringLiteral(" 范围：") + summary_->text().trimmed();
+    exportList(ctx_, this, name, std::function<Sheet()>([this, title, households = byHousehold_->isChecked(),
+                                                         selection = range_->selection(), item = tj2_] {
+                   return households ? householdSheet(title, householdArrears(ctx_.db, *index_, *open_, selection, item))
+                                     : arrearsSheet(title, arrearsList(ctx_.db, *index_, *open_, selection, item));
+               }));
 }
 
 } // namespace tv

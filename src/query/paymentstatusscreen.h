@@ -1,4 +1,5 @@
 #pragma once
+#include "arrearslist.h"
 #include "itemchoices.h"
 #include "openarrears.h"
 #include "paymentstatus.h"
@@ -10,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
@@ -44,6 +46,7 @@ private:
     void turnPage(int step);
     void openResident(int button);
     void printArrears();
+    void exportArrears();
 
     AppContext& ctx_;
     ActivationHook* hook_ = nullptr;
@@ -62,6 +65,7 @@ private:
     QLineEdit* pageOfPages_ = nullptr;
     QPushButton* previous_ = nullptr;
     QPushButton* next_ = nullptr;
+    QCheckBox* byHousehold_ = nullptr;
 
     PaymentStatus status_;
     StatusPage page_;

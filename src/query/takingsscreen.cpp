@@ -6,6 +6,7 @@
 #include "ui/columnfit.h"
 #include "ui/filterchoices.h"
 #include "ui/formwidgets.h"
+#include "ui/listexport.h"
 #include "ui/recordlistview.h"
 #include "ui/screenheading.h"
 #include "payment/paymentrecord.h"
@@ -156,12 +157,20 @@ TakingsScreen::TakingsScreen(AppContext& ctx, QWidget* parent) : QDialog(parent)
     layout->addLayout(totals);
 
     QPushButton* printButton = button("print", QStringLiteral("打 印"), this);
+    QPushButton* exportButton = makeExportButton(ctx_, this, kTitle, [this] {
+        using K = SheetColumn::Kind;
+        const TakingsHeading h = heading();
+        return modelSheet(kTitle + QStringLiteral(" %1至%2 %3 %4 %5")
+                                       .arg(dottedDate(h.from), dottedDate(h.to), h.operatorText, h.community, h.method),
+                          *model_, {K::Date, K::Text, K::Code, K::Code, K::Text, K::Amount, K::Amount, K::Amount});
+    });
     QPushButton* close = button("close", QStringLiteral("关 闭"), this);
     connect(printButton, &QPushButton::clicked, this, &TakingsScreen::print);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     auto* actions = new QHBoxLayout;
     actions->addStretch(1);
     actions->addWidget(printButton);
+    actions->addWidget(exportButton);
     actions->addWidget(close);
     layout->addLayout(actions);
     resize(1000, 660);

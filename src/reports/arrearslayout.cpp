@@ -11,15 +11,7 @@ namespace {
 
 using reports::PageInfo;
 
-constexpr double kTotals = 80;
-
-struct Column {
-    const char16_t* heading;
-    double width;
-    Qt::Alignment align;
-};
-
-const Column kColumns[] = {
+const reports::ListingColumn kColumns[] = {
     {u"住户编号", 220, Qt::AlignLeft}, {u"姓名", 250, Qt::AlignLeft},  {u"欠费名称", 300, Qt::AlignLeft},
     {u"欠费金额", 230, Qt::AlignRight}, {u"摘要", 640, Qt::AlignLeft}, {u"住址", 700, Qt::AlignLeft},
     {u"联系电话", 300, Qt::AlignLeft},
@@ -30,16 +22,6 @@ QStringList cellsOf(const ArrearsRow& r)
     return {r.resident, r.name, r.charge, r.due.toString(), r.remark, r.address, r.phone};
 }
 
-// The cells of one line across the columns, each cut to its width with an ellipsis.
-void paintCells(QPainter& p, const QRectF& line, const QStringList& cells, bool bold)
-{
-    double x = line.left();
-    for (std::size_t i = 0; i < std::size(kColumns); ++i) {
-        reports::paintCell(p, QRectF(x + 10, line.top(), kColumns[i].width - 20, line.height()), cells[qsizetype(i)],
-                           kColumns[i].align, bold);
-        x += kColumns[i].width;
-    }
-}
 
 struct Totals {
     int residents = 0;
@@ -60,17 +42,13 @@ reports::PagedLayout arrearsLayout(std::vector<ArrearsRow> rows, const QString& 
     const auto shared = std::make_shared<const std::vector<ArrearsRow>>(std::move(rows));
 
     reports::PagedLayout l = reports::listingLayout(int(shared->size()));
-    l.footerHeight = kTotals;
+    l.footerHeight = reports::kListingTotals;
     l.header = [fw, date](QPainter& p, const QRectF& area, PageInfo) {
-        const QRectF heading = reports::paintListingTop(p, area, QStringLiteral("欠费住户清单"), QStringLiteral("范围：") + fw,
-                                                        QStringLiteral("日期：") + date.toString(QStringLiteral("yyyy.MM.dd")));
-        QStringList headings;
-        for (const Column& c : kColumns)
-            headings << QString::fromUtf16(c.heading);
-        paintCells(p, heading, headings, true);
-        p.drawLine(heading.bottomLeft(), heading.bottomRight());
+        reports::paintListingHeading(p, area, QStringLiteral("欠费住户清单"), fw, date, kColumns);
     };
-    l.row = [shared](QPainter& p, const QRectF& line, int i) { paintCells(p, line, cellsOf((*shared)[std::size_t(i)]), false); };
+    l.row = [shared](QPainter& p, const QRectF& line, int i) {
+        reports::paintListingCells(p, line, kColumns, cellsOf((*shared)[std::size_t(i)]), false);
+    };
     l.footer = [totals](QPainter& p, const QRectF& area, PageInfo page) {
         if (!page.last())
             return;

@@ -1,6 +1,7 @@
 #include "listscreen.h"
 
 #include "colours.h"
+#include "listexport.h"
 #include "recordlistview.h"
 #include "screenheading.h"
 
@@ -113,6 +114,7 @@ ListScreen::ListScreen(AppContext& ctx, const Table& table, Rules rules, QWidget
     delete_ = button("deleteButton", QStringLiteral("删除"), this);
     search_ = button("searchButton", QStringLiteral("查找"), this);
     close_ = button("closeButton", QStringLiteral("关闭"), this);
+    export_ = makeExportButton(ctx_, this, rules_.caption, [this] { return recordSheet(listTitle(), *model_); });
     nav_ = {button("firstButton", QStringLiteral("首条"), this), button("previousButton", QStringLiteral("上一条"), this),
             button("nextButton", QStringLiteral("下一条"), this), button("lastButton", QStringLiteral("末条"), this)};
     connect(edit_, &QPushButton::clicked, this, &ListScreen::editClicked);
@@ -124,7 +126,7 @@ ListScreen::ListScreen(AppContext& ctx, const Table& table, Rules rules, QWidget
         connect(nav_[std::size_t(i)], &QPushButton::clicked, this, [this, i] { navigate(i); });
 
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {edit_, add_, delete_, search_, close_})
+    for (QPushButton* b : {edit_, add_, delete_, search_, export_, close_})
         buttons->addWidget(b);
     buttons->addStretch();
     for (QPushButton* b : nav_)
@@ -174,6 +176,16 @@ void ListScreen::activated()
     select(rowOr(current, at));
 }
 
+QString ListScreen::listTitle() const
+{
+    QString title = rules_.caption;
+    if (currentScope_)
+        title += scope() == Scope::Current ? QStringLiteral(" 当前小区:") + ctx_.login.xqm : QStringLiteral(" 全部小区");
+    if (listHoldsMatches_)
+        title += QStringLiteral(" 查找结果");
+    return title;
+}
+
 ListScreen::Scope ListScreen::scope() const
 {
     return currentScope_ && currentScope_->isChecked() ? Scope::Current : Scope::All;
@@ -204,6 +216,7 @@ void ListScreen::setMode(Mode mode)
     add_->setEnabled(browsing || mode == Mode::Add);
     delete_->setEnabled(browsing);
     search_->setEnabled(browsing || mode == Mode::Search);
+    export_->setEnabled(browsing);
     list_->setEnabled(browsing);
     // Moving the list or changing its scope while a panel is being typed would replace the
     // typed values with another row's.

@@ -120,6 +120,8 @@ private:
     // The list holds `rows` (a search's matches or not), the first one current.
     void showRows(std::vector<std::uint32_t> rows, bool matches);
     void select(int row);
+    // The list's name and what it holds, the first line of an export.
+    QString listTitle() const;
     int rowOr(std::optional<std::uint32_t> recno, int fallback) const;
     bool confirm(const QString& text, const QString& title);
     Outcome attempt(const std::function<Outcome()>& write);
@@ -139,7 +141,7 @@ private:
     QHBoxLayout* middle_;
     QRadioButton* currentScope_ = nullptr;
     QRadioButton* allScope_ = nullptr;
-    QPushButton *edit_, *add_, *delete_, *search_, *close_;
+    QPushButton *edit_, *add_, *delete_, *search_, *export_, *close_;
     std::array<QPushButton*, 4> nav_{};
     std::array<bool, 4> navEnabled_{true, true, true, true};
     ActivationHook* hook_;

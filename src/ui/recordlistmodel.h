@@ -28,6 +28,8 @@ public:
     int rowOf(std::uint32_t recno) const;
     // The stored width of a column's field, in bytes.
     int fieldWidth(int column) const;
+    const Table& table() const { return table_; }
+    const std::vector<Column>& columns() const { return columns_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -1,5 +1,6 @@
 // The administrators screen through its real widgets, the fake desktop answering.
 #include "admindata.h"
+#include "support/exportflow.h"
 #include "store/unitofwork.h"
 
 #include "admin/administratorsscreen.h"
@@ -63,6 +64,23 @@ private Q_SLOTS:
         QCOMPARE(list->model()->columnCount(), 20);
         for (int col = 0; col < 20; ++col)
             QVERIFY(list->model()->headerData(col, Qt::Horizontal).toString() != QStringLiteral("密码"));
+    }
+
+    // The export holds the list as shown: the flags as 是/否, and never a password.
+    void exportHoldsNoPassword()
+    {
+        Opened s(QStringLiteral("001"));
+        QTemporaryDir dir;
+        exportThrough(s.c.platform, &s.screen, "exportButton", true, dir.filePath(QStringLiteral("gly.csv")));
+        const QStringList rows = csvRows(readBack(dir.filePath(QStringLiteral("gly.csv"))));
+        QVERIFY(rows.size() > 2);
+        QVERIFY(rows[0].startsWith(QStringLiteral("管理员编号|管理员|用户类型|")));
+        QVERIFY(rows[2].startsWith(QStringLiteral("002|李四|")));
+        QVERIFY(rows[2].contains(QStringLiteral("|是")) || rows[2].contains(QStringLiteral("|否")));
+        const QString stored = s.stored(u"密码", 1);
+        QVERIFY(!stored.isEmpty());
+        for (const QString& row : rows)
+            QVERIFY2(!row.contains(stored) && !row.contains(QStringLiteral("密码")), qPrintable(row));
     }
 
     // Each mode's captions, enabled buttons and boxes; "取消" in any of them reopens the screen.

@@ -4,6 +4,7 @@
 
 #include "ui/rangechoice.h"
 #include "reports/pdftext.h"
+#include "support/exportflow.h"
 #include "support/blink.h"
 #include "support/textfit.h"
 
@@ -186,6 +187,31 @@ private Q_SLOTS:
         s.items()->setCurrentIndex(0);
         s.listing(4);
         QVERIFY(test::pdfPages(s.sc.platform.printPreviews().back().pdfPath)[0].contains("范围: 01阳光 全部栋 全部单元 全部住户 全部收费项目"));
+    }
+
+    // "导出数据" offers the same five listings and writes the listed rows with the print's
+    // headings; a listing that selects none says so and writes nothing.
+    void listingsExport()
+    {
+        Screen s;
+        s.items()->setCurrentIndex(1);
+        auto* menu = s.screen->findChild<QMenu*>("exportMenu");
+        QCOMPARE(menu->actions().size(), 5);
+        QVERIFY(menu->actions().at(4)->text().startsWith("导出"));
+        QTemporaryDir dir;
+        menu->actions().at(3)->trigger();   // 已交清: none
+        QCOMPARE(s.sc.platform.lastMessage(), (MessageBox{"没在符合条件的住户", "系统提示!"}));
+        QVERIFY(s.sc.platform.fileDialogs().empty());
+
+        s.sc.platform.queueSaveFile(dir.filePath("gdl.xlsx"));
+        test::onNextModal([](QWidget* dialog) { dialog->findChild<QPushButton*>("okButton")->click(); });
+        menu->actions().at(4)->trigger();
+        const QJsonObject book = test::readBack(dir.filePath("gdl.xlsx"));
+        QVERIFY(test::workbookRows(book, 1).first().startsWith("固定类收费情况一览"));
+        QVERIFY(test::workbookRows(book, 2).first().startsWith("住址|姓名|电话|手机|收费名称|情况|"));
+        const QStringList rows = test::workbookRows(book);
+        QCOMPARE(rows.size(), 2);
+        QVERIFY(rows.join('\n').contains("阳光01栋01单元101号|张三|"));
     }
 
     // A click on the community row already chosen chooses it again: the item goes back to

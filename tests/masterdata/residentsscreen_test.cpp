@@ -4,6 +4,7 @@
 #include "openedscreen.h"
 #include "support/textfit.h"
 #include "support/modal.h"
+#include "support/exportflow.h"
 
 #include "masterdata/residentsscreen.h"
 
@@ -378,6 +379,29 @@ private Q_SLOTS:
         QCOMPARE(o.s.platform.messages(), std::vector<MessageBox>{MessageBox{u"权限不足,请与管理员联系!"_s}});
         QCOMPARE(o.screen->mode(), ListScreen::Mode::Browse);
         QCOMPARE(o.data.onDisk(u"zhzl"_s, u"住户编号").size(), 4);
+    }
+
+    // "导出" writes the list as shown, read back by openpyxl and Python's csv: the numbers keep
+    // their leading zeros, the names their Chinese, the area is a number.
+    void exportsTheListShown()
+    {
+        Opened o;
+        o.s.ctx.login.xqm = u"阳光花园"_s;
+        QTemporaryDir dir;
+        test::exportThrough(o.s.platform, o.screen.get(), "exportButton", false, dir.filePath(u"zh.xlsx"_s));
+        const QJsonObject book = test::readBack(dir.filePath(u"zh.xlsx"_s));
+        QCOMPARE(test::workbookRows(book, 1).first(), u"住户资料管理 当前小区:阳光花园"_s);
+        QCOMPARE(test::workbookRows(book, 2).first(), u"住户编号|姓名|建筑面积|联系电话|手机|小区号|栋号|单元|房号|工作单位"_s);
+        QCOMPARE(test::workbookRows(book), (QStringList{u"010101101|张三|0:int|0571-1234567||01|01|01|101"_s,
+                                                        u"010101102|李四|0:int|||01|01|01|102"_s,
+                                                        u"010201101|张六|0:int|||01|02|01|101"_s}));
+
+        o.click(u"allScope"_s);
+        test::exportThrough(o.s.platform, o.screen.get(), "exportButton", true, dir.filePath(u"zh.csv"_s));
+        const QStringList rows = test::csvRows(test::readBack(dir.filePath(u"zh.csv"_s)));
+        QCOMPARE(rows.size(), 5);
+        QCOMPARE(rows.first(), u"住户编号|姓名|建筑面积|联系电话|手机|小区号|栋号|单元|房号|工作单位"_s);
+        QVERIFY(rows.contains(u"020101101|王五|0.00|||02|01|01|101|"_s));
     }
 };
 

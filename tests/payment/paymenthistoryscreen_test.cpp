@@ -9,6 +9,7 @@
 #include "payment/paymentscreen.h"
 #include "payment/quickpaymentscreen.h"
 #include "payment/receiptmodels.h"
+#include "support/exportflow.h"
 #include "support/comboentries.h"
 #include "support/modal.h"
 #include "support/textfit.h"
@@ -175,6 +176,19 @@ private Q_SLOTS:
         screen.reset();
         context.reset();
         data.reset();
+    }
+
+    // "导出" writes the receipts listed, with the list's captions; in a CSV file the day as a
+    // date a spreadsheet program reads and the amounts with their two decimals.
+    void exportsTheReceiptsListed()
+    {
+        open();
+        QTemporaryDir dir;
+        test::exportThrough(context->platform, screen.get(), "exportButton", true, dir.filePath("jfjl.csv"));
+        const QStringList rows = test::csvRows(test::readBack(dir.filePath("jfjl.csv")));
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0], QStringLiteral("收据号|交费日期|交费时间|住户编号|姓名|应收金额|减免金额|实收金额|收款方式|管理员|状态"));
+        QVERIFY2(rows[1].startsWith(QStringLiteral("2026000003|2026-03-10|")), qPrintable(rows[1]));
     }
 
     void opensOnTodaysReceiptsOfEveryResident()

@@ -3,6 +3,7 @@
 #include "payment/paymentrecord.h"
 #include "payment/receiptprint.h"
 #include "payment/receiptreprintscreen.h"
+#include "support/exportflow.h"
 #include "support/blink.h"
 #include "support/comboentries.h"
 #include "support/textfit.h"
@@ -101,6 +102,25 @@ private Q_SLOTS:
         test::lineBox(screen.get(), "lookupBox")->setText(QStringLiteral("张三"));
         QCOMPARE(test::gridRows(screen.get()), 3);
         QCOMPARE(dayEntries(), QStringList());
+    }
+
+    // "导出" writes the grid's bills as shown: the bill number text, the amount a number.
+    void exportsTheBillsShown()
+    {
+        test::lineBox(screen.get(), "lookupBox")->setText("0101101");
+        days()->setCurrentIndex(2);
+        QTemporaryDir dir;
+        test::exportThrough(*platform, screen.get(), "exportButton", false, dir.filePath("ls.xlsx"));
+        const QJsonObject book = test::readBack(dir.filePath("ls.xlsx"));
+        QVERIFY(test::workbookRows(book, 1).first().startsWith(QStringLiteral("历史收费单 010101101")));
+        const QStringList rows = test::workbookRows(book);
+        QCOMPARE(rows.size(), 2);
+        for (const QString& row : rows) {
+            const QStringList cells = row.split(u'|');
+            QCOMPARE(cells.size(), 8);
+            QVERIFY2(cells[5] == QStringLiteral("12:int") || cells[5] == QStringLiteral("30.4:float"), qPrintable(row));
+            QVERIFY2(cells[7].startsWith(QStringLiteral("01010110120260301")), qPrintable(row));
+        }
     }
 
     // The "交费日期" caption blinks on a 200 ms timer while no date is chosen: hidden on every

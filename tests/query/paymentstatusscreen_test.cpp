@@ -4,14 +4,20 @@
 #include "support/comboentries.h"
 #include "support/modal.h"
 #include "support/textfit.h"
+#include "support/exportflow.h"
+#include "reports/pdftext.h"
 
 #include "query/paymentstatusscreen.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <deque>
+#include <map>
 #include <QGroupBox>
 #include <QtTest>
 
 using namespace tv;
+using namespace Qt::StringLiterals;
 using test::entries;
 using test::text;
 
@@ -65,6 +71,54 @@ QStringList counts(QWidget* s)
     for (const char* n : {"unpaidOnPage", "paidOnPage", "residentCount", "arrearsCount", "paidCount", "arrearsTotal", "pageOfPages"})
         out << text(s, n);
     return out;
+}
+
+// Residents 01bbuu1rr in buildings 01 to 03 of community 01, each with none to three open
+// bills of amounts that do not repeat, and a paid one that no total may hold.
+void putManyResidents(test::QueryData& data)
+{
+    static std::deque<QByteArray> amounts;
+    std::vector<Resident> residents;
+    std::vector<test::Bill> bills;
+    for (int b = 1; b <= 3; ++b)
+        for (int r = 1; r <= 25; ++r) {
+            const QString number = u"01%1%2"_s.arg(b, 2, 10, QChar(u'0')).arg(500 + r, 5, 10, QChar(u'0'));
+            residents.push_back(test::OfficeData::resident(number, u"住户%1"_s.arg(b * 100 + r)));
+            for (int k = 0; k < (b * 7 + r) % 4; ++k) {
+                amounts.push_back(QByteArray::number((b * 1000 + r * 37 + k * 101) % 9973) + '.' +
+                                  QByteArray::number(10 + (r * 13 + k) % 90));
+                bills.push_back({test::billNo(qPrintable(number), "0001", 200 + k), number, u"水费"_s, amounts.back().constData()});
+            }
+            amounts.push_back("77.77");
+            bills.push_back({test::billNo(qPrintable(number), "0002", 300), number, u"电费"_s, amounts.back().constData(), true});
+        }
+    data.office.putResidents(residents);
+    data.putBills(bills);
+}
+
+// The open bills of each resident of community 01 straight from zhzl and sfd: count and fen.
+std::map<QString, std::pair<int, qint64>> openByResident(Database& db)
+{
+    std::map<QString, std::pair<int, qint64>> out;
+    const Table& zhzl = db.table(u"zhzl"_s);
+    zhzl.scan([&](const RecordView& r) {
+        if (r.text(zhzl.field(u"小区号")) == u"01"_s)
+            out[r.text(zhzl.field(u"住户编号"))];
+    });
+    const Table& sfd = db.table(u"sfd"_s);
+    sfd.scan([&](const RecordView& r) {
+        const auto at = out.find(r.text(sfd.field(u"住户编号")));
+        if (at != out.end() && !r.logical(sfd.field(u"处理情况"))) {
+            ++at->second.first;
+            at->second.second += r.money(sfd.field(u"应交金额")).fen();
+        }
+    });
+    return out;
+}
+
+qint64 fenOf(const QString& text)
+{
+    return Money::parse(text)->fen();
 }
 
 } // namespace
@@ -253,6 +307,97 @@ private Q_SLOTS:
         test::press(&screen, "printArrears");
         QCOMPARE(context->platform.printPreviews().size(), std::size_t(1));
         QCOMPARE(context->platform.lastMessage().text, QStringLiteral("你选择的范围内无欠费数据!"));
+    }
+
+    // "按户汇总": one line per resident with its open bills' count and sum, a subtotal after each
+    // building, each page's total and the running total, the grand total at the end; every
+    // figure against sums made straight from the tables.
+    void arrearsByHouseholdAddUp()
+    {
+        putManyResidents(*data);
+        const auto open = openByResident(data->db());
+        PaymentStatusScreen screen(context->ctx);
+        screen.show();
+        screen.findChild<QCheckBox*>(u"byHousehold"_s)->setChecked(true);
+        test::press(&screen, "printArrears");
+        QCOMPARE(context->platform.printPreviews().size(), std::size_t(1));
+        const QStringList pages = test::pdfPages(context->platform.printPreviews()[0].pdfPath);
+        QVERIFY(pages.size() >= 3);
+
+        const QRegularExpression residentLine(u"^\\s*(\\d{9})\\s.*\\s(\\d+)\\s+(-?\\d+\\.\\d\\d)\\s*$"_s);
+        const QRegularExpression subtotalLine(u"(\\S+栋) 小计：(\\d+) 户\\s+(\\d+)\\s+(-?\\d+\\.\\d\\d)\\s*$"_s);
+        const QRegularExpression footer(u"本页合计：(-?\\d+\\.\\d\\d) 元\\s+累计：(-?\\d+\\.\\d\\d) 元"_s);
+        std::map<QString, qint64> buildings;   // the building's sum as the tables give it
+        for (const auto& [number, due] : open)
+            if (due.first)
+                buildings[number.mid(2, 2)] += due.second;
+        int residents = 0, bills = 0, subtotals = 0;
+        qint64 running = 0, grand = 0;
+        for (const QString& page : pages) {
+            qint64 onPage = 0;
+            for (const QString& line : page.split(u'\n')) {
+                if (const auto m = residentLine.match(line); m.hasMatch()) {
+                    const auto want = open.at(m.captured(1));
+                    QCOMPARE(m.captured(2).toInt(), want.first);
+                    QCOMPARE(fenOf(m.captured(3)), want.second);
+                    QVERIFY(want.first > 0);
+                    onPage += want.second;
+                    ++residents;
+                    bills += want.first;
+                } else if (const auto t = subtotalLine.match(line); t.hasMatch()) {
+                    const QString building = t.captured(1).right(3).left(2);
+                    QCOMPARE(fenOf(t.captured(4)), buildings.at(building));
+                    ++subtotals;
+                }
+            }
+            running += onPage;
+            const auto f = footer.match(page);
+            QVERIFY2(f.hasMatch(), qPrintable(page));
+            QCOMPARE(fenOf(f.captured(1)), onPage);
+            QCOMPARE(fenOf(f.captured(2)), running);
+        }
+        for (const auto& [number, due] : open)
+            grand += due.second;
+        int owing = 0, openBills = 0;
+        for (const auto& [number, due] : open) {
+            owing += due.first > 0;
+            openBills += due.first;
+        }
+        QCOMPARE(residents, owing);
+        QCOMPARE(bills, openBills);
+        QCOMPARE(subtotals, 3);   // buildings 01 (the office's residents too), 02 and 03
+        QCOMPARE(running, grand);
+        QVERIFY(pages.back().contains(u"总计：欠费户数 %1 户，欠费笔数 %2 笔，欠费金额 %3 元"_s
+                                          .arg(owing).arg(openBills).arg(Money::fromFen(grand).toString())));
+
+        // The export of the same list: one row per resident, the amounts as numbers.
+        QTemporaryDir dir;
+        test::exportThrough(context->platform, &screen, "exportArrears", false, dir.filePath(u"qf.xlsx"_s));
+        const QStringList rows = test::workbookRows(test::readBack(dir.filePath(u"qf.xlsx"_s)));
+        QCOMPARE(rows.size(), owing);
+        qint64 exported = 0;
+        for (const QString& row : rows) {
+            const QStringList cells = row.split(u'|');
+            QCOMPARE(cells.size(), 7);
+            const QString amount = cells[6].section(u':', 0, 0);
+            exported += qRound64(amount.toDouble() * 100);
+            QCOMPARE(qRound64(amount.toDouble() * 100), open.at(cells[0]).second);
+        }
+        QCOMPARE(exported, grand);
+    }
+
+    // "导出" of the range: every resident in it, owing or not, with its phones and arrears.
+    void exportsTheRange()
+    {
+        PaymentStatusScreen screen(context->ctx);
+        screen.show();
+        QTemporaryDir dir;
+        test::exportThrough(context->platform, &screen, "exportButton", true, dir.filePath(u"fw.csv"_s));
+        QCOMPARE(test::csvRows(test::readBack(dir.filePath(u"fw.csv"_s))),
+                 (QStringList{u"住户编号|姓名|住址|手机|联系电话|欠费笔数|欠费金额"_s,
+                              u"010101101|张三|阳光小区01栋01单元101号||0571-1234567|2|12.83"_s,
+                              u"010102201|李四|阳光小区01栋02单元201号|||1|100.26"_s,
+                              u"010103301|赵六|阳光小区01栋03单元301号|||0|0.00"_s}));
     }
 };
 

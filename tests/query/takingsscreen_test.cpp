@@ -4,6 +4,7 @@
 #include "store/unitofwork.h"
 
 #include "payment/counterscreens.h"
+#include "support/exportflow.h"
 #include "support/comboentries.h"
 #include "support/textfit.h"
 
@@ -261,6 +262,22 @@ private Q_SLOTS:
             for (const auto& [key, amount] : *group)
                 QVERIFY2(all.contains(key + amount.toString()), qPrintable(key + amount.toString()));
         QCOMPARE(counts(&screen), (QStringList{"3", "1", "86.20"}));
+    }
+
+    // "导出" beside "打 印" writes the receipts as the list shows them: the day a date, the receipt
+    // and resident numbers text, the amounts numbers (a void's negative).
+    void exportsTheReceiptsShown()
+    {
+        context->platform.setToday(kDay2);
+        TakingsScreen screen(context->ctx);
+        screen.show();
+        QTemporaryDir dir;
+        test::exportThrough(context->platform, &screen, "exportButton", false, dir.filePath("skrb.xlsx"));
+        const QJsonObject book = test::readBack(dir.filePath("skrb.xlsx"));
+        QCOMPARE(test::workbookRows(book, 1).first(), QStringLiteral("收款日报 2026.03.10至2026.03.10 002 李收款 00全部小区 全部"));
+        QCOMPARE(test::workbookRows(book),
+                 QStringList{"2026-03-10:datetime||" + data->first +
+                             "|010101101|住户|-92.35:float|-0.35:float|-92:int|现金|李收款|作废"});
     }
 
     // Many receipts page over: the heading on every page, the totals at the end.
