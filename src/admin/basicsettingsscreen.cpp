@@ -69,11 +69,9 @@ BasicSettingsScreen::BasicSettingsScreen(AppContext& ctx, QWidget* parent) : QDi
     receipt->addRow(QStringLiteral("打印收费单标题："), title_);
     receipt->addRow(QStringLiteral("收费单使用纸型："), paper_);
 
-    auto* background = button("backgroundButton", QStringLiteral("换个背景"), this);
-    auto* ok = button("okButton", QStringLiteral("确定"), this);
-    auto* cancel = button("cancelButton", QStringLiteral("取消"), this);
-    for (QPushButton* b : {background, ok, cancel})
-        b->setAutoDefault(false);
+    auto* background = button("backgroundButton", QStringLiteral("换个背景"), this, EnterPresses::No);
+    auto* ok = button("okButton", QStringLiteral("确定"), this, EnterPresses::No);
+    auto* cancel = button("cancelButton", QStringLiteral("取消"), this, EnterPresses::No);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(background);
     buttons->addStretch();

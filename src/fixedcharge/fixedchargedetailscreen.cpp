@@ -26,10 +26,11 @@ using namespace fixedcharge;
 
 namespace {
 
-QLineEdit* readOnly(const QString& text, QWidget* parent)
+// A read-only box that shows one value of the opening.
+QLineEdit* shown(const QString& text, QWidget* parent)
 {
-    auto* e = new QLineEdit(text, parent);
-    e->setReadOnly(true);
+    QLineEdit* e = readOnlyBox("", parent);
+    e->setText(text);
     return e;
 }
 
@@ -50,23 +51,23 @@ FixedChargeDetailScreen::FixedChargeDetailScreen(AppContext& ctx, const QString&
     const DetailItem item = opening_.item.value_or(DetailItem{});
     auto* itemGroup = new QGroupBox(QStringLiteral("当前项目"), this);
     auto* itemForm = new QFormLayout(itemGroup);
-    itemForm->addRow(QStringLiteral("项目编号:"), readOnly(item.number, itemGroup));
-    itemForm->addRow(QStringLiteral("收费名称:"), readOnly(item.name, itemGroup));
-    itemForm->addRow(QStringLiteral("收费类别:"), readOnly(item.kind, itemGroup));
-    auto* price = readOnly(item.price.toString(), itemGroup);
+    itemForm->addRow(QStringLiteral("项目编号:"), shown(item.number, itemGroup));
+    itemForm->addRow(QStringLiteral("收费名称:"), shown(item.name, itemGroup));
+    itemForm->addRow(QStringLiteral("收费类别:"), shown(item.kind, itemGroup));
+    auto* price = shown(item.price.toString(), itemGroup);
     price->setObjectName(QStringLiteral("itemPrice"));
     holdWhole(price, widest::decimal(4, 2));   // sfxm.金额单价 is N7.2
     itemForm->addRow(QStringLiteral("金额单价:"), price);
-    itemForm->addRow(QStringLiteral("使用公式:"), readOnly(item.formula, itemGroup));
+    itemForm->addRow(QStringLiteral("使用公式:"), shown(item.formula, itemGroup));
 
     const DetailResident resident = opening_.resident.value_or(DetailResident{});
     auto* residentGroup = new QGroupBox(QStringLiteral("住户"), this);
     auto* residentForm = new QFormLayout(residentGroup);
-    residentForm->addRow(QStringLiteral("住户姓名:"), readOnly(resident.name, residentGroup));
-    auto* address = readOnly(resident.address, residentGroup);
+    residentForm->addRow(QStringLiteral("住户姓名:"), shown(resident.name, residentGroup));
+    auto* address = shown(resident.address, residentGroup);
     address->setMinimumWidth(220);
     residentForm->addRow(QStringLiteral("住户地地址:"), address);
-    auto* area = readOnly(resident.area.toString(), residentGroup);
+    auto* area = shown(resident.area.toString(), residentGroup);
     area->setObjectName(QStringLiteral("residentArea"));
     holdWhole(area, widest::decimal(4, 2));   // zhzl.建筑面积 is N7.2
     residentForm->addRow(QStringLiteral("建筑面积:"), area);
@@ -115,10 +116,8 @@ FixedChargeDetailScreen::FixedChargeDetailScreen(AppContext& ctx, const QString&
         legend->addWidget(l);
     }
     legend->addStretch();
-    auto* collect = new QPushButton(QStringLiteral("对所选月份交费"), this);
-    collect->setObjectName(QStringLiteral("collect"));
-    auto* back = new QPushButton(QStringLiteral("返回查询窗口"), this);
-    back->setObjectName(QStringLiteral("back"));
+    auto* collect = button("collect", QStringLiteral("对所选月份交费"), this);
+    auto* back = button("back", QStringLiteral("返回查询窗口"), this);
     legend->addWidget(collect);
     legend->addWidget(back);
     layout->addLayout(legend);

@@ -52,14 +52,6 @@ RangePolicy generationPolicy()
     return p;
 }
 
-QLineEdit* readOnlyBox(const char* name, QWidget* parent)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setReadOnly(true);
-    return e;
-}
-
 } // namespace
 
 FixedChargeGenerationScreen::FixedChargeGenerationScreen(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
@@ -147,10 +139,8 @@ FixedChargeGenerationScreen::FixedChargeGenerationScreen(AppContext& ctx, QWidge
     remark_ = new QLineEdit(this);
     remark_->setObjectName(QStringLiteral("remark"));
     remarkRow->addWidget(remark_);
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("generate"));
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("cancel"));
+    auto* ok = button("generate", QStringLiteral("确定"), this);
+    auto* cancel = button("cancel", QStringLiteral("取消"), this);
     remarkRow->addWidget(ok);
     remarkRow->addWidget(cancel);
     layout->addLayout(remarkRow);

@@ -65,9 +65,7 @@ FixedChargeOverviewScreen::FixedChargeOverviewScreen(AppContext& ctx, QWidget* p
     items_ = new QComboBox(rangeGroup);
     items_->setObjectName(QStringLiteral("items"));
     connect(items_, &QComboBox::currentIndexChanged, this, &FixedChargeOverviewScreen::compute);
-    preview_ = new QLineEdit(rangeGroup);
-    preview_->setObjectName(QStringLiteral("preview"));
-    preview_->setReadOnly(true);
+    preview_ = readOnlyBox("preview", rangeGroup);
     itemRow->addWidget(itemPrompt_);
     itemRow->addWidget(items_, 1);
     itemRow->addWidget(new QLabel(QStringLiteral("结果预览："), rangeGroup));
@@ -78,8 +76,7 @@ FixedChargeOverviewScreen::FixedChargeOverviewScreen(AppContext& ctx, QWidget* p
     auto* buttonsGroup = new QGroupBox(QStringLiteral("交费情况一览"), this);
     auto* grid = new QGridLayout(buttonsGroup);
     for (int i = 0; i < kPageSize; ++i) {
-        auto* b = new QPushButton(buttonsGroup);
-        b->setObjectName(QStringLiteral("resident%1").arg(i));
+        QPushButton* b = button(qPrintable(QStringLiteral("resident%1").arg(i)), QString(), buttonsGroup);
         b->setVisible(false);
         connect(b, &QPushButton::clicked, this, [this, i] { openResident(i); });
         grid->addWidget(b, i / 5, i % 5);
@@ -98,9 +95,7 @@ FixedChargeOverviewScreen::FixedChargeOverviewScreen(AppContext& ctx, QWidget* p
     const std::array<QString, 8> widestTexts{widest::count, widest::count, widest::count, stopped,
                                              widest::count, widest::count, widest::count, widest::page};
     for (std::size_t i = 0; i < counts_.size(); ++i) {
-        counts_[i] = new QLineEdit(countsGroup);
-        counts_[i]->setObjectName(QString::fromLatin1(names[i]));
-        counts_[i]->setReadOnly(true);
+        counts_[i] = readOnlyBox(names[i], countsGroup);
         holdWhole(counts_[i], widestTexts[i]);
         countsGrid->addWidget(new QLabel(captions[i], countsGroup), int(i / 4), int(i % 4) * 2);
         countsGrid->addWidget(counts_[i], int(i / 4), int(i % 4) * 2 + 1);
@@ -108,16 +103,11 @@ FixedChargeOverviewScreen::FixedChargeOverviewScreen(AppContext& ctx, QWidget* p
     layout->addWidget(countsGroup);
 
     auto* buttons = new QHBoxLayout;
-    previous_ = new QPushButton(QStringLiteral("上一页"), this);
-    previous_->setObjectName(QStringLiteral("previous"));
-    next_ = new QPushButton(QStringLiteral("下一页"), this);
-    next_->setObjectName(QStringLiteral("next"));
-    auto* print = new QPushButton(QStringLiteral("打印数据"), this);
-    print->setObjectName(QStringLiteral("print"));
-    auto* exportButton = new QPushButton(QStringLiteral("导出数据"), this);
-    exportButton->setObjectName(QStringLiteral("exportButton"));
-    auto* close = new QPushButton(QStringLiteral("关 闭"), this);
-    close->setObjectName(QStringLiteral("close"));
+    previous_ = button("previous", QStringLiteral("上一页"), this);
+    next_ = button("next", QStringLiteral("下一页"), this);
+    auto* print = button("print", QStringLiteral("打印数据"), this);
+    auto* exportButton = button("exportButton", QStringLiteral("导出数据"), this);
+    auto* close = button("close", QStringLiteral("关 闭"), this);
     for (QPushButton* b : {previous_, next_, print, exportButton, close})
         buttons->addWidget(b);
     layout->addLayout(buttons);

@@ -84,9 +84,7 @@ ChargeItemsScreen::ChargeItemsScreen(AppContext& ctx, QWidget* parent)
     capacity_ = box("capacityBox");
     remark_ = new QPlainTextEdit(panel);
     remark_->setObjectName(QStringLiteral("remarkBox"));
-    statusButton_ = new QPushButton(QStringLiteral("收费状态设置"), panel);
-    statusButton_->setObjectName(QStringLiteral("statusButton"));
-    statusButton_->setAutoDefault(false);
+    statusButton_ = button("statusButton", QStringLiteral("收费状态设置"), panel, EnterPresses::No);
 
     auto* communityRow = new QHBoxLayout;
     communityRow->addWidget(community_);

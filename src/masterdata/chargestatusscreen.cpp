@@ -1,5 +1,6 @@
 #include "chargestatusscreen.h"
 
+#include "ui/formwidgets.h"
 #include "ui/screenheading.h"
 
 #include "platform/platform.h"
@@ -19,14 +20,6 @@ namespace tv {
 namespace {
 
 const QString kRepairName = QStringLiteral("修复或开始收费");
-
-QPushButton* button(const char* name, const QString& text, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 // A small square in a result colour, for the legend.
 QLabel* mark(const QColor& colour, QWidget* parent)
@@ -77,10 +70,10 @@ ChargeStatusScreen::ChargeStatusScreen(AppContext& ctx, const ChargeStatusHandOv
                              this);
     notes->setObjectName(QStringLiteral("notes"));
 
-    auto* repair = button("repairButton", kRepairName, this);
-    auto* stop = button("stopButton", QStringLiteral("停止收费"), this);
-    auto* recheck = button("recheckButton", QStringLiteral("重新检测"), this);
-    auto* exit = button("exitButton", QStringLiteral("退出"), this);
+    auto* repair = button("repairButton", kRepairName, this, EnterPresses::No);
+    auto* stop = button("stopButton", QStringLiteral("停止收费"), this, EnterPresses::No);
+    auto* recheck = button("recheckButton", QStringLiteral("重新检测"), this, EnterPresses::No);
+    auto* exit = button("exitButton", QStringLiteral("退出"), this, EnterPresses::No);
     connect(repair, &QPushButton::clicked, this, &ChargeStatusScreen::repair);
     connect(stop, &QPushButton::clicked, this, &ChargeStatusScreen::stop);
     connect(recheck, &QPushButton::clicked, this, [this] {

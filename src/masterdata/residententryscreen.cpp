@@ -162,8 +162,7 @@ void ResidentEntryScreen::buildSmartFillPanel()
     carryArea_ = checkBox("carryArea", QStringLiteral("自动填写建筑面积"), defaults.carryArea, panel_);
     carryEmployer_ = checkBox("carryEmployer", QStringLiteral("记住工作单位"), defaults.carryEmployer, panel_);
     carryCommunity_ = checkBox("carryCommunity", QStringLiteral("自动记住小区号"), defaults.carryCommunity, panel_);
-    panelOk_ = button("smartFillOk", QStringLiteral("确定"), panel_);
-    panelOk_->setAutoDefault(false);
+    panelOk_ = button("smartFillOk", QStringLiteral("确定"), panel_, EnterPresses::No);
 
     auto* grid = new QGridLayout(panel_);
     auto* heading = new QLabel(QStringLiteral("智能填写设置"), panel_);

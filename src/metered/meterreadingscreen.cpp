@@ -47,14 +47,6 @@ QLineEdit* numberBox(const char* name, int whole, QWidget* parent)
     return box;
 }
 
-// A button that is not the dialog's default when it has the focus.
-QPushButton* plainButton(const char* name, const QString& caption, QWidget* parent)
-{
-    QPushButton* b = button(name, caption, parent);
-    b->setAutoDefault(false);
-    return b;
-}
-
 // A value of the info panel, as wide as the widest value it can show (an amount of thirteen
 // whole digits with its sign), so that the window does not grow while the clerk types.
 QLabel* valueLabel(const char* name, QWidget* parent)
@@ -111,8 +103,8 @@ MeterReadingScreen::MeterReadingScreen(AppContext& ctx, QWidget* parent)
     builder_->setToolTip(QStringLiteral("备注说明生成器"));
     number_ = lineBox("readingNumber", this);
     number_->setReadOnly(true);
-    save_ = plainButton("save", QStringLiteral("录入"), this);
-    cancel_ = plainButton("cancel", QStringLiteral("取消"), this);
+    save_ = button("save", QStringLiteral("录入"), this, EnterPresses::No);
+    cancel_ = button("cancel", QStringLiteral("取消"), this, EnterPresses::No);
     smartFill_ = checkBox("smartFill", QStringLiteral("智能填写"), false, this);
     info_ = checkBox("info", QStringLiteral("相关信息"), true, this);
 
@@ -228,7 +220,7 @@ void MeterReadingScreen::buildSmartFillPanel()
     auto* group = new QButtonGroup(panel_);
     for (QRadioButton* o : {ascending_, descending_, ownInput_})
         group->addButton(o);
-    panelOk_ = plainButton("smartFillOk", QStringLiteral("确定"), panel_);
+    panelOk_ = button("smartFillOk", QStringLiteral("确定"), panel_, EnterPresses::No);
 
     auto* column = new QVBoxLayout(panel_);
     for (QWidget* w : std::initializer_list<QWidget*>{rememberMeter_, rememberShare_, rememberPrice_, rememberRemark_,

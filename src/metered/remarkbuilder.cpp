@@ -2,6 +2,7 @@
 
 #include "remarkhandover.h"
 
+#include "ui/formwidgets.h"
 #include "ui/screenheading.h"
 #include "platform/platform.h"
 #include "session/appcontext.h"
@@ -63,11 +64,9 @@ RemarkBuilder::RemarkBuilder(AppContext& ctx, RemarkHandover& handover, QWidget*
     preview_->setFocusPolicy(Qt::ClickFocus);
     preview_->setMinimumWidth(preview_->fontMetrics().horizontalAdvance(QStringLiteral("2007年一月、二月、三月、四月份水费水费")));
 
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("ok"));
+    auto* ok = button("ok", QStringLiteral("确定"), this);
     ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("cancel"));
+    auto* cancel = button("cancel", QStringLiteral("取消"), this);
     connect(ok, &QPushButton::clicked, this, &RemarkBuilder::accept);
     connect(cancel, &QPushButton::clicked, this, &RemarkBuilder::reject);
 

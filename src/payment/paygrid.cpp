@@ -31,13 +31,10 @@ namespace tv {
 
 namespace {
 
-QLineEdit* box(const char* name, QWidget* parent, bool readOnly = false)
+QLineEdit* box(const char* name, QWidget* parent)
 {
     auto* b = new QLineEdit(parent);
     b->setObjectName(QString::fromLatin1(name));
-    b->setReadOnly(readOnly);
-    if (readOnly)
-        b->setFocusPolicy(Qt::NoFocus);
     return b;
 }
 
@@ -83,10 +80,10 @@ PayGrid::PayGrid(AppContext& ctx, BillSource source, QWidget* parent)
     namesakes_->hide();
     fitColumns(namesakes_, {9, schema::width::personName});
 
-    name_ = box("residentName", this, true);
-    number_ = box("residentNumber", this, true);
-    address_ = box("residentAddress", this, true);
-    phone_ = box("residentPhone", this, true);
+    name_ = readOnlyBox("residentName", this, Qt::NoFocus);
+    number_ = readOnlyBox("residentNumber", this, Qt::NoFocus);
+    address_ = readOnlyBox("residentAddress", this, Qt::NoFocus);
+    phone_ = readOnlyBox("residentPhone", this, Qt::NoFocus);
 
     model_ = new BillModel(this);
     grid_ = new QTableView(this);
@@ -113,7 +110,7 @@ PayGrid::PayGrid(AppContext& ctx, BillSource source, QWidget* parent)
     for (int i = 0; i < 7; ++i) {
         auto* caption = new QLabel(QString::fromUtf16(reports::kCapitalPlaces[std::size_t(i)]), this);
         caption->setAlignment(Qt::AlignCenter);
-        capitals_[std::size_t(i)] = box(qPrintable(QStringLiteral("capital%1").arg(i)), this, true);
+        capitals_[std::size_t(i)] = readOnlyBox(qPrintable(QStringLiteral("capital%1").arg(i)), this, Qt::NoFocus);
         capitals_[std::size_t(i)]->setAlignment(Qt::AlignCenter);
         capitals_[std::size_t(i)]->setFixedWidth(36);
         capitals_[std::size_t(i)]->setText(QStringLiteral("零"));

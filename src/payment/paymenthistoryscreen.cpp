@@ -36,13 +36,6 @@ namespace {
 const QString kDayFormat = QStringLiteral("yyyy.MM.dd");
 const QString kAllStates = QStringLiteral("全部");
 
-QComboBox* choiceBox(const char* name, QWidget* parent)
-{
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    return box;
-}
-
 QLabel* caption(const QString& text, QWidget* parent)
 {
     return new QLabel(text, parent);
@@ -85,10 +78,10 @@ PaymentHistoryScreen::PaymentHistoryScreen(AppContext& ctx, QWidget* parent, con
         holdWhole(box, QStringLiteral("0000.00.00"));
         box->setMaximumWidth(120);
     }
-    community_ = choiceBox("communityChoice", conditions);
+    community_ = comboBox("communityChoice", conditions);
     resident_ = digitBox("residentNumber", 9, conditions);
-    operator_ = choiceBox("operatorChoice", conditions);
-    state_ = choiceBox("stateChoice", conditions);
+    operator_ = comboBox("operatorChoice", conditions);
+    state_ = comboBox("stateChoice", conditions);
     state_->addItems({kAllStates, payrecord::kNormal, payrecord::kVoided});
     QPushButton* find = button("search", QStringLiteral("查询"), conditions);
     auto* dates = new QHBoxLayout;
@@ -138,18 +131,17 @@ PaymentHistoryScreen::PaymentHistoryScreen(AppContext& ctx, QWidget* parent, con
     chosenLayout->addWidget(detail_);
     layout->addWidget(chosenBox, 2);
 
-    QPushButton* reprint = button("reprint", QStringLiteral("补打收据"), this);
-    QPushButton* voiding = button("void", QStringLiteral("作废"), this);
+    QPushButton* reprint = button("reprint", QStringLiteral("补打收据"), this, EnterPresses::No);
+    QPushButton* voiding = button("void", QStringLiteral("作废"), this, EnterPresses::No);
     QPushButton* exportButton = makeExportButton(ctx_, this, QStringLiteral("交费记录查询"), [this] {
         using K = SheetColumn::Kind;
         return modelSheet(QStringLiteral("交费记录查询 %1至%2").arg(from_->text().trimmed(), to_->text().trimmed()), *receipts_,
                           {K::Code, K::Date, K::Text, K::Code, K::Text, K::Amount, K::Amount, K::Amount});
     });
-    QPushButton* close = button("close", QStringLiteral("关 闭"), this);
+    QPushButton* close = button("close", QStringLiteral("关 闭"), this, EnterPresses::No);
     auto* actions = new QHBoxLayout;
     actions->addStretch(1);
     for (QPushButton* b : {reprint, voiding, exportButton, close}) {
-        b->setAutoDefault(false);
         b->setMinimumWidth(100);
         actions->addWidget(b);
     }

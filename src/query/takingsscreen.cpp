@@ -49,20 +49,9 @@ QDateEdit* dateBox(const char* name, const QDate& day, QWidget* parent)
     return box;
 }
 
-QComboBox* choiceBox(const char* name, QWidget* parent)
-{
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    return box;
-}
-
 QLineEdit* countBox(const char* name, const QString& widest, QWidget* parent)
 {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setReadOnly(true);
-    box->setFocusPolicy(Qt::NoFocus);
+    QLineEdit* box = readOnlyBox(name, parent, Qt::NoFocus);
     box->setAlignment(Qt::AlignRight);
     holdWhole(box, widest);
     return box;
@@ -97,9 +86,11 @@ TakingsScreen::TakingsScreen(AppContext& ctx, QWidget* parent) : QDialog(parent)
     const QDate today = ctx_.platform.today();
     from_ = dateBox("fromDate", today, this);
     to_ = dateBox("toDate", today, this);
-    operator_ = choiceBox("operatorChoice", this);
-    community_ = choiceBox("communityChoice", this);
-    method_ = choiceBox("methodChoice", this);
+    operator_ = comboBox("operatorChoice", this);
+    community_ = comboBox("communityChoice", this);
+    method_ = comboBox("methodChoice", this);
+    for (QComboBox* box : {operator_, community_, method_})
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     fillChoices();
     connect(operator_, &QComboBox::currentIndexChanged, this, &TakingsScreen::onOperatorChosen);
     QPushButton* run = button("query", QStringLiteral("查询"), this);

@@ -3,6 +3,7 @@
 #include "mainwindow.h"
 #include "windowplace.h"
 
+#include "ui/formwidgets.h"
 #include "ui/columnfit.h"
 #include "store/schema.h"
 
@@ -68,16 +69,12 @@ CommunitySwitch::CommunitySwitch(AppContext& ctx, QWidget* parent)
     grid_->setMinimumSize(460, 220);
 
     auto* previewGroup = new QGroupBox(QStringLiteral("结果预览"), this);
-    preview_ = new QLineEdit(previewGroup);
-    preview_->setObjectName(QStringLiteral("xqqh_preview"));
-    preview_->setReadOnly(true);
+    preview_ = readOnlyBox("xqqh_preview", previewGroup);
     preview_->setFocusPolicy(Qt::NoFocus);
     (new QVBoxLayout(previewGroup))->addWidget(preview_);
 
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("xqqh_ok"));
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("xqqh_cancel"));
+    auto* ok = button("xqqh_ok", QStringLiteral("确定"), this);
+    auto* cancel = button("xqqh_cancel", QStringLiteral("取消"), this);
     connect(ok, &QPushButton::clicked, this, &CommunitySwitch::choose);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;

@@ -1,4 +1,5 @@
 #include "firstrunscreen.h"
+#include "ui/formwidgets.h"
 #include "session/appcontext.h"
 #include "inputlook.h"
 #include "windowplace.h"
@@ -58,11 +59,9 @@ FirstRunScreen::FirstRunScreen(AppContext& ctx, QWidget* parent)
         noteLayout->addWidget(l);
     }
 
-    auto* confirm = new QPushButton(QStringLiteral("确认"), this);
-    confirm->setObjectName(QStringLiteral("zc_confirm"));
+    auto* confirm = button("zc_confirm", QStringLiteral("确认"), this);
     confirm->setDefault(true);
-    auto* close = new QPushButton(QStringLiteral("关闭"), this);
-    close->setObjectName(QStringLiteral("zc_close"));
+    auto* close = button("zc_close", QStringLiteral("关闭"), this);
     connect(confirm, &QPushButton::clicked, this, &FirstRunScreen::confirm);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;

@@ -1,4 +1,5 @@
 #include "loginscreen.h"
+#include "ui/formwidgets.h"
 #include "session/appcontext.h"
 #include "inputlook.h"
 #include "windowplace.h"
@@ -58,11 +59,9 @@ LoginScreen::LoginScreen(AppContext& ctx, QWidget* parent)
         tintOnFocus(w);
     }
 
-    confirm_ = new QPushButton(QStringLiteral("确认"), this);
-    confirm_->setObjectName(QStringLiteral("logo_confirm"));
+    confirm_ = button("logo_confirm", QStringLiteral("确认"), this);
     confirm_->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("logo_cancel"));
+    auto* cancel = button("logo_cancel", QStringLiteral("取消"), this);
     connect(confirm_, &QPushButton::clicked, this, &LoginScreen::confirm);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
