@@ -105,8 +105,8 @@ void FirstRunScreen::confirm()
             password_->clear();
             passwordAgain_->clear();
         }
-        ctx_.platform.message(this, MessageBox{refusal->text});
-        box(refusal->focus)->setFocus();
+        ctx_.platform.message(this, MessageBox{refusal->message});
+        box(refusal->box)->setFocus();
         return;
     }
     try {
