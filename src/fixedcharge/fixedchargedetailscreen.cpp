@@ -48,6 +48,24 @@ FixedChargeDetailScreen::FixedChargeDetailScreen(AppContext& ctx, const QString&
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(screenHeading(QStringLiteral("固定类收费明细及收取"), this));
 
+    layout->addLayout(buildOpening());
+    layout->addWidget(buildYear());
+    layout->addLayout(buildCollection());
+    layout->addLayout(buildLegend());
+
+    for (int m = 1; m <= 12; ++m) {
+        months_[std::size_t(m - 1)]->setEnabled(!ticks_.monthLocked(m));
+        months_[std::size_t(m - 1)]->setStyleSheet(lookStyle(ticks_.monthLook(m)));
+    }
+    for (std::size_t i = 0; i < kPeriods.size(); ++i) {
+        periods_[i]->setEnabled(!ticks_.periodLocked(kPeriods[i]));
+        periods_[i]->setStyleSheet(lookStyle(ticks_.periodLook(kPeriods[i])));
+    }
+    hook_ = new ActivationHook(this, [this] { onActive(); });
+}
+
+QLayout* FixedChargeDetailScreen::buildOpening()
+{
     const DetailItem item = opening_.item.value_or(DetailItem{});
     auto* itemGroup = new QGroupBox(QStringLiteral("当前项目"), this);
     auto* itemForm = new QFormLayout(itemGroup);
@@ -74,9 +92,12 @@ FixedChargeDetailScreen::FixedChargeDetailScreen(AppContext& ctx, const QString&
     auto* top = new QHBoxLayout;
     top->addWidget(itemGroup);
     top->addWidget(residentGroup);
-    layout->addLayout(top);
+    return top;
+}
 
-    auto* yearGroup = new QGroupBox(ctx.year1 + QStringLiteral("年交费情况"), this);
+QWidget* FixedChargeDetailScreen::buildYear()
+{
+    auto* yearGroup = new QGroupBox(ctx_.year1 + QStringLiteral("年交费情况"), this);
     auto* grid = new QGridLayout(yearGroup);
     grid->addWidget(new QLabel(QStringLiteral("请选择："), yearGroup), 0, 0);
     for (int m = 1; m <= 12; ++m) {
@@ -94,8 +115,12 @@ FixedChargeDetailScreen::FixedChargeDetailScreen(AppContext& ctx, const QString&
         grid->addWidget(box, 3, int(i));
         periods_[i] = box;
     }
-    layout->addWidget(yearGroup);
+    return yearGroup;
+}
 
+QLayout* FixedChargeDetailScreen::buildCollection()
+{
+    const DetailItem item = opening_.item.value_or(DetailItem{});
     auto* form = new QFormLayout;
     remark_ = new QLineEdit(this);
     remark_->setObjectName(QStringLiteral("remark"));
@@ -105,8 +130,11 @@ FixedChargeDetailScreen::FixedChargeDetailScreen(AppContext& ctx, const QString&
     holdWhole(amount_, widest::decimal(9, 2));
     form->addRow(QStringLiteral("备注:"), remark_);
     form->addRow(QStringLiteral("收取费用:"), amount_);
-    layout->addLayout(form);
+    return form;
+}
 
+QLayout* FixedChargeDetailScreen::buildLegend()
+{
     auto* legend = new QHBoxLayout;
     legend->addWidget(new QLabel(QStringLiteral("说明："), this));
     for (const auto& [caption, look] : {std::pair{QStringLiteral("未交费"), BoxLook::Open}, std::pair{QStringLiteral("已交费"), BoxLook::Charged},
@@ -120,19 +148,9 @@ FixedChargeDetailScreen::FixedChargeDetailScreen(AppContext& ctx, const QString&
     auto* back = button("back", QStringLiteral("返回查询窗口"), this);
     legend->addWidget(collect);
     legend->addWidget(back);
-    layout->addLayout(legend);
     connect(collect, &QPushButton::clicked, this, &FixedChargeDetailScreen::collectMonths);
     connect(back, &QPushButton::clicked, this, &QDialog::close);
-
-    for (int m = 1; m <= 12; ++m) {
-        months_[std::size_t(m - 1)]->setEnabled(!ticks_.monthLocked(m));
-        months_[std::size_t(m - 1)]->setStyleSheet(lookStyle(ticks_.monthLook(m)));
-    }
-    for (std::size_t i = 0; i < kPeriods.size(); ++i) {
-        periods_[i]->setEnabled(!ticks_.periodLocked(kPeriods[i]));
-        periods_[i]->setStyleSheet(lookStyle(ticks_.periodLook(kPeriods[i])));
-    }
-    hook_ = new ActivationHook(this, [this] { onActive(); });
+    return legend;
 }
 
 void FixedChargeDetailScreen::onActive()

@@ -62,6 +62,17 @@ FixedChargeGenerationScreen::FixedChargeGenerationScreen(AppContext& ctx, QWidge
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(screenHeading(QStringLiteral("固定类收费"), this));
+    buildRange(layout);
+    layout->addLayout(buildItem());
+    layout->addLayout(buildMonths());
+    layout->addLayout(buildRemarkRow());
+
+    new Blinker(itemPrompt_, [this] { return item() == nullptr; });
+    hook_ = new ActivationHook(this, [this] { onActive(); });
+}
+
+void FixedChargeGenerationScreen::buildRange(QVBoxLayout* layout)
+{
     layout->addWidget(new QLabel(QStringLiteral("请选择收费范围"), this));
     range_ = new RangeChoice(generationPolicy(), this);
     range_->setMinimumHeight(170);
@@ -72,7 +83,10 @@ FixedChargeGenerationScreen::FixedChargeGenerationScreen(AppContext& ctx, QWidge
     preview_ = readOnlyBox("preview", this);
     previewRow->addWidget(preview_);
     layout->addLayout(previewRow);
+}
 
+QLayout* FixedChargeGenerationScreen::buildItem()
+{
     auto* itemGrid = new QGridLayout;
     itemPrompt_ = new QLabel(QStringLiteral("请选择收费项目:"), this);
     itemPrompt_->setObjectName(QStringLiteral("itemPrompt"));
@@ -111,8 +125,11 @@ FixedChargeGenerationScreen::FixedChargeGenerationScreen(AppContext& ctx, QWidge
     holdWhole(actual_, widest::decimal(9, 2, true));
     connect(price_, &QLineEdit::textEdited, this, &FixedChargeGenerationScreen::showPricedPreview);
     connect(actual_, &QLineEdit::textEdited, this, &FixedChargeGenerationScreen::showPricedPreview);
-    layout->addLayout(itemGrid);
+    return itemGrid;
+}
 
+QLayout* FixedChargeGenerationScreen::buildMonths()
+{
     auto* monthGrid = new QGridLayout;
     monthGrid->addWidget(new QLabel(QStringLiteral("请选择时间"), this), 0, 0);
     for (int m = 1; m <= 12; ++m) {
@@ -132,8 +149,11 @@ FixedChargeGenerationScreen::FixedChargeGenerationScreen(AppContext& ctx, QWidge
     }
     legend->addStretch();
     monthGrid->addLayout(legend, 3, 0, 1, 6);
-    layout->addLayout(monthGrid);
+    return monthGrid;
+}
 
+QLayout* FixedChargeGenerationScreen::buildRemarkRow()
+{
     auto* remarkRow = new QHBoxLayout;
     remarkRow->addWidget(new QLabel(QStringLiteral("收费单据备注"), this));
     remark_ = new QLineEdit(this);
@@ -143,12 +163,9 @@ FixedChargeGenerationScreen::FixedChargeGenerationScreen(AppContext& ctx, QWidge
     auto* cancel = button("cancel", QStringLiteral("取消"), this);
     remarkRow->addWidget(ok);
     remarkRow->addWidget(cancel);
-    layout->addLayout(remarkRow);
     connect(ok, &QPushButton::clicked, this, &FixedChargeGenerationScreen::generateBills);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    new Blinker(itemPrompt_, [this] { return item() == nullptr; });
-    hook_ = new ActivationHook(this, [this] { onActive(); });
+    return remarkRow;
 }
 
 FixedChargeGenerationScreen::~FixedChargeGenerationScreen() = default;

@@ -53,6 +53,17 @@ FixedChargeOverviewScreen::FixedChargeOverviewScreen(AppContext& ctx, QWidget* p
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(screenHeading(QStringLiteral("固定类收费预览及收取"), this));
+    layout->addWidget(buildRange());
+    layout->addWidget(buildResidentButtons());
+    layout->addWidget(buildCounts());
+    layout->addLayout(buildButtons());
+
+    new Blinker(itemPrompt_, [this] { return !itemChosen(); });
+    hook_ = new ActivationHook(this, [this] { onActive(); });
+}
+
+QWidget* FixedChargeOverviewScreen::buildRange()
+{
     auto* rangeGroup = new QGroupBox(QStringLiteral("范围和条件"), this);
     auto* rangeLayout = new QVBoxLayout(rangeGroup);
     range_ = new RangeChoice(overviewPolicy(), rangeGroup);
@@ -71,8 +82,11 @@ FixedChargeOverviewScreen::FixedChargeOverviewScreen(AppContext& ctx, QWidget* p
     itemRow->addWidget(new QLabel(QStringLiteral("结果预览："), rangeGroup));
     itemRow->addWidget(preview_, 2);
     rangeLayout->addLayout(itemRow);
-    layout->addWidget(rangeGroup);
+    return rangeGroup;
+}
 
+QWidget* FixedChargeOverviewScreen::buildResidentButtons()
+{
     auto* buttonsGroup = new QGroupBox(QStringLiteral("交费情况一览"), this);
     auto* grid = new QGridLayout(buttonsGroup);
     for (int i = 0; i < kPageSize; ++i) {
@@ -82,8 +96,11 @@ FixedChargeOverviewScreen::FixedChargeOverviewScreen(AppContext& ctx, QWidget* p
         grid->addWidget(b, i / 5, i % 5);
         residents_[std::size_t(i)] = b;
     }
-    layout->addWidget(buttonsGroup);
+    return buttonsGroup;
+}
 
+QWidget* FixedChargeOverviewScreen::buildCounts()
+{
     auto* countsGroup = new QGroupBox(QStringLiteral("小计"), this);
     auto* countsGrid = new QGridLayout(countsGroup);
     const std::array<const char*, 8> names{"pageUnpaid", "pagePaid", "pagePartly", "stopped",
@@ -100,8 +117,11 @@ FixedChargeOverviewScreen::FixedChargeOverviewScreen(AppContext& ctx, QWidget* p
         countsGrid->addWidget(new QLabel(captions[i], countsGroup), int(i / 4), int(i % 4) * 2);
         countsGrid->addWidget(counts_[i], int(i / 4), int(i % 4) * 2 + 1);
     }
-    layout->addWidget(countsGroup);
+    return countsGroup;
+}
 
+QLayout* FixedChargeOverviewScreen::buildButtons()
+{
     auto* buttons = new QHBoxLayout;
     previous_ = button("previous", QStringLiteral("上一页"), this);
     next_ = button("next", QStringLiteral("下一页"), this);
@@ -110,7 +130,6 @@ FixedChargeOverviewScreen::FixedChargeOverviewScreen(AppContext& ctx, QWidget* p
     auto* close = button("close", QStringLiteral("关 闭"), this);
     for (QPushButton* b : {previous_, next_, print, exportButton, close})
         buttons->addWidget(b);
-    layout->addLayout(buttons);
     connect(previous_, &QPushButton::clicked, this, [this] {
         if (overview_ && overview_->back())
             showPage();
@@ -132,9 +151,7 @@ FixedChargeOverviewScreen::FixedChargeOverviewScreen(AppContext& ctx, QWidget* p
         exportMenu_->addAction(listingCaption(l).replace(QStringLiteral("打印"), QStringLiteral("导出")), this,
                                [this, l] { exportListing(l); });
     connect(exportButton, &QPushButton::clicked, this, [this] { exportMenu_->popup(QCursor::pos()); });
-
-    new Blinker(itemPrompt_, [this] { return !itemChosen(); });
-    hook_ = new ActivationHook(this, [this] { onActive(); });
+    return buttons;
 }
 
 FixedChargeOverviewScreen::~FixedChargeOverviewScreen() = default;

@@ -82,9 +82,29 @@ MeterReadingScreen::MeterReadingScreen(AppContext& ctx, QWidget* parent)
     ctx.db.table(QStringLiteral("zhzl")).index({u"住户编号"});
     ctx.db.table(QStringLiteral("new")).index({u"住户编号", u"项目"});
 
+    buildBoxes();
+    QLayout* form = layOutForm();
+    buildInfoPanel();
+    buildSmartFillPanel();
+    setTabOrderOfBoxes();
+
+    layOutWindow(form);
+    connectBoxes();
+
+    community_->setText(ctx.login.xqh);
+    buildMeterList(ctx.login.xqh);
+    code_->setFocus(Qt::OtherFocusReason);
+    hook_ = new ActivationHook(this, [this] { onActive(); });
+    adjustSize();
+}
+
+MeterReadingScreen::~MeterReadingScreen() = default;
+
+void MeterReadingScreen::buildBoxes()
+{
     community_ = digitBox("community", 2, this);
     code_ = digitBox("residentCode", 7, this);
-    pick_ = makePickerButton(ctx.db.programDir(), this);
+    pick_ = makePickerButton(ctx_.db.programDir(), this);
     pick_->setToolTip(QStringLiteral("住户选择器"));
     name_ = lineBox("name", this);
     building_ = digitBox("building", 2, this);
@@ -98,7 +118,7 @@ MeterReadingScreen::MeterReadingScreen(AppContext& ctx, QWidget* parent)
     price_ = numberBox("price", 5, this);
     reading_ = numberBox("reading", 7, this);
     remarkBox_ = lineBox("remark", this);
-    builder_ = makePickerButton(ctx.db.programDir(), this);
+    builder_ = makePickerButton(ctx_.db.programDir(), this);
     builder_->setObjectName(QStringLiteral("remarkBuilder"));
     builder_->setToolTip(QStringLiteral("备注说明生成器"));
     number_ = lineBox("readingNumber", this);
@@ -107,7 +127,10 @@ MeterReadingScreen::MeterReadingScreen(AppContext& ctx, QWidget* parent)
     cancel_ = button("cancel", QStringLiteral("取消"), this, EnterPresses::No);
     smartFill_ = checkBox("smartFill", QStringLiteral("智能填写"), false, this);
     info_ = checkBox("info", QStringLiteral("相关信息"), true, this);
+}
 
+QLayout* MeterReadingScreen::layOutForm()
+{
     const auto label = [this](const char16_t* text) { return new QLabel(QString::fromUtf16(text), this); };
     auto* boxes = new QGridLayout;
     const auto row = [&](int r, const char16_t* caption, std::initializer_list<QWidget*> parts) {
@@ -133,15 +156,16 @@ MeterReadingScreen::MeterReadingScreen(AppContext& ctx, QWidget* parent)
     actions->addWidget(save_);
     actions->addWidget(cancel_);
 
-    buildInfoPanel();
-    buildSmartFillPanel();
-    setTabOrderOfBoxes();
-
     auto* form = new QVBoxLayout;
     form->addLayout(boxes);
     form->addSpacing(8);
     form->addLayout(actions);
     form->addStretch(1);
+    return form;
+}
+
+void MeterReadingScreen::layOutWindow(QLayout* form)
+{
     auto* side = new QVBoxLayout;
     side->addWidget(infoPanel_);
     side->addWidget(panel_);
@@ -156,7 +180,10 @@ MeterReadingScreen::MeterReadingScreen(AppContext& ctx, QWidget* parent)
     layout->addWidget(screenHeading(QStringLiteral("抄表数据录入"), this));
     layout->addSpacing(12);
     layout->addLayout(body);
+}
 
+void MeterReadingScreen::connectBoxes()
+{
     connect(code_, &QLineEdit::textEdited, this, &MeterReadingScreen::codeTyped);
     connect(meters_, &QComboBox::activated, this, &MeterReadingScreen::refreshMeter);
     for (QLineEdit* b : {share_, price_, reading_})
@@ -174,15 +201,7 @@ MeterReadingScreen::MeterReadingScreen(AppContext& ctx, QWidget* parent)
     for (QWidget* w : std::initializer_list<QWidget*>{community_, code_, building_, unit_, room_, meters_, share_,
                                                       price_, remarkBox_, builder_, number_})
         w->installEventFilter(this);
-
-    community_->setText(ctx.login.xqh);
-    buildMeterList(ctx.login.xqh);
-    code_->setFocus(Qt::OtherFocusReason);
-    hook_ = new ActivationHook(this, [this] { onActive(); });
-    adjustSize();
 }
-
-MeterReadingScreen::~MeterReadingScreen() = default;
 
 void MeterReadingScreen::buildInfoPanel()
 {

@@ -69,6 +69,30 @@ PaymentHistoryScreen::PaymentHistoryScreen(AppContext& ctx, QWidget* parent, con
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(screenHeading(QStringLiteral("交费记录查询"), this));
 
+    layout->addWidget(buildConditions());
+    buildReceiptList(layout);
+    layout->addWidget(buildReceiptDetail(), 2);
+    layout->addLayout(buildActions());
+    connect(receiptList_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &PaymentHistoryScreen::showChosen);
+
+    resize(1000, 700);
+    try {
+        fillChoices();
+        since_ = history::recordsSince(ctx_.db);
+    } catch (const StoreError& e) {
+        tell(e.message());
+    }
+    showSince();
+    const QDate today = ctx_.platform.today();
+    // A resident's history reaches back to the first record; the day's receipts are today's.
+    resident_->setText(resident.trimmed());
+    from_->setText((resident.trimmed().isEmpty() || !since_ ? today : std::min(*since_, today)).toString(kDayFormat));
+    to_->setText(today.toString(kDayFormat));
+    search();
+}
+
+QWidget* PaymentHistoryScreen::buildConditions()
+{
     auto* conditions = new QGroupBox(QStringLiteral("查询条件"), this);
     auto* grid = new QGridLayout(conditions);
     from_ = lineBox("fromDate", conditions);
@@ -100,8 +124,12 @@ PaymentHistoryScreen::PaymentHistoryScreen(AppContext& ctx, QWidget* parent, con
     grid->addWidget(state_, 1, 3);
     grid->addWidget(find, 1, 5);
     grid->setColumnStretch(6, 1);
-    layout->addWidget(conditions);
+    connect(find, &QPushButton::clicked, this, &PaymentHistoryScreen::search);
+    return conditions;
+}
 
+void PaymentHistoryScreen::buildReceiptList(QVBoxLayout* layout)
+{
     sinceLabel_ = new QLabel(this);
     sinceLabel_->setObjectName(QStringLiteral("recordsSince"));
     layout->addWidget(sinceLabel_);
@@ -114,7 +142,10 @@ PaymentHistoryScreen::PaymentHistoryScreen(AppContext& ctx, QWidget* parent, con
     totals_ = new QLabel(this);
     totals_->setObjectName(QStringLiteral("totals"));
     layout->addWidget(totals_);
+}
 
+QWidget* PaymentHistoryScreen::buildReceiptDetail()
+{
     auto* chosenBox = new QGroupBox(QStringLiteral("收据明细"), this);
     auto* chosenLayout = new QVBoxLayout(chosenBox);
     lines_ = makeReceiptLineModel(this);
@@ -129,8 +160,11 @@ PaymentHistoryScreen::PaymentHistoryScreen(AppContext& ctx, QWidget* parent, con
     detail_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     chosenLayout->addWidget(lineList_, 1);
     chosenLayout->addWidget(detail_);
-    layout->addWidget(chosenBox, 2);
+    return chosenBox;
+}
 
+QLayout* PaymentHistoryScreen::buildActions()
+{
     QPushButton* reprint = button("reprint", QStringLiteral("补打收据"), this, EnterPresses::No);
     QPushButton* voiding = button("void", QStringLiteral("作废"), this, EnterPresses::No);
     QPushButton* exportButton = makeExportButton(ctx_, this, QStringLiteral("交费记录查询"), [this] {
@@ -145,28 +179,10 @@ PaymentHistoryScreen::PaymentHistoryScreen(AppContext& ctx, QWidget* parent, con
         b->setMinimumWidth(100);
         actions->addWidget(b);
     }
-    layout->addLayout(actions);
-
-    connect(find, &QPushButton::clicked, this, &PaymentHistoryScreen::search);
     connect(reprint, &QPushButton::clicked, this, &PaymentHistoryScreen::reprintChosen);
     connect(voiding, &QPushButton::clicked, this, &PaymentHistoryScreen::voidChosen);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    connect(receiptList_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &PaymentHistoryScreen::showChosen);
-
-    resize(1000, 700);
-    try {
-        fillChoices();
-        since_ = history::recordsSince(ctx_.db);
-    } catch (const StoreError& e) {
-        tell(e.message());
-    }
-    showSince();
-    const QDate today = ctx_.platform.today();
-    // A resident's history reaches back to the first record; the day's receipts are today's.
-    resident_->setText(resident.trimmed());
-    from_->setText((resident.trimmed().isEmpty() || !since_ ? today : std::min(*since_, today)).toString(kDayFormat));
-    to_->setText(today.toString(kDayFormat));
-    search();
+    return actions;
 }
 
 void PaymentHistoryScreen::fillChoices()

@@ -58,19 +58,37 @@ PaymentStatusScreen::PaymentStatusScreen(AppContext& ctx, QWidget* parent) : QDi
     connect(range_, &RangeChoice::chosen, this, &PaymentStatusScreen::onChosen);
     layout->addWidget(range_);
 
+    layout->addLayout(buildConditions());
+
+    QWidget* overview = buildResidentButtons();
+    QWidget* counts = buildCounts();
+    auto* middle = new QHBoxLayout;
+    middle->addWidget(overview, 1);
+    middle->addWidget(counts);
+    layout->addLayout(middle, 1);
+
+    layout->addLayout(buildActions());
+
+    hook_ = new ActivationHook(this, [this] { onActive(); });
+}
+
+QLayout* PaymentStatusScreen::buildConditions()
+{
     // The item box: the entry "number + name" shown in the box, number and name in its list.
     items_ = new ItemCombo("itemChoice", this);
     connect(items_, &QComboBox::currentIndexChanged, this, &PaymentStatusScreen::onItemChosen);
-    summary_ = readOnlyBox("summary", this);
-    summary_->setFocusPolicy(Qt::NoFocus);
+    summary_ = readOnlyBox("summary", this, Qt::NoFocus);
     auto* conditions = new QHBoxLayout;
     conditions->addWidget(new QLabel(QStringLiteral("收费项目过滤："), this));
     conditions->addWidget(items_);
     conditions->addSpacing(20);
     conditions->addWidget(new QLabel(QStringLiteral("结果预览："), this));
     conditions->addWidget(summary_, 1);
-    layout->addLayout(conditions);
+    return conditions;
+}
 
+QWidget* PaymentStatusScreen::buildResidentButtons()
+{
     auto* overview = new QGroupBox(QStringLiteral("交费情况一览"), this);
     auto* grid = new QGridLayout(overview);
     for (int i = 0; i < PaymentStatus::kPerPage; ++i) {
@@ -81,7 +99,11 @@ PaymentStatusScreen::PaymentStatusScreen(AppContext& ctx, QWidget* parent) : QDi
         grid->addWidget(b, i / 5, i % 5);
         residents_[std::size_t(i)] = b;
     }
+    return overview;
+}
 
+QWidget* PaymentStatusScreen::buildCounts()
+{
     auto* counts = new QGroupBox(QStringLiteral("小计"), this);
     auto* form = new QGridLayout(counts);
     unpaidOnPage_ = countBox("unpaidOnPage", widest::count, counts);
@@ -100,11 +122,11 @@ PaymentStatusScreen::PaymentStatusScreen(AppContext& ctx, QWidget* parent) : QDi
         form->addWidget(new QLabel(QString::fromUtf16(rows[i].first), counts), i, 0);
         form->addWidget(rows[i].second, i, 1);
     }
-    auto* middle = new QHBoxLayout;
-    middle->addWidget(overview, 1);
-    middle->addWidget(counts);
-    layout->addLayout(middle, 1);
+    return counts;
+}
 
+QLayout* PaymentStatusScreen::buildActions()
+{
     previous_ = button("previousPage", QStringLiteral("上一页"), this);
     next_ = button("nextPage", QStringLiteral("下一页"), this);
     QPushButton* print = button("printArrears", QStringLiteral("打印欠费住户"), this);
@@ -128,9 +150,7 @@ PaymentStatusScreen::PaymentStatusScreen(AppContext& ctx, QWidget* parent) : QDi
     actions->addWidget(byHousehold_);
     for (QPushButton* b : {print, exportArrears, close})
         actions->addWidget(b);
-    layout->addLayout(actions);
-
-    hook_ = new ActivationHook(this, [this] { onActive(); });
+    return actions;
 }
 
 PaymentStatusScreen::~PaymentStatusScreen() = default;

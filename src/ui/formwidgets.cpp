@@ -70,6 +70,15 @@ QComboBox* comboBox(const char* name, QWidget* parent)
     return box;
 }
 
+QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (QWidget* b : buttons)
+        row->addWidget(b);
+    return row;
+}
+
 QString widest::decimal(int digits, int decimals, bool minus)
 {
     return (minus ? QStringLiteral("-") : QString()) + QString(digits, QLatin1Char('9')) + QLatin1Char('.')

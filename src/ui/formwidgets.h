@@ -7,6 +7,7 @@
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -27,6 +28,9 @@ QPushButton* button(const char* name, const QString& caption, QWidget* parent,
 // A box that shows a value and takes no typing.
 QLineEdit* readOnlyBox(const char* name, QWidget* parent, Qt::FocusPolicy focus = Qt::StrongFocus);
 QComboBox* comboBox(const char* name, QWidget* parent);
+
+// A row of buttons at its right end.
+QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons);
 
 // One row of an entry form: `caption` in the grid's first column, the row's boxes side by side
 // in the second.
