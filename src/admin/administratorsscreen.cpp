@@ -1,5 +1,6 @@
 #include "administratorsscreen.h"
 
+#include "ui/formwidgets.h"
 #include "ui/entermoveson.h"
 #include "platform/platform.h"
 #include "session/appcontext.h"
@@ -77,9 +78,7 @@ AdministratorsScreen::AdministratorsScreen(AppContext& ctx, QWidget* parent)
     type_->setObjectName(QStringLiteral("typeBox"));
     form->addRow(QStringLiteral("管理员类型"), type_);
     password_ = masked(box("passwordBox", u"管理员密码"));
-    passwordButton_ = new QPushButton(QStringLiteral("更改密码"), basic);
-    passwordButton_->setObjectName(QStringLiteral("passwordButton"));
-    passwordButton_->setAutoDefault(false);
+    passwordButton_ = button("passwordButton", QStringLiteral("更改密码"), basic, EnterPresses::No);
     form->addRow(QString(), passwordButton_);
     newPassword_ = masked(box("newPasswordBox", u"输入新密码", &newPasswordLabel_));
     confirmation_ = masked(box("confirmationBox", u"确认新密码", &confirmationLabel_));

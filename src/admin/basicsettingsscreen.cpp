@@ -34,6 +34,31 @@ BasicSettingsScreen::BasicSettingsScreen(AppContext& ctx, QWidget* parent) : QDi
     const QString focusGrey = QStringLiteral("QComboBox:focus { background-color: rgb(240, 239, 245); }");
     setStyleSheet(focusGrey);
 
+    buildStartOptions();
+    QLayout* receipt = buildReceiptForm();
+    QLayout* buttons = buildButtons();
+
+    auto* root = new QVBoxLayout(this);
+    // The window keeps one size: the auto-login panel keeps its place while it is hidden.
+    root->setSizeConstraint(QLayout::SetFixedSize);
+    keepPlaceWhenHidden(autoPanel_);
+    root->addWidget(screenHeading(QStringLiteral("系统基本设置"), this));
+    root->addWidget(autoLogin_);
+    root->addWidget(autoPanel_);
+    root->addWidget(checkResolution_);
+    root->addWidget(rotate_);
+    root->addLayout(receipt);
+    root->addLayout(buttons);
+
+    showSettings();
+
+    // Typing drops the stored credential the mask stood for.
+    connect(password_, &QLineEdit::textEdited, this, [this] { credentialKept_ = false; });
+    connect(autoLogin_, &QCheckBox::toggled, autoPanel_, &QWidget::setVisible);
+}
+
+void BasicSettingsScreen::buildStartOptions()
+{
     autoLogin_ = new QCheckBox(QStringLiteral("自动登陆"), this);
     autoLogin_->setObjectName(QStringLiteral("autoLoginBox"));
     autoPanel_ = new QWidget(this);
@@ -41,7 +66,7 @@ BasicSettingsScreen::BasicSettingsScreen(AppContext& ctx, QWidget* parent) : QDi
     auto* autoForm = new QFormLayout(autoPanel_);
     community_ = new QComboBox(autoPanel_);
     community_->setObjectName(QStringLiteral("communityBox"));
-    const Table& xq = ctx.db.table(QStringLiteral("xq"));
+    const Table& xq = ctx_.db.table(QStringLiteral("xq"));
     xq.scan([&](const RecordView& r) { community_->addItem(r.text(xq.field(u"小区名"))); });
     userName_ = new QLineEdit(autoPanel_);
     userName_->setObjectName(QStringLiteral("userNameBox"));
@@ -56,6 +81,10 @@ BasicSettingsScreen::BasicSettingsScreen(AppContext& ctx, QWidget* parent) : QDi
     checkResolution_->setObjectName(QStringLiteral("checkResolutionBox"));
     rotate_ = new QCheckBox(QStringLiteral("每次启动时自动更换背景"), this);
     rotate_->setObjectName(QStringLiteral("rotateBox"));
+}
+
+QLayout* BasicSettingsScreen::buildReceiptForm()
+{
     auto* receipt = new QFormLayout;
     lines_ = new QLineEdit(this);
     lines_->setObjectName(QStringLiteral("linesBox"));
@@ -68,30 +97,27 @@ BasicSettingsScreen::BasicSettingsScreen(AppContext& ctx, QWidget* parent) : QDi
     receipt->addRow(QStringLiteral("收费单默认打印条数："), lines_);
     receipt->addRow(QStringLiteral("打印收费单标题："), title_);
     receipt->addRow(QStringLiteral("收费单使用纸型："), paper_);
+    return receipt;
+}
 
-    auto* background = button("backgroundButton", QStringLiteral("换个背景"), this);
-    auto* ok = button("okButton", QStringLiteral("确定"), this);
-    auto* cancel = button("cancelButton", QStringLiteral("取消"), this);
-    for (QPushButton* b : {background, ok, cancel})
-        b->setAutoDefault(false);
+QLayout* BasicSettingsScreen::buildButtons()
+{
+    auto* background = button("backgroundButton", QStringLiteral("换个背景"), this, EnterPresses::No);
+    auto* ok = button("okButton", QStringLiteral("确定"), this, EnterPresses::No);
+    auto* cancel = button("cancelButton", QStringLiteral("取消"), this, EnterPresses::No);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(background);
     buttons->addStretch();
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
+    connect(background, &QPushButton::clicked, this, &BasicSettingsScreen::nextBackground);
+    connect(ok, &QPushButton::clicked, this, &BasicSettingsScreen::confirm);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    return buttons;
+}
 
-    auto* root = new QVBoxLayout(this);
-    // The window keeps one size: the auto-login panel keeps its place while it is hidden.
-    root->setSizeConstraint(QLayout::SetFixedSize);
-    keepPlaceWhenHidden(autoPanel_);
-    root->addWidget(screenHeading(QStringLiteral("系统基本设置"), this));
-    root->addWidget(autoLogin_);
-    root->addWidget(autoPanel_);
-    root->addWidget(checkResolution_);
-    root->addWidget(rotate_);
-    root->addLayout(receipt);
-    root->addLayout(buttons);
-
+void BasicSettingsScreen::showSettings()
+{
     const SettingsForm f = settings_.read();
     autoLogin_->setChecked(f.autoLogin);
     autoPanel_->setVisible(f.autoLogin);
@@ -105,13 +131,6 @@ BasicSettingsScreen::BasicSettingsScreen(AppContext& ctx, QWidget* parent) : QDi
     lines_->setText(f.lines);
     title_->setText(f.title);
     paper_->setCurrentIndex(paper_->findText(f.paper));
-
-    // Typing drops the stored credential the mask stood for.
-    connect(password_, &QLineEdit::textEdited, this, [this] { credentialKept_ = false; });
-    connect(autoLogin_, &QCheckBox::toggled, autoPanel_, &QWidget::setVisible);
-    connect(background, &QPushButton::clicked, this, &BasicSettingsScreen::nextBackground);
-    connect(ok, &QPushButton::clicked, this, &BasicSettingsScreen::confirm);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void BasicSettingsScreen::confirm()

@@ -5,6 +5,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLayout;
 class QLineEdit;
 class QWidget;
 
@@ -20,6 +21,12 @@ public:
     explicit BasicSettingsScreen(AppContext& ctx, QWidget* parent = nullptr);
 
 private:
+    // The parts of the window, from the top: the auto-login and start-up options, the
+    // receipt's settings, the buttons.
+    void buildStartOptions();
+    QLayout* buildReceiptForm();
+    QLayout* buildButtons();
+    void showSettings();   // the stored settings in the boxes
     void confirm();
     void nextBackground();
 

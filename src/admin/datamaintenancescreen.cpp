@@ -2,6 +2,7 @@
 
 #include "backup.h"
 
+#include "ui/formwidgets.h"
 #include "ui/screenheading.h"
 #include "platform/busydialog.h"
 #include "platform/platform.h"
@@ -32,14 +33,6 @@ QString& lastChoice()
     return dir;
 }
 
-QPushButton* button(const char* name, const QString& text, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 bool asked(AppContext& ctx, QWidget* parent, const QString& text, const QString& title)
 {
     return ctx.platform.message(parent, MessageBox{text, title, MessageBox::Icon::Question,
@@ -57,8 +50,8 @@ DataMaintenanceScreen::DataMaintenanceScreen(AppContext& ctx, QWidget* parent) :
     pages->setUsesScrollButtons(false);   // both page names in full, never behind arrows
     auto* archive = new QWidget(pages);
     auto* archiveLayout = new QVBoxLayout(archive);
-    auto* backUpButton = button("backupButton", QStringLiteral("备份所有数据"), archive);
-    auto* restoreButton = button("restoreButton", QStringLiteral("恢复所有数据"), archive);
+    auto* backUpButton = button("backupButton", QStringLiteral("备份所有数据"), archive, EnterPresses::No);
+    auto* restoreButton = button("restoreButton", QStringLiteral("恢复所有数据"), archive, EnterPresses::No);
     archiveLayout->addWidget(backUpButton);
     archiveLayout->addWidget(restoreButton);
     archiveLayout->addStretch();
@@ -72,11 +65,11 @@ DataMaintenanceScreen::DataMaintenanceScreen(AppContext& ctx, QWidget* parent) :
         resetLayout->addWidget(b);
         boxes_[std::size_t(i)] = b;
     }
-    auto* resetButton = button("resetButton", QStringLiteral("确定清空先中项目"), resetPage);
+    auto* resetButton = button("resetButton", QStringLiteral("确定清空先中项目"), resetPage, EnterPresses::No);
     resetLayout->addWidget(resetButton);
     pages->addTab(resetPage, QStringLiteral("系统数据初始化"));
 
-    auto* back = button("backButton", QStringLiteral("返回"), this);
+    auto* back = button("backButton", QStringLiteral("返回"), this, EnterPresses::No);
     auto* root = new QVBoxLayout(this);
     root->addWidget(screenHeading(QStringLiteral("数据维护"), this));
     root->addWidget(pages);

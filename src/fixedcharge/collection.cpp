@@ -40,11 +40,11 @@ DetailOpening openDetail(Database& db, const QString& resident, const QString& i
 std::optional<CollectionRefusal> checkCollection(const CollectionForm& form)
 {
     if (form.ticked.none())
-        return CollectionRefusal{QStringLiteral("你选择的范围有误,请重新选择!"), CollectionBox::None};
+        return CollectionRefusal{QStringLiteral("你选择的范围有误,请重新选择!"), CollectionBox::None, kDetailTitle};
     if (form.remark.trimmed().isEmpty())
-        return CollectionRefusal{QStringLiteral("备注说明不能为空! 请重新输入"), CollectionBox::Remark};
+        return CollectionRefusal{QStringLiteral("备注说明不能为空! 请重新输入"), CollectionBox::Remark, kDetailTitle};
     if (form.amount <= Money())
-        return CollectionRefusal{QStringLiteral("收取费用数值错误! 请重新设置"), CollectionBox::Amount};
+        return CollectionRefusal{QStringLiteral("收取费用数值错误! 请重新设置"), CollectionBox::Amount, kDetailTitle};
     return std::nullopt;
 }
 
@@ -58,12 +58,12 @@ std::variant<CollectionRefusal, Collected> collect(Database& db, const Collectio
 {
     const Table& zhzl = db.table(QStringLiteral("zhzl"));
     if (zhzl.liveCount() == 0)
-        return CollectionRefusal{kNoResidents, CollectionBox::None, QString()};
+        return CollectionRefusal{kNoResidents, CollectionBox::None};
     const QString resident = c.resident.trimmed();
     const auto found = zhzl.index({u"小区号", u"栋号", u"单元", u"房号"})
                            .first({resident.mid(0, 2), resident.mid(2, 2), resident.mid(4, 2), resident.mid(6, 3)});
     if (!found)
-        return CollectionRefusal{kNoneInRange, CollectionBox::None, QString()};
+        return CollectionRefusal{kNoneInRange, CollectionBox::None};
     const QString name = zhzl.at(*found).text(zhzl.field(u"姓名"));
     const QString billed = zhzl.at(*found).text(zhzl.field(u"住户编号"));   // the bill's resident, as zhzl has it
 
@@ -71,7 +71,7 @@ std::variant<CollectionRefusal, Collected> collect(Database& db, const Collectio
     MonthRows rows(db);
     const auto recno = rows.find(resident, c.item);
     if (!recno)
-        return CollectionRefusal{QStringLiteral("没有找到该住户本年度该项目的交费月份记录,不能收费!")};
+        return CollectionRefusal{QStringLiteral("没有找到该住户本年度该项目的交费月份记录,不能收费!"), CollectionBox::None, kDetailTitle};
     Row row = rows.table().read(*recno);
     bool stale = false;
     std::vector<int> ticked;
@@ -81,7 +81,7 @@ std::variant<CollectionRefusal, Collected> collect(Database& db, const Collectio
         stale = stale || !cell || cell->trimmed() != MonthRows::kUnpaid;
     });
     if (stale)
-        return CollectionRefusal{QStringLiteral("所选月份中已有交费记录,请关闭本窗口后重新查询再交费!")};
+        return CollectionRefusal{QStringLiteral("所选月份中已有交费记录,请关闭本窗口后重新查询再交费!"), CollectionBox::None, kDetailTitle};
     rows.setMonths(row, ticked, MonthRows::kPaid);
 
     Table& sfd = db.table(QStringLiteral("sfd"));
@@ -89,7 +89,7 @@ std::variant<CollectionRefusal, Collected> collect(Database& db, const Collectio
     try {
         number = BillNumbers(db, today, c.item).next(resident, name);
     } catch (const StoreError& e) {
-        return CollectionRefusal{e.message()};
+        return CollectionRefusal{e.message(), CollectionBox::None, kDetailTitle};
     }
     UnitOfWork unit(db);
     queries::appendBill(unit, sfd, billRow(sfd, {number, billed, name, c.charge, c.remark, c.price, c.amount, today}));

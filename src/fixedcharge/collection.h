@@ -2,6 +2,7 @@
 #include "chargerules.h"
 #include "months.h"
 
+#include "session/refusal.h"
 #include "store/decimal.h"
 #include "store/money.h"
 
@@ -41,12 +42,7 @@ struct CollectionForm {
     Money amount;
 };
 enum class CollectionBox { None, Remark, Amount };
-struct CollectionRefusal {
-    QString message;
-    CollectionBox box = CollectionBox::None;
-    QString title = QStringLiteral("系统提示");   // empty: the default title
-    bool operator==(const CollectionRefusal&) const = default;
-};
+using CollectionRefusal = Refusal<CollectionBox>;
 // The checks before the confirmation, in screen order.
 std::optional<CollectionRefusal> checkCollection(const CollectionForm& form);
 // "确认要对" + name + "收取" + whole yuan + "元的" + charge + "吗?"

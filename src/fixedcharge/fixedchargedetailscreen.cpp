@@ -26,10 +26,11 @@ using namespace fixedcharge;
 
 namespace {
 
-QLineEdit* readOnly(const QString& text, QWidget* parent)
+// A read-only box that shows one value of the opening.
+QLineEdit* shown(const QString& text, QWidget* parent)
 {
-    auto* e = new QLineEdit(text, parent);
-    e->setReadOnly(true);
+    QLineEdit* e = readOnlyBox("", parent);
+    e->setText(text);
     return e;
 }
 
@@ -47,35 +48,56 @@ FixedChargeDetailScreen::FixedChargeDetailScreen(AppContext& ctx, const QString&
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(screenHeading(QStringLiteral("固定类收费明细及收取"), this));
 
+    layout->addLayout(buildOpening());
+    layout->addWidget(buildYear());
+    layout->addLayout(buildCollection());
+    layout->addLayout(buildLegend());
+
+    for (int m = 1; m <= 12; ++m) {
+        months_[std::size_t(m - 1)]->setEnabled(!ticks_.monthLocked(m));
+        months_[std::size_t(m - 1)]->setStyleSheet(lookStyle(ticks_.monthLook(m)));
+    }
+    for (std::size_t i = 0; i < kPeriods.size(); ++i) {
+        periods_[i]->setEnabled(!ticks_.periodLocked(kPeriods[i]));
+        periods_[i]->setStyleSheet(lookStyle(ticks_.periodLook(kPeriods[i])));
+    }
+    hook_ = new ActivationHook(this, [this] { onActive(); });
+}
+
+QLayout* FixedChargeDetailScreen::buildOpening()
+{
     const DetailItem item = opening_.item.value_or(DetailItem{});
     auto* itemGroup = new QGroupBox(QStringLiteral("当前项目"), this);
     auto* itemForm = new QFormLayout(itemGroup);
-    itemForm->addRow(QStringLiteral("项目编号:"), readOnly(item.number, itemGroup));
-    itemForm->addRow(QStringLiteral("收费名称:"), readOnly(item.name, itemGroup));
-    itemForm->addRow(QStringLiteral("收费类别:"), readOnly(item.kind, itemGroup));
-    auto* price = readOnly(item.price.toString(), itemGroup);
+    itemForm->addRow(QStringLiteral("项目编号:"), shown(item.number, itemGroup));
+    itemForm->addRow(QStringLiteral("收费名称:"), shown(item.name, itemGroup));
+    itemForm->addRow(QStringLiteral("收费类别:"), shown(item.kind, itemGroup));
+    auto* price = shown(item.price.toString(), itemGroup);
     price->setObjectName(QStringLiteral("itemPrice"));
     holdWhole(price, widest::decimal(4, 2));   // sfxm.金额单价 is N7.2
     itemForm->addRow(QStringLiteral("金额单价:"), price);
-    itemForm->addRow(QStringLiteral("使用公式:"), readOnly(item.formula, itemGroup));
+    itemForm->addRow(QStringLiteral("使用公式:"), shown(item.formula, itemGroup));
 
     const DetailResident resident = opening_.resident.value_or(DetailResident{});
     auto* residentGroup = new QGroupBox(QStringLiteral("住户"), this);
     auto* residentForm = new QFormLayout(residentGroup);
-    residentForm->addRow(QStringLiteral("住户姓名:"), readOnly(resident.name, residentGroup));
-    auto* address = readOnly(resident.address, residentGroup);
+    residentForm->addRow(QStringLiteral("住户姓名:"), shown(resident.name, residentGroup));
+    auto* address = shown(resident.address, residentGroup);
     address->setMinimumWidth(220);
     residentForm->addRow(QStringLiteral("住户地地址:"), address);
-    auto* area = readOnly(resident.area.toString(), residentGroup);
+    auto* area = shown(resident.area.toString(), residentGroup);
     area->setObjectName(QStringLiteral("residentArea"));
     holdWhole(area, widest::decimal(4, 2));   // zhzl.建筑面积 is N7.2
     residentForm->addRow(QStringLiteral("建筑面积:"), area);
     auto* top = new QHBoxLayout;
     top->addWidget(itemGroup);
     top->addWidget(residentGroup);
-    layout->addLayout(top);
+    return top;
+}
 
-    auto* yearGroup = new QGroupBox(ctx.year1 + QStringLiteral("年交费情况"), this);
+QWidget* FixedChargeDetailScreen::buildYear()
+{
+    auto* yearGroup = new QGroupBox(ctx_.year1 + QStringLiteral("年交费情况"), this);
     auto* grid = new QGridLayout(yearGroup);
     grid->addWidget(new QLabel(QStringLiteral("请选择："), yearGroup), 0, 0);
     for (int m = 1; m <= 12; ++m) {
@@ -93,8 +115,12 @@ FixedChargeDetailScreen::FixedChargeDetailScreen(AppContext& ctx, const QString&
         grid->addWidget(box, 3, int(i));
         periods_[i] = box;
     }
-    layout->addWidget(yearGroup);
+    return yearGroup;
+}
 
+QLayout* FixedChargeDetailScreen::buildCollection()
+{
+    const DetailItem item = opening_.item.value_or(DetailItem{});
     auto* form = new QFormLayout;
     remark_ = new QLineEdit(this);
     remark_->setObjectName(QStringLiteral("remark"));
@@ -104,8 +130,11 @@ FixedChargeDetailScreen::FixedChargeDetailScreen(AppContext& ctx, const QString&
     holdWhole(amount_, widest::decimal(9, 2));
     form->addRow(QStringLiteral("备注:"), remark_);
     form->addRow(QStringLiteral("收取费用:"), amount_);
-    layout->addLayout(form);
+    return form;
+}
 
+QLayout* FixedChargeDetailScreen::buildLegend()
+{
     auto* legend = new QHBoxLayout;
     legend->addWidget(new QLabel(QStringLiteral("说明："), this));
     for (const auto& [caption, look] : {std::pair{QStringLiteral("未交费"), BoxLook::Open}, std::pair{QStringLiteral("已交费"), BoxLook::Charged},
@@ -115,25 +144,13 @@ FixedChargeDetailScreen::FixedChargeDetailScreen(AppContext& ctx, const QString&
         legend->addWidget(l);
     }
     legend->addStretch();
-    auto* collect = new QPushButton(QStringLiteral("对所选月份交费"), this);
-    collect->setObjectName(QStringLiteral("collect"));
-    auto* back = new QPushButton(QStringLiteral("返回查询窗口"), this);
-    back->setObjectName(QStringLiteral("back"));
+    auto* collect = button("collect", QStringLiteral("对所选月份交费"), this);
+    auto* back = button("back", QStringLiteral("返回查询窗口"), this);
     legend->addWidget(collect);
     legend->addWidget(back);
-    layout->addLayout(legend);
     connect(collect, &QPushButton::clicked, this, &FixedChargeDetailScreen::collectMonths);
     connect(back, &QPushButton::clicked, this, &QDialog::close);
-
-    for (int m = 1; m <= 12; ++m) {
-        months_[std::size_t(m - 1)]->setEnabled(!ticks_.monthLocked(m));
-        months_[std::size_t(m - 1)]->setStyleSheet(lookStyle(ticks_.monthLook(m)));
-    }
-    for (std::size_t i = 0; i < kPeriods.size(); ++i) {
-        periods_[i]->setEnabled(!ticks_.periodLocked(kPeriods[i]));
-        periods_[i]->setStyleSheet(lookStyle(ticks_.periodLook(kPeriods[i])));
-    }
-    hook_ = new ActivationHook(this, [this] { onActive(); });
+    return legend;
 }
 
 void FixedChargeDetailScreen::onActive()

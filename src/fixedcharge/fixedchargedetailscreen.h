@@ -6,6 +6,7 @@
 #include <array>
 
 class QCheckBox;
+class QLayout;
 class QLineEdit;
 
 namespace tv {
@@ -23,6 +24,11 @@ public:
     FixedChargeDetailScreen(AppContext& ctx, const QString& zhbh, const QString& xmbh, QWidget* parent = nullptr);
 
 private:
+    // The parts of the window, from the top.
+    QLayout* buildOpening();      // the item and the resident opened
+    QWidget* buildYear();         // the month and period ticks
+    QLayout* buildCollection();   // remark and amount
+    QLayout* buildLegend();       // the colours' legend beside the buttons
     void onActive();
     void monthClicked(int month);
     void periodClicked(fixedcharge::Period p);

@@ -52,14 +52,6 @@ RangePolicy generationPolicy()
     return p;
 }
 
-QLineEdit* readOnlyBox(const char* name, QWidget* parent)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setReadOnly(true);
-    return e;
-}
-
 } // namespace
 
 FixedChargeGenerationScreen::FixedChargeGenerationScreen(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
@@ -70,6 +62,17 @@ FixedChargeGenerationScreen::FixedChargeGenerationScreen(AppContext& ctx, QWidge
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(screenHeading(QStringLiteral("固定类收费"), this));
+    buildRange(layout);
+    layout->addLayout(buildItem());
+    layout->addLayout(buildMonths());
+    layout->addLayout(buildRemarkRow());
+
+    new Blinker(itemPrompt_, [this] { return item() == nullptr; });
+    hook_ = new ActivationHook(this, [this] { onActive(); });
+}
+
+void FixedChargeGenerationScreen::buildRange(QVBoxLayout* layout)
+{
     layout->addWidget(new QLabel(QStringLiteral("请选择收费范围"), this));
     range_ = new RangeChoice(generationPolicy(), this);
     range_->setMinimumHeight(170);
@@ -80,7 +83,10 @@ FixedChargeGenerationScreen::FixedChargeGenerationScreen(AppContext& ctx, QWidge
     preview_ = readOnlyBox("preview", this);
     previewRow->addWidget(preview_);
     layout->addLayout(previewRow);
+}
 
+QLayout* FixedChargeGenerationScreen::buildItem()
+{
     auto* itemGrid = new QGridLayout;
     itemPrompt_ = new QLabel(QStringLiteral("请选择收费项目:"), this);
     itemPrompt_->setObjectName(QStringLiteral("itemPrompt"));
@@ -119,8 +125,11 @@ FixedChargeGenerationScreen::FixedChargeGenerationScreen(AppContext& ctx, QWidge
     holdWhole(actual_, widest::decimal(9, 2, true));
     connect(price_, &QLineEdit::textEdited, this, &FixedChargeGenerationScreen::showPricedPreview);
     connect(actual_, &QLineEdit::textEdited, this, &FixedChargeGenerationScreen::showPricedPreview);
-    layout->addLayout(itemGrid);
+    return itemGrid;
+}
 
+QLayout* FixedChargeGenerationScreen::buildMonths()
+{
     auto* monthGrid = new QGridLayout;
     monthGrid->addWidget(new QLabel(QStringLiteral("请选择时间"), this), 0, 0);
     for (int m = 1; m <= 12; ++m) {
@@ -140,25 +149,23 @@ FixedChargeGenerationScreen::FixedChargeGenerationScreen(AppContext& ctx, QWidge
     }
     legend->addStretch();
     monthGrid->addLayout(legend, 3, 0, 1, 6);
-    layout->addLayout(monthGrid);
+    return monthGrid;
+}
 
+QLayout* FixedChargeGenerationScreen::buildRemarkRow()
+{
     auto* remarkRow = new QHBoxLayout;
     remarkRow->addWidget(new QLabel(QStringLiteral("收费单据备注"), this));
     remark_ = new QLineEdit(this);
     remark_->setObjectName(QStringLiteral("remark"));
     remarkRow->addWidget(remark_);
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("generate"));
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("cancel"));
+    auto* ok = button("generate", QStringLiteral("确定"), this);
+    auto* cancel = button("cancel", QStringLiteral("取消"), this);
     remarkRow->addWidget(ok);
     remarkRow->addWidget(cancel);
-    layout->addLayout(remarkRow);
     connect(ok, &QPushButton::clicked, this, &FixedChargeGenerationScreen::generateBills);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    new Blinker(itemPrompt_, [this] { return item() == nullptr; });
-    hook_ = new ActivationHook(this, [this] { onActive(); });
+    return remarkRow;
 }
 
 FixedChargeGenerationScreen::~FixedChargeGenerationScreen() = default;

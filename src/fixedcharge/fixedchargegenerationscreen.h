@@ -11,8 +11,10 @@
 
 class QCheckBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPlainTextEdit;
+class QVBoxLayout;
 
 namespace tv {
 
@@ -32,6 +34,11 @@ public:
     ~FixedChargeGenerationScreen() override;
 
 private:
+    // The parts of the window, from the top.
+    void buildRange(QVBoxLayout* layout);   // the range lists over the range preview
+    QLayout* buildItem();
+    QLayout* buildMonths();
+    QLayout* buildRemarkRow();              // the remark beside the buttons
     void onActive();
     void onChosen(RangeLevel level);
     void fillItems();

@@ -53,6 +53,17 @@ FixedChargeOverviewScreen::FixedChargeOverviewScreen(AppContext& ctx, QWidget* p
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(screenHeading(QStringLiteral("固定类收费预览及收取"), this));
+    layout->addWidget(buildRange());
+    layout->addWidget(buildResidentButtons());
+    layout->addWidget(buildCounts());
+    layout->addLayout(buildButtons());
+
+    new Blinker(itemPrompt_, [this] { return !itemChosen(); });
+    hook_ = new ActivationHook(this, [this] { onActive(); });
+}
+
+QWidget* FixedChargeOverviewScreen::buildRange()
+{
     auto* rangeGroup = new QGroupBox(QStringLiteral("范围和条件"), this);
     auto* rangeLayout = new QVBoxLayout(rangeGroup);
     range_ = new RangeChoice(overviewPolicy(), rangeGroup);
@@ -65,28 +76,31 @@ FixedChargeOverviewScreen::FixedChargeOverviewScreen(AppContext& ctx, QWidget* p
     items_ = new QComboBox(rangeGroup);
     items_->setObjectName(QStringLiteral("items"));
     connect(items_, &QComboBox::currentIndexChanged, this, &FixedChargeOverviewScreen::compute);
-    preview_ = new QLineEdit(rangeGroup);
-    preview_->setObjectName(QStringLiteral("preview"));
-    preview_->setReadOnly(true);
+    preview_ = readOnlyBox("preview", rangeGroup);
     itemRow->addWidget(itemPrompt_);
     itemRow->addWidget(items_, 1);
     itemRow->addWidget(new QLabel(QStringLiteral("结果预览："), rangeGroup));
     itemRow->addWidget(preview_, 2);
     rangeLayout->addLayout(itemRow);
-    layout->addWidget(rangeGroup);
+    return rangeGroup;
+}
 
+QWidget* FixedChargeOverviewScreen::buildResidentButtons()
+{
     auto* buttonsGroup = new QGroupBox(QStringLiteral("交费情况一览"), this);
     auto* grid = new QGridLayout(buttonsGroup);
     for (int i = 0; i < kPageSize; ++i) {
-        auto* b = new QPushButton(buttonsGroup);
-        b->setObjectName(QStringLiteral("resident%1").arg(i));
+        QPushButton* b = button(qPrintable(QStringLiteral("resident%1").arg(i)), QString(), buttonsGroup);
         b->setVisible(false);
         connect(b, &QPushButton::clicked, this, [this, i] { openResident(i); });
         grid->addWidget(b, i / 5, i % 5);
         residents_[std::size_t(i)] = b;
     }
-    layout->addWidget(buttonsGroup);
+    return buttonsGroup;
+}
 
+QWidget* FixedChargeOverviewScreen::buildCounts()
+{
     auto* countsGroup = new QGroupBox(QStringLiteral("小计"), this);
     auto* countsGrid = new QGridLayout(countsGroup);
     const std::array<const char*, 8> names{"pageUnpaid", "pagePaid", "pagePartly", "stopped",
@@ -98,29 +112,24 @@ FixedChargeOverviewScreen::FixedChargeOverviewScreen(AppContext& ctx, QWidget* p
     const std::array<QString, 8> widestTexts{widest::count, widest::count, widest::count, stopped,
                                              widest::count, widest::count, widest::count, widest::page};
     for (std::size_t i = 0; i < counts_.size(); ++i) {
-        counts_[i] = new QLineEdit(countsGroup);
-        counts_[i]->setObjectName(QString::fromLatin1(names[i]));
-        counts_[i]->setReadOnly(true);
+        counts_[i] = readOnlyBox(names[i], countsGroup);
         holdWhole(counts_[i], widestTexts[i]);
         countsGrid->addWidget(new QLabel(captions[i], countsGroup), int(i / 4), int(i % 4) * 2);
         countsGrid->addWidget(counts_[i], int(i / 4), int(i % 4) * 2 + 1);
     }
-    layout->addWidget(countsGroup);
+    return countsGroup;
+}
 
+QLayout* FixedChargeOverviewScreen::buildButtons()
+{
     auto* buttons = new QHBoxLayout;
-    previous_ = new QPushButton(QStringLiteral("上一页"), this);
-    previous_->setObjectName(QStringLiteral("previous"));
-    next_ = new QPushButton(QStringLiteral("下一页"), this);
-    next_->setObjectName(QStringLiteral("next"));
-    auto* print = new QPushButton(QStringLiteral("打印数据"), this);
-    print->setObjectName(QStringLiteral("print"));
-    auto* exportButton = new QPushButton(QStringLiteral("导出数据"), this);
-    exportButton->setObjectName(QStringLiteral("exportButton"));
-    auto* close = new QPushButton(QStringLiteral("关 闭"), this);
-    close->setObjectName(QStringLiteral("close"));
+    previous_ = button("previous", QStringLiteral("上一页"), this);
+    next_ = button("next", QStringLiteral("下一页"), this);
+    auto* print = button("print", QStringLiteral("打印数据"), this);
+    auto* exportButton = button("exportButton", QStringLiteral("导出数据"), this);
+    auto* close = button("close", QStringLiteral("关 闭"), this);
     for (QPushButton* b : {previous_, next_, print, exportButton, close})
         buttons->addWidget(b);
-    layout->addLayout(buttons);
     connect(previous_, &QPushButton::clicked, this, [this] {
         if (overview_ && overview_->back())
             showPage();
@@ -142,9 +151,7 @@ FixedChargeOverviewScreen::FixedChargeOverviewScreen(AppContext& ctx, QWidget* p
         exportMenu_->addAction(listingCaption(l).replace(QStringLiteral("打印"), QStringLiteral("导出")), this,
                                [this, l] { exportListing(l); });
     connect(exportButton, &QPushButton::clicked, this, [this] { exportMenu_->popup(QCursor::pos()); });
-
-    new Blinker(itemPrompt_, [this] { return !itemChosen(); });
-    hook_ = new ActivationHook(this, [this] { onActive(); });
+    return buttons;
 }
 
 FixedChargeOverviewScreen::~FixedChargeOverviewScreen() = default;

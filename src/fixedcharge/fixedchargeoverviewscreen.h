@@ -14,6 +14,7 @@
 
 class QComboBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -35,6 +36,11 @@ public:
     ~FixedChargeOverviewScreen() override;
 
 private:
+    // The parts of the window, from the top.
+    QWidget* buildRange();             // the range lists over the item and the result preview
+    QWidget* buildResidentButtons();   // one button for each resident of the page
+    QWidget* buildCounts();
+    QLayout* buildButtons();           // the page buttons and the menus of listings
     void onActive();
     void onChosen(RangeLevel level);
     void fillItems();

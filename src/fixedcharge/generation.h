@@ -2,6 +2,7 @@
 #include "chargerules.h"
 #include "months.h"
 
+#include "session/refusal.h"
 #include "ui/rangeindex.h"
 #include "store/money.h"
 
@@ -32,12 +33,7 @@ struct GenerationForm {
 // Where a refusal puts the focus.
 enum class GenerationBox { None, Item, Actual, Preview, Remark };
 
-struct GenerationRefusal {
-    QString message;
-    GenerationBox box = GenerationBox::None;
-    QString title;          // empty: the default title
-    bool operator==(const GenerationRefusal&) const = default;
-};
+using GenerationRefusal = Refusal<GenerationBox>;
 
 // The checks of "确定" in screen order; the first failure.
 std::optional<GenerationRefusal> checkGeneration(const GenerationForm& form);

@@ -1,6 +1,5 @@
 #include "chargeitems.h"
 
-#include "ui/rowremoval.h"
 #include "ui/rowwrites.h"
 #include "ui/rowselection.h"
 
@@ -29,7 +28,8 @@ KindRule KindRule::of(const QString& kind)
 }
 
 ChargeItems::ChargeItems(Database& db)
-    : db_(db), t_(db.table(QStringLiteral("sfxm"))), communities_(db),
+    : NumberedRows(QStringLiteral("项目编号已用到最大的9999,不能再增加收费项目!")), db_(db), t_(db.table(QStringLiteral("sfxm"))),
+      communities_(db),
       number_(t_.field(u"项目编号")), community_(t_.field(u"小区号")), kind_(t_.field(u"收费类别")),
       meter_(t_.field(u"仪表名称")), name_(t_.field(u"收费名称")), period_(t_.field(u"收费周期")),
       price_(t_.field(u"金额单价")), range_(t_.field(u"收费范围")), share_(t_.field(u"分摊系数")),
@@ -124,29 +124,6 @@ Row ChargeItems::row(const ChargeItem& c) const
     r[std::size_t(remark_)] = c.remark.trimmed();
     r[std::size_t(capacity_)] = typedNumber(c.capacity);
     return r;
-}
-
-Outcome ChargeItems::change(const ChargeItem& c)
-{
-    if (auto r = refusal(c))
-        return *r;
-    return overwriteRow(db_, t_, find(c.number), row(c));
-}
-
-Outcome ChargeItems::add(ChargeItem& c)
-{
-    if (auto r = refusal(c))
-        return *r;
-    const auto number = nextNumber();
-    if (!number)
-        return Outcome::refuse(QStringLiteral("项目编号已用到最大的9999,不能再增加收费项目!"));
-    c.number = *number;
-    return appendRow(db_, t_, row(c));
-}
-
-Outcome ChargeItems::remove(const QString& number)
-{
-    return removeKeepingOne(db_, t_, find(number));
 }
 
 } // namespace tv

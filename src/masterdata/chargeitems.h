@@ -1,5 +1,6 @@
 #pragma once
 #include "communities.h"
+#include "ui/numberedrows.h"
 #include "ui/outcome.h"
 
 #include <QString>
@@ -30,7 +31,7 @@ struct KindRule {
 
 // The rules of the charge items table sfxm: listing, search, numbering, the checks of a
 // finished panel, change, add and delete. Items are found by their trimmed 项目编号, exactly.
-class ChargeItems {
+class ChargeItems : public NumberedRows<ChargeItems, ChargeItem> {
 public:
     // Where a refusal puts the focus.
     enum Box { CommunityBox, KindBox, NameBox, PeriodBox, PriceBox, RangeBox, MeterBox };
@@ -53,14 +54,10 @@ public:
 
     // The greatest 项目编号 plus one, four digits; nothing once "9999" is taken.
     std::optional<QString> nextNumber() const;
-    // The panel's checks in order, then the meter name must be free in the community.
-    // Overwrites the row with the panel's number.
-    Outcome change(const ChargeItem& c);
-    // Gives `c` the next number and appends it.
-    Outcome add(ChargeItem& c);
-    Outcome remove(const QString& number);
 
 private:
+    friend NumberedRows;
+    // The panel's checks in order, then the meter name must be free in the community.
     std::optional<Outcome> refusal(const ChargeItem& c) const;
     Row row(const ChargeItem& c) const;
 

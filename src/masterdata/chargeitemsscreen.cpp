@@ -53,7 +53,24 @@ ChargeItemsScreen::ChargeItemsScreen(AppContext& ctx, QWidget* parent)
     setObjectName(QStringLiteral("sfxmgl"));
     picker_.xqxz_xqh = ctx.login.xqh;
     auto* panel = new QWidget(this);
-    auto* form = new QFormLayout(panel);
+    buildBoxes(panel);
+    layOutPanel(panel);
+
+    acceptDigits(community_, 2);
+    acceptArea(price_);
+    acceptArea(share_);
+    acceptDecimal(capacity_, 7, 2);
+    for (QLineEdit* b : {price_, share_})
+        holdWhole(b, widest::decimal(4, 2));
+    holdWhole(capacity_, widest::decimal(7, 2));
+    connect(kind_, &QComboBox::currentTextChanged, this, &ChargeItemsScreen::applyKindRule);
+    connect(pick_, &QPushButton::clicked, this, &ChargeItemsScreen::pickCommunity);
+    connect(statusButton_, &QPushButton::clicked, this, &ChargeItemsScreen::openChargeStatus);
+    setPanel(panel);
+}
+
+void ChargeItemsScreen::buildBoxes(QWidget* panel)
+{
     const auto named = [](QWidget* w, const char* name) {
         w->setObjectName(QLatin1String(name));
         enterMovesOn(w);
@@ -70,7 +87,7 @@ ChargeItemsScreen::ChargeItemsScreen(AppContext& ctx, QWidget* parent)
     };
     number_ = box("numberBox");
     community_ = box("communityBox");
-    pick_ = makePickerButton(ctx.db.programDir(), panel);
+    pick_ = makePickerButton(ctx().db.programDir(), panel);
     pick_->setObjectName(QStringLiteral("pickerButton"));
     kind_ = choice("kindBox", {kFixed, QStringLiteral("非固定类"), QStringLiteral("其它类")});
     meter_ = box("meterBox");
@@ -84,10 +101,12 @@ ChargeItemsScreen::ChargeItemsScreen(AppContext& ctx, QWidget* parent)
     capacity_ = box("capacityBox");
     remark_ = new QPlainTextEdit(panel);
     remark_->setObjectName(QStringLiteral("remarkBox"));
-    statusButton_ = new QPushButton(QStringLiteral("收费状态设置"), panel);
-    statusButton_->setObjectName(QStringLiteral("statusButton"));
-    statusButton_->setAutoDefault(false);
+    statusButton_ = button("statusButton", QStringLiteral("收费状态设置"), panel, EnterPresses::No);
+}
 
+void ChargeItemsScreen::layOutPanel(QWidget* panel)
+{
+    auto* form = new QFormLayout(panel);
     auto* communityRow = new QHBoxLayout;
     communityRow->addWidget(community_);
     communityRow->addWidget(pick_);
@@ -104,18 +123,6 @@ ChargeItemsScreen::ChargeItemsScreen(AppContext& ctx, QWidget* parent)
     form->addRow(QStringLiteral("最大容量"), capacity_);
     form->addRow(QStringLiteral("其它说明"), remark_);
     form->addRow(statusButton_);
-
-    acceptDigits(community_, 2);
-    acceptArea(price_);
-    acceptArea(share_);
-    acceptDecimal(capacity_, 7, 2);
-    for (QLineEdit* b : {price_, share_})
-        holdWhole(b, widest::decimal(4, 2));
-    holdWhole(capacity_, widest::decimal(7, 2));
-    connect(kind_, &QComboBox::currentTextChanged, this, &ChargeItemsScreen::applyKindRule);
-    connect(pick_, &QPushButton::clicked, this, &ChargeItemsScreen::pickCommunity);
-    connect(statusButton_, &QPushButton::clicked, this, &ChargeItemsScreen::openChargeStatus);
-    setPanel(panel);
 }
 
 ChargeItemsScreen::~ChargeItemsScreen()

@@ -38,6 +38,8 @@ protected:
     void activated() override;
 
 private:
+    void buildBoxes(QWidget* panel);
+    void layOutPanel(QWidget* panel);
     ChargeItem panel() const;
     void fill(const ChargeItem& c);
     // Which boxes the kind leaves in use, and the formulas it offers.

@@ -1,5 +1,6 @@
 #include "chargestatusscreen.h"
 
+#include "ui/formwidgets.h"
 #include "ui/screenheading.h"
 
 #include "platform/platform.h"
@@ -20,14 +21,6 @@ namespace {
 
 const QString kRepairName = QStringLiteral("修复或开始收费");
 
-QPushButton* button(const char* name, const QString& text, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 // A small square in a result colour, for the legend.
 QLabel* mark(const QColor& colour, QWidget* parent)
 {
@@ -46,51 +39,10 @@ ChargeStatusScreen::ChargeStatusScreen(AppContext& ctx, const ChargeStatusHandOv
     setWindowTitle(QStringLiteral("收费状态查询、设置"));
     setModal(false);
 
-    auto* legend = new QHBoxLayout;
-    for (ChargeStatus::State s : {ChargeStatus::State::Stopped, ChargeStatus::State::Charged, ChargeStatus::State::Irregular}) {
-        legend->addWidget(mark(ChargeStatus::colour(s), this));
-        legend->addWidget(new QLabel(ChargeStatus::text(s), this));
-        legend->addSpacing(16);
-    }
-    legend->addStretch();
-
-    auto* track = new QWidget(this);   // the bar's full extent
-    track->setFixedSize(WorkingBar::kFullWidth, 18);
-    barFrame_ = new QFrame(track);
-    barFrame_->setObjectName(QStringLiteral("statusBar"));
-    barFrame_->setFixedHeight(18);
-    text_ = new QLabel(QStringLiteral("正在检测 - - - -"), this);
-    text_->setObjectName(QStringLiteral("statusText"));
-    QSizePolicy keepPlace = text_->sizePolicy();
-    keepPlace.setRetainSizeWhenHidden(true);   // blinking moves nothing
-    text_->setSizePolicy(keepPlace);
-    auto* state = new QHBoxLayout;
-    state->addWidget(new QLabel(QStringLiteral("当前收费状态"), this));
-    state->addWidget(track);
-    state->addWidget(text_, 1);
-
-    const QString quoted = QLatin1Char('"') + kRepairName + QLatin1Char('"');
-    auto* notes = new QLabel(QStringLiteral("注意: 1、若收费状态异常，说明有部份住户没有在收费状态监测下,此时建议\n")
-                                 + QStringLiteral("使用") + quoted + QStringLiteral("功能加以修复。\n")
-                                 + QStringLiteral("2、新忝加的收费项目默认为停止状态，可点") + quoted + QStringLiteral("按扭开始\n")
-                                 + QStringLiteral("收费。\n") + QStringLiteral("3、使用停止收费功能后，该收费项目将不在系统监测中。"),
-                             this);
-    notes->setObjectName(QStringLiteral("notes"));
-
-    auto* repair = button("repairButton", kRepairName, this);
-    auto* stop = button("stopButton", QStringLiteral("停止收费"), this);
-    auto* recheck = button("recheckButton", QStringLiteral("重新检测"), this);
-    auto* exit = button("exitButton", QStringLiteral("退出"), this);
-    connect(repair, &QPushButton::clicked, this, &ChargeStatusScreen::repair);
-    connect(stop, &QPushButton::clicked, this, &ChargeStatusScreen::stop);
-    connect(recheck, &QPushButton::clicked, this, [this] {
-        working(QStringLiteral("正在检测 - - - -"));
-        check();
-    });
-    connect(exit, &QPushButton::clicked, this, &QDialog::close);
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {repair, stop, recheck, exit})
-        buttons->addWidget(b);
+    QLayout* legend = buildLegend();
+    QLayout* state = buildStateRow();
+    QWidget* notes = buildNotes();
+    QLayout* buttons = buildButtons();
 
     auto* root = new QVBoxLayout(this);
     root->addWidget(screenHeading(QStringLiteral("收费状态设置"), this));
@@ -106,6 +58,68 @@ ChargeStatusScreen::ChargeStatusScreen(AppContext& ctx, const ChargeStatusHandOv
     connect(timer_, &QTimer::timeout, this, &ChargeStatusScreen::tick);
     timer_->start();
     drawBar();
+}
+
+QLayout* ChargeStatusScreen::buildLegend()
+{
+    auto* legend = new QHBoxLayout;
+    for (ChargeStatus::State s : {ChargeStatus::State::Stopped, ChargeStatus::State::Charged, ChargeStatus::State::Irregular}) {
+        legend->addWidget(mark(ChargeStatus::colour(s), this));
+        legend->addWidget(new QLabel(ChargeStatus::text(s), this));
+        legend->addSpacing(16);
+    }
+    legend->addStretch();
+    return legend;
+}
+
+QLayout* ChargeStatusScreen::buildStateRow()
+{
+    auto* track = new QWidget(this);   // the bar's full extent
+    track->setFixedSize(WorkingBar::kFullWidth, 18);
+    barFrame_ = new QFrame(track);
+    barFrame_->setObjectName(QStringLiteral("statusBar"));
+    barFrame_->setFixedHeight(18);
+    text_ = new QLabel(QStringLiteral("正在检测 - - - -"), this);
+    text_->setObjectName(QStringLiteral("statusText"));
+    QSizePolicy keepPlace = text_->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);   // blinking moves nothing
+    text_->setSizePolicy(keepPlace);
+    auto* state = new QHBoxLayout;
+    state->addWidget(new QLabel(QStringLiteral("当前收费状态"), this));
+    state->addWidget(track);
+    state->addWidget(text_, 1);
+    return state;
+}
+
+QWidget* ChargeStatusScreen::buildNotes()
+{
+    const QString quoted = QLatin1Char('"') + kRepairName + QLatin1Char('"');
+    auto* notes = new QLabel(QStringLiteral("注意: 1、若收费状态异常，说明有部份住户没有在收费状态监测下,此时建议\n")
+                                 + QStringLiteral("使用") + quoted + QStringLiteral("功能加以修复。\n")
+                                 + QStringLiteral("2、新忝加的收费项目默认为停止状态，可点") + quoted + QStringLiteral("按扭开始\n")
+                                 + QStringLiteral("收费。\n") + QStringLiteral("3、使用停止收费功能后，该收费项目将不在系统监测中。"),
+                             this);
+    notes->setObjectName(QStringLiteral("notes"));
+    return notes;
+}
+
+QLayout* ChargeStatusScreen::buildButtons()
+{
+    auto* repair = button("repairButton", kRepairName, this, EnterPresses::No);
+    auto* stop = button("stopButton", QStringLiteral("停止收费"), this, EnterPresses::No);
+    auto* recheck = button("recheckButton", QStringLiteral("重新检测"), this, EnterPresses::No);
+    auto* exit = button("exitButton", QStringLiteral("退出"), this, EnterPresses::No);
+    connect(repair, &QPushButton::clicked, this, &ChargeStatusScreen::repair);
+    connect(stop, &QPushButton::clicked, this, &ChargeStatusScreen::stop);
+    connect(recheck, &QPushButton::clicked, this, [this] {
+        working(QStringLiteral("正在检测 - - - -"));
+        check();
+    });
+    connect(exit, &QPushButton::clicked, this, &QDialog::close);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {repair, stop, recheck, exit})
+        buttons->addWidget(b);
+    return buttons;
 }
 
 void ChargeStatusScreen::showEvent(QShowEvent* event)

@@ -5,7 +5,9 @@
 
 class QFrame;
 class QLabel;
+class QLayout;
 class QTimer;
+class QWidget;
 
 namespace tv {
 
@@ -30,6 +32,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The parts of the window, from the top.
+    QLayout* buildLegend();     // the colour of each state
+    QLayout* buildStateRow();   // the bar and its text
+    QWidget* buildNotes();
+    QLayout* buildButtons();
     void working(const QString& text);
     void check();
     void repair();

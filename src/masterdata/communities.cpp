@@ -1,6 +1,5 @@
 #include "communities.h"
 
-#include "ui/rowremoval.h"
 #include "ui/rowwrites.h"
 
 #include "store/database.h"
@@ -9,7 +8,7 @@
 namespace tv {
 
 Communities::Communities(Database& db)
-    : db_(db), t_(db.table(QStringLiteral("xq"))),
+    : NumberedRows(QStringLiteral("小区号已用到最大的99,不能再增加小区!")), db_(db), t_(db.table(QStringLiteral("xq"))),
       number_(t_.field(u"小区号")), name_(t_.field(u"小区名")), address_(t_.field(u"小区地址")),
       buildings_(t_.field(u"楼宇数量")), houses_(t_.field(u"房屋数量")), households_(t_.field(u"住户数量")),
       vacant_(t_.field(u"房屋空置数")), remark_(t_.field(u"备注"))
@@ -69,29 +68,6 @@ Row Communities::row(const Community& c) const
     r[std::size_t(vacant_)] = typedNumber(c.vacant);
     r[std::size_t(remark_)] = c.remark.trimmed();
     return r;
-}
-
-Outcome Communities::change(const Community& c)
-{
-    if (auto r = refusal(c))
-        return *r;
-    return overwriteRow(db_, t_, find(c.number), row(c));
-}
-
-Outcome Communities::add(Community& c)
-{
-    if (auto r = refusal(c))
-        return *r;
-    const auto number = nextNumber();
-    if (!number)
-        return Outcome::refuse(QStringLiteral("小区号已用到最大的99,不能再增加小区!"));
-    c.number = *number;
-    return appendRow(db_, t_, row(c));
-}
-
-Outcome Communities::remove(const QString& number)
-{
-    return removeKeepingOne(db_, t_, find(number));
 }
 
 } // namespace tv

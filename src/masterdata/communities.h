@@ -1,4 +1,5 @@
 #pragma once
+#include "ui/numberedrows.h"
 #include "ui/outcome.h"
 #include "ui/rowselection.h"
 
@@ -21,7 +22,7 @@ struct Community {
 
 // The rules of the communities table xq: listing, search, numbering, change, add and delete.
 // Rows are found by their trimmed 小区号, exactly.
-class Communities {
+class Communities : public NumberedRows<Communities, Community> {
 public:
     // Where a refusal puts the focus.
     enum Box { NumberBox, NameBox, AddressBox };
@@ -40,13 +41,9 @@ public:
 
     // The greatest 小区号 plus one, two digits; nothing once "99" is taken.
     std::optional<QString> nextNumber() const;
-    // Overwrites the row with the panel's number.
-    Outcome change(const Community& c);
-    // Gives `c` the next number and appends it.
-    Outcome add(Community& c);
-    Outcome remove(const QString& number);
 
 private:
+    friend NumberedRows;
     std::optional<Outcome> refusal(const Community& c) const;
     Row row(const Community& c) const;
 

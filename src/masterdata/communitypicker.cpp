@@ -1,5 +1,6 @@
 #include "communitypicker.h"
 
+#include "ui/formwidgets.h"
 #include "ui/recordlistmodel.h"
 #include "ui/recordlistview.h"
 #include "ui/screenheading.h"
@@ -40,17 +41,11 @@ CommunityPicker::CommunityPicker(AppContext& ctx, PickerResult& result, QWidget*
     list_->horizontalHeader()->setStretchLastSection(true);
     connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &CommunityPicker::preview);
 
-    preview_ = new QLineEdit(this);
-    preview_->setObjectName(QStringLiteral("previewBox"));
-    preview_->setReadOnly(true);
+    preview_ = readOnlyBox("previewBox", this);
     preview_->setFocusPolicy(Qt::NoFocus);
 
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("okButton"));
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    for (QPushButton* b : {ok, cancel})
-        b->setAutoDefault(false);
+    auto* ok = button("okButton", QStringLiteral("确定"), this, EnterPresses::No);
+    auto* cancel = button("cancelButton", QStringLiteral("取消"), this, EnterPresses::No);
     connect(ok, &QPushButton::clicked, this, &CommunityPicker::choose);
     connect(cancel, &QPushButton::clicked, this, &CommunityPicker::reject);
 

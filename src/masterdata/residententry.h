@@ -1,4 +1,6 @@
 #pragma once
+#include "session/refusal.h"
+
 #include <QString>
 #include <optional>
 
@@ -15,11 +17,7 @@ struct ResidentEntryForm {
 // The box a refusal puts the focus on.
 enum class EntryBox { Community, Code, Name, Area, Telephone, Building, Unit, Room };
 
-struct EntryRefusal {
-    QString message;
-    EntryBox box;
-    bool operator==(const EntryRefusal&) const = default;
-};
+using EntryRefusal = Refusal<EntryBox>;
 
 // The checks of "录入", in their order; the first failure, or nothing when the form passes.
 // A resident number is always nine characters: an empty community and a room of fewer than three

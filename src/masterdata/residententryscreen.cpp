@@ -58,6 +58,20 @@ ResidentEntryScreen::ResidentEntryScreen(AppContext& ctx, QWidget* parent)
     // so that no save waits for it.
     ctx.db.table(QStringLiteral("zhzl")).index({u"住户编号"});
 
+    buildBoxes();
+    QLayout* form = layOutForm();
+    buildSmartFillPanel();
+    setTabOrderOfBoxes();
+    layOutWindow(form);
+    connectBoxes();
+
+    community_->setText(picker_.xqxz_xqh.trimmed());   // the current community at opening
+    hook_ = new ActivationHook(this, [this] { onActive(); });
+    adjustSize();
+}
+
+void ResidentEntryScreen::buildBoxes()
+{
     prefix_ = digitBox("communityPrefix", 2, this);
     code_ = digitBox("residentCode", 7, this);
     name_ = lineBox("name", this);
@@ -73,12 +87,15 @@ ResidentEntryScreen::ResidentEntryScreen(AppContext& ctx, QWidget* parent)
     mobile_ = digitBox("mobile", 11, this);
     employer_ = lineBox("employer", this);
 
-    pick_ = makePickerButton(ctx.db.programDir(), this);
+    pick_ = makePickerButton(ctx_.db.programDir(), this);
 
     smartFill_ = checkBox("smartFill", QStringLiteral("智能填写"), false, this);
     save_ = button("save", QStringLiteral("录入"), this);
     cancel_ = button("cancel", QStringLiteral("取消"), this);
+}
 
+QLayout* ResidentEntryScreen::layOutForm()
+{
     const auto label = [this](const char16_t* text) { return new QLabel(QString::fromUtf16(text), this); };
     auto* boxes = new QGridLayout;
     const auto row = [&](int r, const char16_t* caption, std::initializer_list<QWidget*> parts) {
@@ -106,14 +123,16 @@ ResidentEntryScreen::ResidentEntryScreen(AppContext& ctx, QWidget* parent)
     actions->addWidget(save_);
     actions->addWidget(cancel_);
 
-    buildSmartFillPanel();
-    setTabOrderOfBoxes();
-
-    // The smart-fill panel appears to the right of the boxes, where room is kept for it.
     auto* form = new QVBoxLayout;
     form->addLayout(boxes);
     form->addStretch(1);
     form->addLayout(actions);
+    return form;
+}
+
+void ResidentEntryScreen::layOutWindow(QLayout* form)
+{
+    // The smart-fill panel appears to the right of the boxes, where room is kept for it.
     auto* body = new QHBoxLayout;
     body->addLayout(form);
     const QSize room = panel_->sizeHint();
@@ -123,7 +142,10 @@ ResidentEntryScreen::ResidentEntryScreen(AppContext& ctx, QWidget* parent)
     layout->addSpacing(12);
     layout->addLayout(body);
     layout->addStretch(1);
+}
 
+void ResidentEntryScreen::connectBoxes()
+{
     connect(code_, &QLineEdit::textEdited, this, &ResidentEntryScreen::splitCode);
     connect(prefix_, &QLineEdit::textEdited, this, &ResidentEntryScreen::splitCode);
     connect(community_, &QLineEdit::textChanged, prefix_, &QLineEdit::setText);
@@ -139,10 +161,6 @@ ResidentEntryScreen::ResidentEntryScreen(AppContext& ctx, QWidget* parent)
         w->installEventFilter(this);
     // The employer is the last box of a resident: Enter leads to "录入" without pressing it.
     enterMovesTo(employer_, save_);
-
-    community_->setText(picker_.xqxz_xqh.trimmed());   // the current community at opening
-    hook_ = new ActivationHook(this, [this] { onActive(); });
-    adjustSize();
 }
 
 ResidentEntryScreen::~ResidentEntryScreen() = default;
@@ -162,8 +180,7 @@ void ResidentEntryScreen::buildSmartFillPanel()
     carryArea_ = checkBox("carryArea", QStringLiteral("自动填写建筑面积"), defaults.carryArea, panel_);
     carryEmployer_ = checkBox("carryEmployer", QStringLiteral("记住工作单位"), defaults.carryEmployer, panel_);
     carryCommunity_ = checkBox("carryCommunity", QStringLiteral("自动记住小区号"), defaults.carryCommunity, panel_);
-    panelOk_ = button("smartFillOk", QStringLiteral("确定"), panel_);
-    panelOk_->setAutoDefault(false);
+    panelOk_ = button("smartFillOk", QStringLiteral("确定"), panel_, EnterPresses::No);
 
     auto* grid = new QGridLayout(panel_);
     auto* heading = new QLabel(QStringLiteral("智能填写设置"), panel_);

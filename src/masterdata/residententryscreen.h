@@ -7,6 +7,7 @@
 
 class QCheckBox;
 class QFrame;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -28,6 +29,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The parts of the window, in the order the constructor builds them.
+    void buildBoxes();
+    QLayout* layOutForm();   // the boxes' grid over the row of actions
+    void layOutWindow(QLayout* form);
+    void connectBoxes();
     void buildSmartFillPanel();
     void setTabOrderOfBoxes();
     void onActive();

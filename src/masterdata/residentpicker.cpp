@@ -1,5 +1,6 @@
 #include "residentpicker.h"
 
+#include "ui/formwidgets.h"
 #include "ui/pickercontract.h"
 #include "ui/rangechoice.h"
 #include "ui/screenheading.h"
@@ -20,15 +21,6 @@
 namespace tv {
 
 namespace {
-
-QLineEdit* readOnlyBox(const char* name, QWidget* parent)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setReadOnly(true);
-    box->setFocusPolicy(Qt::ClickFocus);
-    return box;
-}
 
 RangePolicy pickerPolicy()
 {
@@ -51,12 +43,12 @@ ResidentPicker::ResidentPicker(AppContext& ctx, PickerResult& result, QWidget* p
     range_->setIndex(index_);
     connect(range_, &RangeChoice::chosen, this, &ResidentPicker::onChosen);
 
-    selectionPreview_ = readOnlyBox("selectionPreview", this);
+    selectionPreview_ = readOnlyBox("selectionPreview", this, Qt::ClickFocus);
     selectionPreview_->setText(QStringLiteral("全部小区 全部栋 全部单元 全部住户"));
-    number_ = readOnlyBox("previewNumber", this);
-    name_ = readOnlyBox("previewName", this);
-    address_ = readOnlyBox("previewAddress", this);
-    telephone_ = readOnlyBox("previewTelephone", this);
+    number_ = readOnlyBox("previewNumber", this, Qt::ClickFocus);
+    name_ = readOnlyBox("previewName", this, Qt::ClickFocus);
+    address_ = readOnlyBox("previewAddress", this, Qt::ClickFocus);
+    telephone_ = readOnlyBox("previewTelephone", this, Qt::ClickFocus);
 
     auto* resident = new QGroupBox(QStringLiteral("住户资料预览"), this);
     auto* form = new QFormLayout(resident);

@@ -1,4 +1,5 @@
 #pragma once
+#include "session/refusal.h"
 #include "store/decimal.h"
 #include "store/money.h"
 
@@ -48,11 +49,7 @@ struct ReadingEntry {
 // Where a refusal puts the focus.
 enum class ReadingBox { Community, Code, Name, Building, Unit, Room, Meter, Share, Price, Reading, Remark, Number };
 
-struct ReadingRefusal {
-    QString message;
-    ReadingBox box;
-    bool operator==(const ReadingRefusal&) const = default;
-};
+using ReadingRefusal = Refusal<ReadingBox>;
 
 // A reading that passed every check, with everything its rows hold.
 struct PreparedReading {

@@ -47,14 +47,6 @@ QLineEdit* numberBox(const char* name, int whole, QWidget* parent)
     return box;
 }
 
-// A button that is not the dialog's default when it has the focus.
-QPushButton* plainButton(const char* name, const QString& caption, QWidget* parent)
-{
-    QPushButton* b = button(name, caption, parent);
-    b->setAutoDefault(false);
-    return b;
-}
-
 // A value of the info panel, as wide as the widest value it can show (an amount of thirteen
 // whole digits with its sign), so that the window does not grow while the clerk types.
 QLabel* valueLabel(const char* name, QWidget* parent)
@@ -90,9 +82,29 @@ MeterReadingScreen::MeterReadingScreen(AppContext& ctx, QWidget* parent)
     ctx.db.table(QStringLiteral("zhzl")).index({u"住户编号"});
     ctx.db.table(QStringLiteral("new")).index({u"住户编号", u"项目"});
 
+    buildBoxes();
+    QLayout* form = layOutForm();
+    buildInfoPanel();
+    buildSmartFillPanel();
+    setTabOrderOfBoxes();
+
+    layOutWindow(form);
+    connectBoxes();
+
+    community_->setText(ctx.login.xqh);
+    buildMeterList(ctx.login.xqh);
+    code_->setFocus(Qt::OtherFocusReason);
+    hook_ = new ActivationHook(this, [this] { onActive(); });
+    adjustSize();
+}
+
+MeterReadingScreen::~MeterReadingScreen() = default;
+
+void MeterReadingScreen::buildBoxes()
+{
     community_ = digitBox("community", 2, this);
     code_ = digitBox("residentCode", 7, this);
-    pick_ = makePickerButton(ctx.db.programDir(), this);
+    pick_ = makePickerButton(ctx_.db.programDir(), this);
     pick_->setToolTip(QStringLiteral("住户选择器"));
     name_ = lineBox("name", this);
     building_ = digitBox("building", 2, this);
@@ -106,16 +118,19 @@ MeterReadingScreen::MeterReadingScreen(AppContext& ctx, QWidget* parent)
     price_ = numberBox("price", 5, this);
     reading_ = numberBox("reading", 7, this);
     remarkBox_ = lineBox("remark", this);
-    builder_ = makePickerButton(ctx.db.programDir(), this);
+    builder_ = makePickerButton(ctx_.db.programDir(), this);
     builder_->setObjectName(QStringLiteral("remarkBuilder"));
     builder_->setToolTip(QStringLiteral("备注说明生成器"));
     number_ = lineBox("readingNumber", this);
     number_->setReadOnly(true);
-    save_ = plainButton("save", QStringLiteral("录入"), this);
-    cancel_ = plainButton("cancel", QStringLiteral("取消"), this);
+    save_ = button("save", QStringLiteral("录入"), this, EnterPresses::No);
+    cancel_ = button("cancel", QStringLiteral("取消"), this, EnterPresses::No);
     smartFill_ = checkBox("smartFill", QStringLiteral("智能填写"), false, this);
     info_ = checkBox("info", QStringLiteral("相关信息"), true, this);
+}
 
+QLayout* MeterReadingScreen::layOutForm()
+{
     const auto label = [this](const char16_t* text) { return new QLabel(QString::fromUtf16(text), this); };
     auto* boxes = new QGridLayout;
     const auto row = [&](int r, const char16_t* caption, std::initializer_list<QWidget*> parts) {
@@ -141,15 +156,16 @@ MeterReadingScreen::MeterReadingScreen(AppContext& ctx, QWidget* parent)
     actions->addWidget(save_);
     actions->addWidget(cancel_);
 
-    buildInfoPanel();
-    buildSmartFillPanel();
-    setTabOrderOfBoxes();
-
     auto* form = new QVBoxLayout;
     form->addLayout(boxes);
     form->addSpacing(8);
     form->addLayout(actions);
     form->addStretch(1);
+    return form;
+}
+
+void MeterReadingScreen::layOutWindow(QLayout* form)
+{
     auto* side = new QVBoxLayout;
     side->addWidget(infoPanel_);
     side->addWidget(panel_);
@@ -164,7 +180,10 @@ MeterReadingScreen::MeterReadingScreen(AppContext& ctx, QWidget* parent)
     layout->addWidget(screenHeading(QStringLiteral("抄表数据录入"), this));
     layout->addSpacing(12);
     layout->addLayout(body);
+}
 
+void MeterReadingScreen::connectBoxes()
+{
     connect(code_, &QLineEdit::textEdited, this, &MeterReadingScreen::codeTyped);
     connect(meters_, &QComboBox::activated, this, &MeterReadingScreen::refreshMeter);
     for (QLineEdit* b : {share_, price_, reading_})
@@ -182,15 +201,7 @@ MeterReadingScreen::MeterReadingScreen(AppContext& ctx, QWidget* parent)
     for (QWidget* w : std::initializer_list<QWidget*>{community_, code_, building_, unit_, room_, meters_, share_,
                                                       price_, remarkBox_, builder_, number_})
         w->installEventFilter(this);
-
-    community_->setText(ctx.login.xqh);
-    buildMeterList(ctx.login.xqh);
-    code_->setFocus(Qt::OtherFocusReason);
-    hook_ = new ActivationHook(this, [this] { onActive(); });
-    adjustSize();
 }
-
-MeterReadingScreen::~MeterReadingScreen() = default;
 
 void MeterReadingScreen::buildInfoPanel()
 {
@@ -228,7 +239,7 @@ void MeterReadingScreen::buildSmartFillPanel()
     auto* group = new QButtonGroup(panel_);
     for (QRadioButton* o : {ascending_, descending_, ownInput_})
         group->addButton(o);
-    panelOk_ = plainButton("smartFillOk", QStringLiteral("确定"), panel_);
+    panelOk_ = button("smartFillOk", QStringLiteral("确定"), panel_, EnterPresses::No);
 
     auto* column = new QVBoxLayout(panel_);
     for (QWidget* w : std::initializer_list<QWidget*>{rememberMeter_, rememberShare_, rememberPrice_, rememberRemark_,

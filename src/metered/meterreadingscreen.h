@@ -14,6 +14,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -36,6 +37,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The parts of the window, in the order the constructor builds them.
+    void buildBoxes();
+    QLayout* layOutForm();   // the boxes' grid over the row of actions
+    void layOutWindow(QLayout* form);
+    void connectBoxes();
     void buildSmartFillPanel();
     void buildInfoPanel();
     void setTabOrderOfBoxes();

@@ -2,6 +2,7 @@
 
 #include "remarkhandover.h"
 
+#include "ui/formwidgets.h"
 #include "ui/screenheading.h"
 #include "platform/platform.h"
 #include "session/appcontext.h"
@@ -30,6 +31,24 @@ RemarkBuilder::RemarkBuilder(AppContext& ctx, RemarkHandover& handover, QWidget*
     setModal(true);
 
     const QDate today = ctx.platform.today();
+    QLayout* years = buildYears(today);
+    QLayout* monthGrid = buildMonths(today);
+    QWidget* previewBox = buildPreview();
+    QLayout* buttons = buildButtons();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(screenHeading(QStringLiteral("备注说明生成器"), this));
+    layout->addWidget(new QLabel(QStringLiteral("请选择该项收费的年月"), this));
+    layout->addLayout(years);
+    layout->addLayout(monthGrid);
+    layout->addWidget(previewBox);
+    layout->addLayout(buttons);
+
+    chooseYear(today.year());
+}
+
+QLayout* RemarkBuilder::buildYears(const QDate& today)
+{
     auto* years = new QHBoxLayout;
     auto* yearGroup = new QButtonGroup(this);
     const char* const yearNames[] = {"lastYear", "thisYear", "nextYear"};
@@ -43,7 +62,11 @@ RemarkBuilder::RemarkBuilder(AppContext& ctx, RemarkHandover& handover, QWidget*
         connect(option, &QRadioButton::clicked, this, [this, year] { chooseYear(year); });
     }
     years->addStretch(1);
+    return years;
+}
 
+QLayout* RemarkBuilder::buildMonths(const QDate& today)
+{
     auto* monthGrid = new QGridLayout;
     for (int m = 1; m <= 12; ++m) {
         auto* box = new QCheckBox(remarktext::monthName(m), this);
@@ -57,37 +80,34 @@ RemarkBuilder::RemarkBuilder(AppContext& ctx, RemarkHandover& handover, QWidget*
     wholeYear_->setObjectName(QStringLiteral("wholeYear"));
     connect(wholeYear_, &QCheckBox::clicked, this, &RemarkBuilder::wholeYearClicked);
     monthGrid->addWidget(wholeYear_, 2, 0);
+    return monthGrid;
+}
 
+QWidget* RemarkBuilder::buildPreview()
+{
     preview_ = new QLineEdit(this);
     preview_->setObjectName(QStringLiteral("preview"));
     preview_->setFocusPolicy(Qt::ClickFocus);
     preview_->setMinimumWidth(preview_->fontMetrics().horizontalAdvance(QStringLiteral("2007年一月、二月、三月、四月份水费水费")));
+    auto* previewBox = new QGroupBox(QStringLiteral("备注说明预览"), this);
+    (new QVBoxLayout(previewBox))->addWidget(preview_);
+    return previewBox;
+}
 
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("ok"));
+QLayout* RemarkBuilder::buildButtons()
+{
+    auto* ok = button("ok", QStringLiteral("确定"), this);
     ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("cancel"));
+    auto* cancel = button("cancel", QStringLiteral("取消"), this);
     connect(ok, &QPushButton::clicked, this, &RemarkBuilder::accept);
     connect(cancel, &QPushButton::clicked, this, &RemarkBuilder::reject);
 
-    auto* previewBox = new QGroupBox(QStringLiteral("备注说明预览"), this);
-    (new QVBoxLayout(previewBox))->addWidget(preview_);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     buttons->addStretch(1);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(screenHeading(QStringLiteral("备注说明生成器"), this));
-    layout->addWidget(new QLabel(QStringLiteral("请选择该项收费的年月"), this));
-    layout->addLayout(years);
-    layout->addLayout(monthGrid);
-    layout->addWidget(previewBox);
-    layout->addLayout(buttons);
-
-    chooseYear(today.year());
+    return buttons;
 }
 
 RemarkBuilder::~RemarkBuilder() = default;

@@ -7,8 +7,11 @@
 #include <optional>
 
 class QCheckBox;
+class QDate;
+class QLayout;
 class QLineEdit;
 class QRadioButton;
+class QWidget;
 
 namespace tv {
 
@@ -33,6 +36,11 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
+    // The parts of the window, from the top.
+    QLayout* buildYears(const QDate& today);    // last, this and next year
+    QLayout* buildMonths(const QDate& today);   // the twelve months and the whole year
+    QWidget* buildPreview();
+    QLayout* buildButtons();
     void chooseYear(int year);
     void monthsChanged();
     void wholeYearClicked(bool ticked);

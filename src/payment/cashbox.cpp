@@ -31,9 +31,7 @@ CashBox::CashBox(QWidget* parent) : QWidget(parent)
     received_->setAlignment(Qt::AlignRight);
     received_->setMaxLength(int(kWidestReceived.size()) + 2);
     holdWhole(received_, kWidestReceived);
-    change_ = new QLineEdit(this);
-    change_->setObjectName(QStringLiteral("change"));
-    change_->setReadOnly(true);
+    change_ = readOnlyBox("change", this);
     change_->setFocusPolicy(Qt::NoFocus);
     change_->setAlignment(Qt::AlignRight);
     holdWhole(change_, kWidestReceived);

@@ -1,5 +1,7 @@
 #include "counterbuttons.h"
 
+#include "ui/formwidgets.h"
+
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -11,9 +13,7 @@ namespace {
 
 QPushButton* counterButton(QDialog* screen, const char* name, const QString& caption)
 {
-    auto* b = new QPushButton(caption, screen);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
+    QPushButton* b = button(name, caption, screen, EnterPresses::No);
     b->setMinimumWidth(100);
     return b;
 }

@@ -31,13 +31,10 @@ namespace tv {
 
 namespace {
 
-QLineEdit* box(const char* name, QWidget* parent, bool readOnly = false)
+QLineEdit* box(const char* name, QWidget* parent)
 {
     auto* b = new QLineEdit(parent);
     b->setObjectName(QString::fromLatin1(name));
-    b->setReadOnly(readOnly);
-    if (readOnly)
-        b->setFocusPolicy(Qt::NoFocus);
     return b;
 }
 
@@ -60,13 +57,23 @@ PayGrid::PayGrid(AppContext& ctx, BillSource source, QWidget* parent)
     ctx.db.table(QStringLiteral("zhzl")).index({u"住户编号"});
     ctx.db.table(QStringLiteral("sfd")).index({u"住户编号"});
 
+    buildBoxes();
+    buildBillGrid();
+    QLayout* capitalsRow = buildCapitals();
+    layOut(capitalsRow);
+    connectBoxes();
+    setFocusProxy(entry_);
+}
+
+void PayGrid::buildBoxes()
+{
     community_ = box("communityBox", this);
     acceptDigits(community_, 2);
     community_->setFixedWidth(community_->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 8);
     community_->setFocusPolicy(Qt::ClickFocus);
-    community_->setText(ctx.login.xqh);
+    community_->setText(ctx_.login.xqh);
     entry_ = box("lookupBox", this);
-    pick_ = makePickerButton(ctx.db.programDir(), this);
+    pick_ = makePickerButton(ctx_.db.programDir(), this);
     pick_->setToolTip(QStringLiteral("住户选择器"));
     pick_->setFocusPolicy(Qt::NoFocus);
 
@@ -83,11 +90,14 @@ PayGrid::PayGrid(AppContext& ctx, BillSource source, QWidget* parent)
     namesakes_->hide();
     fitColumns(namesakes_, {9, schema::width::personName});
 
-    name_ = box("residentName", this, true);
-    number_ = box("residentNumber", this, true);
-    address_ = box("residentAddress", this, true);
-    phone_ = box("residentPhone", this, true);
+    name_ = readOnlyBox("residentName", this, Qt::NoFocus);
+    number_ = readOnlyBox("residentNumber", this, Qt::NoFocus);
+    address_ = readOnlyBox("residentAddress", this, Qt::NoFocus);
+    phone_ = readOnlyBox("residentPhone", this, Qt::NoFocus);
+}
 
+void PayGrid::buildBillGrid()
+{
     model_ = new BillModel(this);
     grid_ = new QTableView(this);
     grid_->setObjectName(QStringLiteral("billGrid"));
@@ -101,7 +111,10 @@ PayGrid::PayGrid(AppContext& ctx, BillSource source, QWidget* parent)
         widths.push_back(f.kind == FieldKind::Logical ? 0 : f.width);
     fitColumns(grid_, widths);
     giveSpareWidthTo(grid_, BillModel::Remark);
+}
 
+QLayout* PayGrid::buildCapitals()
+{
     subtotal_ = box("subtotal", this);
     // Typed: up to 99999.99 with two decimals, the amounts the capitals can say. A sum of the
     // ticked bills is shown as it is, never clamped.
@@ -113,14 +126,18 @@ PayGrid::PayGrid(AppContext& ctx, BillSource source, QWidget* parent)
     for (int i = 0; i < 7; ++i) {
         auto* caption = new QLabel(QString::fromUtf16(reports::kCapitalPlaces[std::size_t(i)]), this);
         caption->setAlignment(Qt::AlignCenter);
-        capitals_[std::size_t(i)] = box(qPrintable(QStringLiteral("capital%1").arg(i)), this, true);
+        capitals_[std::size_t(i)] = readOnlyBox(qPrintable(QStringLiteral("capital%1").arg(i)), this, Qt::NoFocus);
         capitals_[std::size_t(i)]->setAlignment(Qt::AlignCenter);
         capitals_[std::size_t(i)]->setFixedWidth(36);
         capitals_[std::size_t(i)]->setText(QStringLiteral("零"));
         capitalsRow->addWidget(caption, 0, i);
         capitalsRow->addWidget(capitals_[std::size_t(i)], 1, i);
     }
+    return capitalsRow;
+}
 
+void PayGrid::layOut(QLayout* capitalsRow)
+{
     auto* lookupRow = new QHBoxLayout;
     lookupRow->addWidget(new QLabel(QStringLiteral("住户姓名或编号"), this));
     lookupRow->addWidget(community_);
@@ -150,7 +167,10 @@ PayGrid::PayGrid(AppContext& ctx, BillSource source, QWidget* parent)
     layout->addWidget(new QLabel(QStringLiteral("该住户所欠费用"), this));
     layout->addWidget(grid_, 1);
     layout->addLayout(totals_);
+}
 
+void PayGrid::connectBoxes()
+{
     connect(entry_, &QLineEdit::textChanged, this, &PayGrid::lookUp);
     connect(community_, &QLineEdit::textChanged, this, &PayGrid::lookUp);
     connect(community_, &QLineEdit::editingFinished, this, [this] {
@@ -163,7 +183,6 @@ PayGrid::PayGrid(AppContext& ctx, BillSource source, QWidget* parent)
     connect(subtotal_, &QLineEdit::textChanged, this, &PayGrid::subtotalChanged);
     entry_->installEventFilter(this);
     namesakes_->installEventFilter(this);
-    setFocusProxy(entry_);
 }
 
 PayGrid::~PayGrid() = default;

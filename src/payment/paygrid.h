@@ -8,6 +8,7 @@
 
 class QAbstractItemModel;
 class QHBoxLayout;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QTableView;
@@ -69,6 +70,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The parts of the grid, in the order the constructor builds them (which is the tab order).
+    void buildBoxes();          // the lookup, the namesake list, the resident's details
+    void buildBillGrid();
+    QLayout* buildCapitals();   // the subtotal and its capitals
+    void layOut(QLayout* capitalsRow);
+    void connectBoxes();
     void show(const ResidentCard* card);
     void showNamesakes(const std::vector<ResidentCard>& cards);
     void chooseNamesake();

@@ -1,4 +1,5 @@
 #pragma once
+#include "session/refusal.h"
 #include "store/money.h"
 #include "store/table.h"
 
@@ -48,11 +49,7 @@ struct Filter {
 };
 
 enum class Box { None, From, To };
-struct Refusal {
-    QString message;
-    Box box = Box::None;
-    bool operator==(const Refusal&) const = default;
-};
+using Refusal = tv::Refusal<Box>;
 
 // Checks the date range: both dates valid, the start not after the end.
 std::optional<Refusal> checkRange(const QDate& from, const QDate& to);

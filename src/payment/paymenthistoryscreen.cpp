@@ -36,13 +36,6 @@ namespace {
 const QString kDayFormat = QStringLiteral("yyyy.MM.dd");
 const QString kAllStates = QStringLiteral("全部");
 
-QComboBox* choiceBox(const char* name, QWidget* parent)
-{
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    return box;
-}
-
 QLabel* caption(const QString& text, QWidget* parent)
 {
     return new QLabel(text, parent);
@@ -76,6 +69,30 @@ PaymentHistoryScreen::PaymentHistoryScreen(AppContext& ctx, QWidget* parent, con
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(screenHeading(QStringLiteral("交费记录查询"), this));
 
+    layout->addWidget(buildConditions());
+    buildReceiptList(layout);
+    layout->addWidget(buildReceiptDetail(), 2);
+    layout->addLayout(buildActions());
+    connect(receiptList_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &PaymentHistoryScreen::showChosen);
+
+    resize(1000, 700);
+    try {
+        fillChoices();
+        since_ = history::recordsSince(ctx_.db);
+    } catch (const StoreError& e) {
+        tell(e.message());
+    }
+    showSince();
+    const QDate today = ctx_.platform.today();
+    // A resident's history reaches back to the first record; the day's receipts are today's.
+    resident_->setText(resident.trimmed());
+    from_->setText((resident.trimmed().isEmpty() || !since_ ? today : std::min(*since_, today)).toString(kDayFormat));
+    to_->setText(today.toString(kDayFormat));
+    search();
+}
+
+QWidget* PaymentHistoryScreen::buildConditions()
+{
     auto* conditions = new QGroupBox(QStringLiteral("查询条件"), this);
     auto* grid = new QGridLayout(conditions);
     from_ = lineBox("fromDate", conditions);
@@ -85,10 +102,10 @@ PaymentHistoryScreen::PaymentHistoryScreen(AppContext& ctx, QWidget* parent, con
         holdWhole(box, QStringLiteral("0000.00.00"));
         box->setMaximumWidth(120);
     }
-    community_ = choiceBox("communityChoice", conditions);
+    community_ = comboBox("communityChoice", conditions);
     resident_ = digitBox("residentNumber", 9, conditions);
-    operator_ = choiceBox("operatorChoice", conditions);
-    state_ = choiceBox("stateChoice", conditions);
+    operator_ = comboBox("operatorChoice", conditions);
+    state_ = comboBox("stateChoice", conditions);
     state_->addItems({kAllStates, payrecord::kNormal, payrecord::kVoided});
     QPushButton* find = button("search", QStringLiteral("查询"), conditions);
     auto* dates = new QHBoxLayout;
@@ -107,8 +124,12 @@ PaymentHistoryScreen::PaymentHistoryScreen(AppContext& ctx, QWidget* parent, con
     grid->addWidget(state_, 1, 3);
     grid->addWidget(find, 1, 5);
     grid->setColumnStretch(6, 1);
-    layout->addWidget(conditions);
+    connect(find, &QPushButton::clicked, this, &PaymentHistoryScreen::search);
+    return conditions;
+}
 
+void PaymentHistoryScreen::buildReceiptList(QVBoxLayout* layout)
+{
     sinceLabel_ = new QLabel(this);
     sinceLabel_->setObjectName(QStringLiteral("recordsSince"));
     layout->addWidget(sinceLabel_);
@@ -121,7 +142,10 @@ PaymentHistoryScreen::PaymentHistoryScreen(AppContext& ctx, QWidget* parent, con
     totals_ = new QLabel(this);
     totals_->setObjectName(QStringLiteral("totals"));
     layout->addWidget(totals_);
+}
 
+QWidget* PaymentHistoryScreen::buildReceiptDetail()
+{
     auto* chosenBox = new QGroupBox(QStringLiteral("收据明细"), this);
     auto* chosenLayout = new QVBoxLayout(chosenBox);
     lines_ = makeReceiptLineModel(this);
@@ -136,45 +160,29 @@ PaymentHistoryScreen::PaymentHistoryScreen(AppContext& ctx, QWidget* parent, con
     detail_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     chosenLayout->addWidget(lineList_, 1);
     chosenLayout->addWidget(detail_);
-    layout->addWidget(chosenBox, 2);
+    return chosenBox;
+}
 
-    QPushButton* reprint = button("reprint", QStringLiteral("补打收据"), this);
-    QPushButton* voiding = button("void", QStringLiteral("作废"), this);
+QLayout* PaymentHistoryScreen::buildActions()
+{
+    QPushButton* reprint = button("reprint", QStringLiteral("补打收据"), this, EnterPresses::No);
+    QPushButton* voiding = button("void", QStringLiteral("作废"), this, EnterPresses::No);
     QPushButton* exportButton = makeExportButton(ctx_, this, QStringLiteral("交费记录查询"), [this] {
         using K = SheetColumn::Kind;
         return modelSheet(QStringLiteral("交费记录查询 %1至%2").arg(from_->text().trimmed(), to_->text().trimmed()), *receipts_,
                           {K::Code, K::Date, K::Text, K::Code, K::Text, K::Amount, K::Amount, K::Amount});
     });
-    QPushButton* close = button("close", QStringLiteral("关 闭"), this);
+    QPushButton* close = button("close", QStringLiteral("关 闭"), this, EnterPresses::No);
     auto* actions = new QHBoxLayout;
     actions->addStretch(1);
     for (QPushButton* b : {reprint, voiding, exportButton, close}) {
-        b->setAutoDefault(false);
         b->setMinimumWidth(100);
         actions->addWidget(b);
     }
-    layout->addLayout(actions);
-
-    connect(find, &QPushButton::clicked, this, &PaymentHistoryScreen::search);
     connect(reprint, &QPushButton::clicked, this, &PaymentHistoryScreen::reprintChosen);
     connect(voiding, &QPushButton::clicked, this, &PaymentHistoryScreen::voidChosen);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    connect(receiptList_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &PaymentHistoryScreen::showChosen);
-
-    resize(1000, 700);
-    try {
-        fillChoices();
-        since_ = history::recordsSince(ctx_.db);
-    } catch (const StoreError& e) {
-        tell(e.message());
-    }
-    showSince();
-    const QDate today = ctx_.platform.today();
-    // A resident's history reaches back to the first record; the day's receipts are today's.
-    resident_->setText(resident.trimmed());
-    from_->setText((resident.trimmed().isEmpty() || !since_ ? today : std::min(*since_, today)).toString(kDayFormat));
-    to_->setText(today.toString(kDayFormat));
-    search();
+    return actions;
 }
 
 void PaymentHistoryScreen::fillChoices()

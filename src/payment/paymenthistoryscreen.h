@@ -6,8 +6,10 @@
 
 class QComboBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QTableView;
+class QVBoxLayout;
 
 namespace tv {
 
@@ -27,6 +29,11 @@ public:
     void search();
 
 private:
+    // The parts of the window, from the top.
+    QWidget* buildConditions();
+    void buildReceiptList(QVBoxLayout* layout);   // the list with its note above and totals below
+    QWidget* buildReceiptDetail();
+    QLayout* buildActions();
     void fillChoices();
     void showSince();
     std::optional<history::Filter> filter();

@@ -1,6 +1,7 @@
 #pragma once
 #include "bills.h"
 
+#include "session/refusal.h"
 #include "store/money.h"
 
 #include <QDateTime>
@@ -54,11 +55,7 @@ struct Payment {
 
 // The boxes a refusal puts the focus on.
 enum class PayBox { None, Amount, Reason, Method, Reference, PaperReceipt, Received };
-struct PayRefusal {
-    QString message;
-    PayBox box = PayBox::None;
-    bool operator==(const PayRefusal&) const = default;
-};
+using PayRefusal = Refusal<PayBox>;
 
 // What the amounts of a payment come to.
 struct Amounts {
@@ -101,11 +98,7 @@ struct VoidRequest {
     QString reason;    // 作废原因
 };
 enum class VoidBox { None, Receipt, Reason };
-struct VoidRefusal {
-    QString message;
-    VoidBox box = VoidBox::None;
-    bool operator==(const VoidRefusal&) const = default;
-};
+using VoidRefusal = Refusal<VoidBox>;
 struct Voided {
     QString receipt;
     QString resident, name;

@@ -37,20 +37,10 @@ const QColor kPaid(0, 0, 255);
 
 QLineEdit* countBox(const char* name, const QString& widest, QWidget* parent)
 {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setReadOnly(true);
-    box->setFocusPolicy(Qt::NoFocus);
+    QLineEdit* box = readOnlyBox(name, parent, Qt::NoFocus);
     box->setMaximumWidth(110);
     holdWhole(box, widest);
     return box;
-}
-
-QPushButton* button(const QString& caption, const char* name, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
 }
 
 } // namespace
@@ -68,32 +58,52 @@ PaymentStatusScreen::PaymentStatusScreen(AppContext& ctx, QWidget* parent) : QDi
     connect(range_, &RangeChoice::chosen, this, &PaymentStatusScreen::onChosen);
     layout->addWidget(range_);
 
+    layout->addLayout(buildConditions());
+
+    QWidget* overview = buildResidentButtons();
+    QWidget* counts = buildCounts();
+    auto* middle = new QHBoxLayout;
+    middle->addWidget(overview, 1);
+    middle->addWidget(counts);
+    layout->addLayout(middle, 1);
+
+    layout->addLayout(buildActions());
+
+    hook_ = new ActivationHook(this, [this] { onActive(); });
+}
+
+QLayout* PaymentStatusScreen::buildConditions()
+{
     // The item box: the entry "number + name" shown in the box, number and name in its list.
     items_ = new ItemCombo("itemChoice", this);
     connect(items_, &QComboBox::currentIndexChanged, this, &PaymentStatusScreen::onItemChosen);
-    summary_ = new QLineEdit(this);
-    summary_->setObjectName(QStringLiteral("summary"));
-    summary_->setReadOnly(true);
-    summary_->setFocusPolicy(Qt::NoFocus);
+    summary_ = readOnlyBox("summary", this, Qt::NoFocus);
     auto* conditions = new QHBoxLayout;
     conditions->addWidget(new QLabel(QStringLiteral("收费项目过滤："), this));
     conditions->addWidget(items_);
     conditions->addSpacing(20);
     conditions->addWidget(new QLabel(QStringLiteral("结果预览："), this));
     conditions->addWidget(summary_, 1);
-    layout->addLayout(conditions);
+    return conditions;
+}
 
+QWidget* PaymentStatusScreen::buildResidentButtons()
+{
     auto* overview = new QGroupBox(QStringLiteral("交费情况一览"), this);
     auto* grid = new QGridLayout(overview);
     for (int i = 0; i < PaymentStatus::kPerPage; ++i) {
-        QPushButton* b = button(QString(), qPrintable(QStringLiteral("resident%1").arg(i + 1)), overview);
+        QPushButton* b = button(qPrintable(QStringLiteral("resident%1").arg(i + 1)), QString(), overview);
         b->setMinimumWidth(130);
         keepPlaceWhenHidden(b);   // the twenty places stay where they are
         connect(b, &QPushButton::clicked, this, [this, i] { openResident(i); });
         grid->addWidget(b, i / 5, i % 5);
         residents_[std::size_t(i)] = b;
     }
+    return overview;
+}
 
+QWidget* PaymentStatusScreen::buildCounts()
+{
     auto* counts = new QGroupBox(QStringLiteral("小计"), this);
     auto* form = new QGridLayout(counts);
     unpaidOnPage_ = countBox("unpaidOnPage", widest::count, counts);
@@ -112,23 +122,23 @@ PaymentStatusScreen::PaymentStatusScreen(AppContext& ctx, QWidget* parent) : QDi
         form->addWidget(new QLabel(QString::fromUtf16(rows[i].first), counts), i, 0);
         form->addWidget(rows[i].second, i, 1);
     }
-    auto* middle = new QHBoxLayout;
-    middle->addWidget(overview, 1);
-    middle->addWidget(counts);
-    layout->addLayout(middle, 1);
+    return counts;
+}
 
-    previous_ = button(QStringLiteral("上一页"), "previousPage", this);
-    next_ = button(QStringLiteral("下一页"), "nextPage", this);
-    QPushButton* print = button(QStringLiteral("打印欠费住户"), "printArrears", this);
+QLayout* PaymentStatusScreen::buildActions()
+{
+    previous_ = button("previousPage", QStringLiteral("上一页"), this);
+    next_ = button("nextPage", QStringLiteral("下一页"), this);
+    QPushButton* print = button("printArrears", QStringLiteral("打印欠费住户"), this);
     byHousehold_ = new QCheckBox(QStringLiteral("按户汇总"), this);
     byHousehold_->setObjectName(QStringLiteral("byHousehold"));
     QPushButton* exportRange = makeExportButton(ctx_, this, QStringLiteral("收费情况浏览查询"), [this] {
         return householdSheet(QStringLiteral("收费情况浏览查询 范围：") + summary_->text().trimmed(),
                               householdArrears(ctx_.db, *index_, *open_, range_->selection(), tj2_, Households::All));
     });
-    QPushButton* exportArrears = button(QStringLiteral("导出欠费住户"), "exportArrears", this);
+    QPushButton* exportArrears = button("exportArrears", QStringLiteral("导出欠费住户"), this);
     connect(exportArrears, &QPushButton::clicked, this, &PaymentStatusScreen::exportArrears);
-    QPushButton* close = button(QStringLiteral("关 闭"), "close", this);
+    QPushButton* close = button("close", QStringLiteral("关 闭"), this);
     connect(previous_, &QPushButton::clicked, this, [this] { turnPage(-1); });
     connect(next_, &QPushButton::clicked, this, [this] { turnPage(+1); });
     connect(print, &QPushButton::clicked, this, &PaymentStatusScreen::printArrears);
@@ -140,9 +150,7 @@ PaymentStatusScreen::PaymentStatusScreen(AppContext& ctx, QWidget* parent) : QDi
     actions->addWidget(byHousehold_);
     for (QPushButton* b : {print, exportArrears, close})
         actions->addWidget(b);
-    layout->addLayout(actions);
-
-    hook_ = new ActivationHook(this, [this] { onActive(); });
+    return actions;
 }
 
 PaymentStatusScreen::~PaymentStatusScreen() = default;

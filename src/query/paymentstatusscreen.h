@@ -12,8 +12,10 @@
 #include <optional>
 
 class QCheckBox;
+class QLayout;
 class QLineEdit;
 class QPushButton;
+class QWidget;
 
 namespace tv {
 
@@ -34,6 +36,11 @@ public:
     ~PaymentStatusScreen() override;
 
 private:
+    // The parts of the window below the range lists.
+    QLayout* buildConditions();        // the item filter and the result preview
+    QWidget* buildResidentButtons();   // one button for each resident of the page
+    QWidget* buildCounts();
+    QLayout* buildActions();
     void onActive();
     void onChosen(RangeLevel level);
     void fillItems(const std::vector<ItemChoice>& items);

@@ -49,20 +49,9 @@ QDateEdit* dateBox(const char* name, const QDate& day, QWidget* parent)
     return box;
 }
 
-QComboBox* choiceBox(const char* name, QWidget* parent)
-{
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    return box;
-}
-
 QLineEdit* countBox(const char* name, const QString& widest, QWidget* parent)
 {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setReadOnly(true);
-    box->setFocusPolicy(Qt::NoFocus);
+    QLineEdit* box = readOnlyBox(name, parent, Qt::NoFocus);
     box->setAlignment(Qt::AlignRight);
     holdWhole(box, widest);
     return box;
@@ -94,12 +83,25 @@ TakingsScreen::TakingsScreen(AppContext& ctx, QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(screenHeading(kTitle, this));
 
+    layout->addLayout(buildConditions());
+    buildReceiptList(layout);
+    layout->addLayout(buildTotals());
+    layout->addLayout(buildActions());
+    resize(1000, 660);
+
+    query();
+}
+
+QLayout* TakingsScreen::buildConditions()
+{
     const QDate today = ctx_.platform.today();
     from_ = dateBox("fromDate", today, this);
     to_ = dateBox("toDate", today, this);
-    operator_ = choiceBox("operatorChoice", this);
-    community_ = choiceBox("communityChoice", this);
-    method_ = choiceBox("methodChoice", this);
+    operator_ = comboBox("operatorChoice", this);
+    community_ = comboBox("communityChoice", this);
+    method_ = comboBox("methodChoice", this);
+    for (QComboBox* box : {operator_, community_, method_})
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     fillChoices();
     connect(operator_, &QComboBox::currentIndexChanged, this, &TakingsScreen::onOperatorChosen);
     QPushButton* run = button("query", QStringLiteral("查询"), this);
@@ -117,8 +119,11 @@ TakingsScreen::TakingsScreen(AppContext& ctx, QWidget* parent) : QDialog(parent)
     }
     conditions->addStretch(1);
     conditions->addWidget(run);
-    layout->addLayout(conditions);
+    return conditions;
+}
 
+void TakingsScreen::buildReceiptList(QVBoxLayout* layout)
+{
     // Installations from before the records took payments that no record holds.
     since_ = new QLabel(this);
     since_->setObjectName(QStringLiteral("recordsSince"));
@@ -135,7 +140,10 @@ TakingsScreen::TakingsScreen(AppContext& ctx, QWidget* parent) : QDialog(parent)
     list_->setObjectName(QStringLiteral("receiptList"));
     giveSpareWidthTo(list_, TakingsModel::Name);
     layout->addWidget(list_, 1);
+}
 
+QLayout* TakingsScreen::buildTotals()
+{
     byOperator_ = new TotalsModel(QStringLiteral("管理员"), this);
     byMethod_ = new TotalsModel(QStringLiteral("收款方式"), this);
     byItem_ = new TotalsModel(QStringLiteral("收费项目"), this);
@@ -154,8 +162,11 @@ TakingsScreen::TakingsScreen(AppContext& ctx, QWidget* parent) : QDialog(parent)
     totals->addWidget(totalsGroup(QStringLiteral("按收款方式"), byMethod_, "methodTotals", schema::width::payMethod, this), 1);
     totals->addWidget(totalsGroup(QStringLiteral("按收费项目"), byItem_, "itemTotals", TakingsModel::kShownNameBytes, this), 1);
     totals->addWidget(counts);
-    layout->addLayout(totals);
+    return totals;
+}
 
+QLayout* TakingsScreen::buildActions()
+{
     QPushButton* printButton = button("print", QStringLiteral("打 印"), this);
     QPushButton* exportButton = makeExportButton(ctx_, this, kTitle, [this] {
         using K = SheetColumn::Kind;
@@ -172,10 +183,7 @@ TakingsScreen::TakingsScreen(AppContext& ctx, QWidget* parent) : QDialog(parent)
     actions->addWidget(printButton);
     actions->addWidget(exportButton);
     actions->addWidget(close);
-    layout->addLayout(actions);
-    resize(1000, 660);
-
-    query();
+    return actions;
 }
 
 TakingsScreen::~TakingsScreen() = default;

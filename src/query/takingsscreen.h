@@ -7,8 +7,10 @@
 class QComboBox;
 class QDateEdit;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QTableView;
+class QVBoxLayout;
 
 namespace tv {
 
@@ -28,6 +30,11 @@ public:
     ~TakingsScreen() override;
 
 private:
+    // The parts of the window, from the top.
+    QLayout* buildConditions();
+    void buildReceiptList(QVBoxLayout* layout);   // the list with the note above it
+    QLayout* buildTotals();                       // the totals by operator, method and item; the counts
+    QLayout* buildActions();
     void fillChoices();
     // An operator other than the one logged in (or all of them) needs 统计汇总; without it the
     // box goes back to the operator himself.

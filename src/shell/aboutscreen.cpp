@@ -1,6 +1,7 @@
 #include "aboutscreen.h"
 #include "version.h"
 
+#include "ui/formwidgets.h"
 #include "session/appcontext.h"
 
 #include "store/database.h"
@@ -46,8 +47,7 @@ AboutScreen::AboutScreen(AppContext& ctx, QWidget* parent)
     version->setStyleSheet(QStringLiteral("color: #1f3a5a; background: transparent;"));
 
     // A text that acts as a button: no frame, the pointing hand over it.
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("gybrj_ok"));
+    auto* ok = button("gybrj_ok", QStringLiteral("确定"), this);
     ok->setFlat(true);
     ok->setCursor(Qt::PointingHandCursor);
     QFont okFont = ok->font();

@@ -3,6 +3,7 @@
 #include "mainwindow.h"
 #include "windowplace.h"
 
+#include "ui/formwidgets.h"
 #include "ui/columnfit.h"
 #include "store/schema.h"
 
@@ -43,6 +44,32 @@ CommunitySwitch::CommunitySwitch(AppContext& ctx, QWidget* parent)
     auto* prompt = new QLabel(QStringLiteral("请选择小区"), this);
     prompt->setObjectName(QStringLiteral("xqqh_prompt"));
 
+    buildGrid();
+    QWidget* previewGroup = buildPreview();
+    QLayout* buttons = buildButtons();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 14, 20, 16);
+    layout->addWidget(heading);
+    layout->addWidget(prompt);
+    layout->addWidget(grid_);
+    layout->addWidget(previewGroup);
+    layout->addLayout(buttons);
+
+    connect(grid_, &QTableWidget::currentCellChanged, this, &CommunitySwitch::showPreview);
+    int start = 0;
+    for (int row = 0; row < int(communities_.size()); ++row)
+        if (communities_[row].number == ctx_.login.xqh)
+            start = row;
+    if (!communities_.empty())
+        grid_->setCurrentCell(start, 0);
+    showPreview();
+    centreOnScreen(this);
+    grid_->setFocus();
+}
+
+void CommunitySwitch::buildGrid()
+{
     grid_ = new QTableWidget(int(communities_.size()), 3, this);
     grid_->setObjectName(QStringLiteral("xqqh_grid"));
     grid_->setHorizontalHeaderLabels({QStringLiteral("小区号"), QStringLiteral("小区名"), QStringLiteral("小区地址")});
@@ -66,43 +93,23 @@ CommunitySwitch::CommunitySwitch(AppContext& ctx, QWidget* parent)
     }
     grid_->setPalette(pal);
     grid_->setMinimumSize(460, 220);
+}
 
+QWidget* CommunitySwitch::buildPreview()
+{
     auto* previewGroup = new QGroupBox(QStringLiteral("结果预览"), this);
-    preview_ = new QLineEdit(previewGroup);
-    preview_->setObjectName(QStringLiteral("xqqh_preview"));
-    preview_->setReadOnly(true);
-    preview_->setFocusPolicy(Qt::NoFocus);
+    preview_ = readOnlyBox("xqqh_preview", previewGroup, Qt::NoFocus);
     (new QVBoxLayout(previewGroup))->addWidget(preview_);
+    return previewGroup;
+}
 
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("xqqh_ok"));
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("xqqh_cancel"));
+QLayout* CommunitySwitch::buildButtons()
+{
+    auto* ok = button("xqqh_ok", QStringLiteral("确定"), this);
+    auto* cancel = button("xqqh_cancel", QStringLiteral("取消"), this);
     connect(ok, &QPushButton::clicked, this, &CommunitySwitch::choose);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, 14, 20, 16);
-    layout->addWidget(heading);
-    layout->addWidget(prompt);
-    layout->addWidget(grid_);
-    layout->addWidget(previewGroup);
-    layout->addLayout(buttons);
-
-    connect(grid_, &QTableWidget::currentCellChanged, this, &CommunitySwitch::showPreview);
-    int start = 0;
-    for (int row = 0; row < int(communities_.size()); ++row)
-        if (communities_[row].number == ctx_.login.xqh)
-            start = row;
-    if (!communities_.empty())
-        grid_->setCurrentCell(start, 0);
-    showPreview();
-    centreOnScreen(this);
-    grid_->setFocus();
+    return buttonRow({ok, cancel});
 }
 
 void CommunitySwitch::showPreview()

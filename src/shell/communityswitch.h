@@ -4,8 +4,10 @@
 #include <QDialog>
 #include <vector>
 
+class QLayout;
 class QLineEdit;
 class QTableWidget;
+class QWidget;
 
 namespace tv {
 struct AppContext;
@@ -24,6 +26,10 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // The parts of the window below its heading.
+    void buildGrid();   // the communities, one a row
+    QWidget* buildPreview();
+    QLayout* buildButtons();
     void choose();
     void showPreview();
 

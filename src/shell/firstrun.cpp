@@ -21,13 +21,13 @@ std::optional<Refusal> check(const Input& in)
     };
     for (const auto& r : required)
         if (r.value.trimmed().isEmpty())
-            return Refusal{QString::fromUtf16(r.message), r.box};
+            return Refusal{{QString::fromUtf16(r.message), r.box}};
     if (in.password.trimmed() != in.passwordAgain.trimmed())
-        return Refusal{QStringLiteral("两次输入的密码不一至,请重新输入!"), Box::Password, true};
+        return Refusal{{QStringLiteral("两次输入的密码不一至,请重新输入!"), Box::Password}, true};
     if (in.community.trimmed().isEmpty())
-        return Refusal{QStringLiteral("小区名不能为空,请重新输入!"), Box::Community};
+        return Refusal{{QStringLiteral("小区名不能为空,请重新输入!"), Box::Community}};
     if (in.number.trimmed().isEmpty())
-        return Refusal{QStringLiteral("小区号不能为空,请重新输入!"), Box::Number};
+        return Refusal{{QStringLiteral("小区号不能为空,请重新输入!"), Box::Number}};
     return std::nullopt;
 }
 

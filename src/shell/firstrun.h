@@ -1,4 +1,6 @@
 #pragma once
+#include "session/refusal.h"
+
 #include <QString>
 #include <optional>
 
@@ -20,9 +22,7 @@ struct Input {
     QString number;   // the community number shown in the disabled box
 };
 
-struct Refusal {
-    QString text;
-    Box focus;
+struct Refusal : tv::Refusal<Box> {
     bool clearPasswords = false;   // the two passwords differed: both boxes are emptied
 };
 

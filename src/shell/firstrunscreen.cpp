@@ -1,4 +1,5 @@
 #include "firstrunscreen.h"
+#include "ui/formwidgets.h"
 #include "session/appcontext.h"
 #include "inputlook.h"
 #include "windowplace.h"
@@ -22,6 +23,31 @@ FirstRunScreen::FirstRunScreen(AppContext& ctx, QWidget* parent)
     setObjectName(QStringLiteral("zc"));
     setWindowTitle(QStringLiteral("注册窗口"));
 
+    QLayout* form = buildForm();
+    QWidget* note = buildNote();
+
+    auto* confirm = button("zc_confirm", QStringLiteral("确认"), this);
+    confirm->setDefault(true);
+    auto* close = button("zc_close", QStringLiteral("关闭"), this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 18);
+    layout->setSpacing(14);
+    layout->addLayout(form);
+    layout->addWidget(note);
+    layout->addLayout(buttonRow({confirm, close}));
+
+    QWidget* order[] = {organization_, administrator_, password_, passwordAgain_, community_, confirm, close};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    connect(confirm, &QPushButton::clicked, this, &FirstRunScreen::confirm);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    centreOnScreen(this);
+    organization_->setFocus();
+}
+
+QLayout* FirstRunScreen::buildForm()
+{
     auto makeBox = [this](const char* name) {
         auto* b = new QLineEdit(this);
         b->setObjectName(QString::fromLatin1(name));
@@ -47,7 +73,11 @@ FirstRunScreen::FirstRunScreen(AppContext& ctx, QWidget* parent)
     form->addRow(QStringLiteral("重输密码"), passwordAgain_);
     form->addRow(QStringLiteral("小 区 名"), community_);
     form->addRow(QStringLiteral("小 区 号"), number_);
+    return form;
+}
 
+QWidget* FirstRunScreen::buildNote()
+{
     auto* note = new QGroupBox(QStringLiteral("说明"), this);
     note->setObjectName(QStringLiteral("zc_note"));
     auto* noteLayout = new QVBoxLayout(note);
@@ -57,31 +87,7 @@ FirstRunScreen::FirstRunScreen(AppContext& ctx, QWidget* parent)
         l->setWordWrap(true);
         noteLayout->addWidget(l);
     }
-
-    auto* confirm = new QPushButton(QStringLiteral("确认"), this);
-    confirm->setObjectName(QStringLiteral("zc_confirm"));
-    confirm->setDefault(true);
-    auto* close = new QPushButton(QStringLiteral("关闭"), this);
-    close->setObjectName(QStringLiteral("zc_close"));
-    connect(confirm, &QPushButton::clicked, this, &FirstRunScreen::confirm);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(confirm);
-    buttons->addWidget(close);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 18);
-    layout->setSpacing(14);
-    layout->addLayout(form);
-    layout->addWidget(note);
-    layout->addLayout(buttons);
-
-    QWidget* order[] = {organization_, administrator_, password_, passwordAgain_, community_, confirm, close};
-    for (size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
-    centreOnScreen(this);
-    organization_->setFocus();
+    return note;
 }
 
 QLineEdit* FirstRunScreen::box(firstrun::Box b) const
@@ -106,8 +112,8 @@ void FirstRunScreen::confirm()
             password_->clear();
             passwordAgain_->clear();
         }
-        ctx_.platform.message(this, MessageBox{refusal->text});
-        box(refusal->focus)->setFocus();
+        ctx_.platform.message(this, MessageBox{refusal->message});
+        box(refusal->box)->setFocus();
         return;
     }
     try {

@@ -3,7 +3,9 @@
 
 #include <QDialog>
 
+class QLayout;
 class QLineEdit;
+class QWidget;
 
 namespace tv {
 struct AppContext;
@@ -17,6 +19,8 @@ public:
     explicit FirstRunScreen(AppContext& ctx, QWidget* parent = nullptr);
 
 private:
+    QLayout* buildForm();   // the six boxes
+    QWidget* buildNote();
     void confirm();
     QLineEdit* box(firstrun::Box b) const;
 

@@ -1,4 +1,5 @@
 #include "loginscreen.h"
+#include "ui/formwidgets.h"
 #include "session/appcontext.h"
 #include "inputlook.h"
 #include "windowplace.h"
@@ -36,6 +37,22 @@ LoginScreen::LoginScreen(AppContext& ctx, QWidget* parent)
     setObjectName(QStringLiteral("logo"));
     setWindowTitle(QStringLiteral("系统登录"));
 
+    buildBoxes();
+    layOutWindow();   // the buttons below the boxes, in tab order
+    showAutoLogin();
+    startAutoLoginTimer();
+
+    // The splash stays up until the login has succeeded: keep clear of it.
+    const QWidget* splash = nullptr;
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == u"fm" && w->isVisible())
+            splash = w;
+    placeBelow(this, splash);
+    community_->setFocus();
+}
+
+void LoginScreen::buildBoxes()
+{
     community_ = new QComboBox(this);
     community_->setObjectName(QStringLiteral("logo_community"));
     community_->addItems(gate_.communities());
@@ -57,12 +74,13 @@ LoginScreen::LoginScreen(AppContext& ctx, QWidget* parent)
         w->setMinimumWidth(200);
         tintOnFocus(w);
     }
+}
 
-    confirm_ = new QPushButton(QStringLiteral("确认"), this);
-    confirm_->setObjectName(QStringLiteral("logo_confirm"));
+void LoginScreen::layOutWindow()
+{
+    confirm_ = button("logo_confirm", QStringLiteral("确认"), this);
     confirm_->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("logo_cancel"));
+    auto* cancel = button("logo_cancel", QStringLiteral("取消"), this);
     connect(confirm_, &QPushButton::clicked, this, &LoginScreen::confirm);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -70,20 +88,19 @@ LoginScreen::LoginScreen(AppContext& ctx, QWidget* parent)
     form->addRow(QStringLiteral("小  区"), community_);
     form->addRow(QStringLiteral("用户名"), administrator_);
     form->addRow(QStringLiteral("密  码"), password_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(confirm_);
-    buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(28, 24, 28, 20);
     layout->setSpacing(16);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow({confirm_, cancel}));
     setTabOrder(community_, administrator_);
     setTabOrder(administrator_, password_);
     setTabOrder(password_, confirm_);
     setTabOrder(confirm_, cancel);
+}
 
+void LoginScreen::showAutoLogin()
+{
     community_->setCurrentIndex(-1);
     administrator_->setCurrentIndex(-1);
     if (const auto& a = gate_.autoLogin()) {
@@ -91,21 +108,16 @@ LoginScreen::LoginScreen(AppContext& ctx, QWidget* parent)
         administrator_->setCurrentIndex(administrator_->findText(a->administrator));
         showMask(gate_.credentialKept());
     }
+}
 
+void LoginScreen::startAutoLoginTimer()
+{
     timer_ = new QTimer(this);
     timer_->setObjectName(QStringLiteral("logo_timer"));
     timer_->setInterval(500);
     timer_->setSingleShot(true);   // only its first tick acts
     connect(timer_, &QTimer::timeout, this, &LoginScreen::tick);
     timer_->start();
-
-    // The splash stays up until the login has succeeded: keep clear of it.
-    const QWidget* splash = nullptr;
-    for (const QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == u"fm" && w->isVisible())
-            splash = w;
-    placeBelow(this, splash);
-    community_->setFocus();
 }
 
 void LoginScreen::tick()

@@ -25,6 +25,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void buildBoxes();
+    void layOutWindow();
+    // An auto-login's community and administrator chosen, the kept password masked.
+    void showAutoLogin();
+    void startAutoLoginTimer();   // its first tick confirms an auto-login
     void confirm();
     void tick();
     void showMask(bool on);

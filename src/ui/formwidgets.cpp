@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,11 +45,38 @@ QCheckBox* checkBox(const char* name, const QString& caption, bool ticked, QWidg
     return box;
 }
 
-QPushButton* button(const char* name, const QString& caption, QWidget* parent)
+QPushButton* button(const char* name, const QString& caption, QWidget* parent, EnterPresses enter)
 {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromLatin1(name));
+    if (enter == EnterPresses::No)
+        b->setAutoDefault(false);
     return b;
+}
+
+QLineEdit* readOnlyBox(const char* name, QWidget* parent, Qt::FocusPolicy focus)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setReadOnly(true);
+    box->setFocusPolicy(focus);
+    return box;
+}
+
+QComboBox* comboBox(const char* name, QWidget* parent)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    return box;
+}
+
+QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (QWidget* b : buttons)
+        row->addWidget(b);
+    return row;
 }
 
 QString widest::decimal(int digits, int decimals, bool minus)

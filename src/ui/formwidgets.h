@@ -5,7 +5,9 @@
 #include <initializer_list>
 
 class QCheckBox;
+class QComboBox;
 class QGridLayout;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -19,7 +21,16 @@ QLineEdit* lineBox(const char* name, QWidget* parent);
 // A line box for up to `digits` digits, as wide as they need.
 QLineEdit* digitBox(const char* name, int digits, QWidget* parent);
 QCheckBox* checkBox(const char* name, const QString& caption, bool ticked, QWidget* parent);
-QPushButton* button(const char* name, const QString& caption, QWidget* parent);
+// Whether Enter in a box of the dialog may press the button, as Qt lets it do by default.
+enum class EnterPresses { Yes, No };
+QPushButton* button(const char* name, const QString& caption, QWidget* parent,
+                    EnterPresses enter = EnterPresses::Yes);
+// A box that shows a value and takes no typing.
+QLineEdit* readOnlyBox(const char* name, QWidget* parent, Qt::FocusPolicy focus = Qt::StrongFocus);
+QComboBox* comboBox(const char* name, QWidget* parent);
+
+// A row of buttons at its right end.
+QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons);
 
 // One row of an entry form: `caption` in the grid's first column, the row's boxes side by side
 // in the second.

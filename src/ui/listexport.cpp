@@ -1,5 +1,7 @@
 #include "listexport.h"
 
+#include "formwidgets.h"
+
 #include "recordlistmodel.h"
 
 #include "platform/busydialog.h"
@@ -104,9 +106,7 @@ void exportList(AppContext& ctx, QWidget* parent, const QString& name, const std
 
 QPushButton* makeExportButton(AppContext& ctx, QWidget* parent, const QString& name, std::function<Sheet()> sheet)
 {
-    auto* b = new QPushButton(QStringLiteral("导出"), parent);
-    b->setObjectName(QStringLiteral("exportButton"));
-    b->setAutoDefault(false);
+    QPushButton* b = button("exportButton", QStringLiteral("导出"), parent, EnterPresses::No);
     QObject::connect(b, &QPushButton::clicked, parent, [&ctx, parent, name, sheet = std::move(sheet)] {
         exportList(ctx, parent, name, sheet());
     });

@@ -1,6 +1,7 @@
 #include "listscreen.h"
 
 #include "colours.h"
+#include "formwidgets.h"
 #include "listexport.h"
 #include "recordlistview.h"
 #include "screenheading.h"
@@ -49,14 +50,6 @@ public:
     }
 };
 
-QPushButton* button(const char* name, const QString& text, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);   // Enter in a box never presses a button
-    return b;
-}
-
 } // namespace
 
 void ListScreen::execReopening(const std::function<QDialog*()>& make)
@@ -80,6 +73,24 @@ ListScreen::ListScreen(AppContext& ctx, const Table& table, Rules rules, QWidget
 
     auto* heading = screenHeading(rules_.heading, this);
 
+    QLayout* left = buildList(table);
+
+    middle_ = new QHBoxLayout;
+    middle_->addLayout(left, 3);
+
+    QLayout* buttons = buildButtons();
+
+    auto* root = new QVBoxLayout(this);
+    root->addWidget(heading);
+    root->addLayout(middle_, 1);
+    root->addLayout(buttons);
+
+    hook_ = new ActivationHook(this, [this] { activated(); });
+    resize(1000, 600);
+}
+
+QLayout* ListScreen::buildList(const Table& table)
+{
     model_ = new RecordListModel(table, rules_.columns, this);
     list_ = makeRecordList(model_, this);
     connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -105,18 +116,21 @@ ListScreen::ListScreen(AppContext& ctx, const Table& table, Rules rules, QWidget
         left->addLayout(scopes);
     }
     left->addWidget(list_);
+    return left;
+}
 
-    middle_ = new QHBoxLayout;
-    middle_->addLayout(left, 3);
-
-    edit_ = button("editButton", QStringLiteral("编辑"), this);
-    add_ = button("addButton", QStringLiteral("增加"), this);
-    delete_ = button("deleteButton", QStringLiteral("删除"), this);
-    search_ = button("searchButton", QStringLiteral("查找"), this);
-    close_ = button("closeButton", QStringLiteral("关闭"), this);
+QLayout* ListScreen::buildButtons()
+{
+    edit_ = button("editButton", QStringLiteral("编辑"), this, EnterPresses::No);
+    add_ = button("addButton", QStringLiteral("增加"), this, EnterPresses::No);
+    delete_ = button("deleteButton", QStringLiteral("删除"), this, EnterPresses::No);
+    search_ = button("searchButton", QStringLiteral("查找"), this, EnterPresses::No);
+    close_ = button("closeButton", QStringLiteral("关闭"), this, EnterPresses::No);
     export_ = makeExportButton(ctx_, this, rules_.caption, [this] { return recordSheet(listTitle(), *model_); });
-    nav_ = {button("firstButton", QStringLiteral("首条"), this), button("previousButton", QStringLiteral("上一条"), this),
-            button("nextButton", QStringLiteral("下一条"), this), button("lastButton", QStringLiteral("末条"), this)};
+    nav_ = {button("firstButton", QStringLiteral("首条"), this, EnterPresses::No),
+            button("previousButton", QStringLiteral("上一条"), this, EnterPresses::No),
+            button("nextButton", QStringLiteral("下一条"), this, EnterPresses::No),
+            button("lastButton", QStringLiteral("末条"), this, EnterPresses::No)};
     connect(edit_, &QPushButton::clicked, this, &ListScreen::editClicked);
     connect(add_, &QPushButton::clicked, this, &ListScreen::addClicked);
     connect(delete_, &QPushButton::clicked, this, &ListScreen::deleteClicked);
@@ -131,14 +145,7 @@ ListScreen::ListScreen(AppContext& ctx, const Table& table, Rules rules, QWidget
     buttons->addStretch();
     for (QPushButton* b : nav_)
         buttons->addWidget(b);
-
-    auto* root = new QVBoxLayout(this);
-    root->addWidget(heading);
-    root->addLayout(middle_, 1);
-    root->addLayout(buttons);
-
-    hook_ = new ActivationHook(this, [this] { activated(); });
-    resize(1000, 600);
+    return buttons;
 }
 
 void ListScreen::setPanel(QWidget* panel)

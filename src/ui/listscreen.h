@@ -12,6 +12,7 @@
 #include <vector>
 
 class QHBoxLayout;
+class QLayout;
 class QPushButton;
 class QRadioButton;
 class QTableView;
@@ -114,6 +115,8 @@ protected:
     static void setRequired(QWidget* box, bool required);
 
 private:
+    QLayout* buildList(const Table& table);   // the list under the scope options
+    QLayout* buildButtons();                  // the mode buttons and 导出, then the navigation
     void setMode(Mode mode);
     // The list holds the rows of the chosen scope; the caller selects the current one.
     void reload();

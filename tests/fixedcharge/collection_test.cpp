@@ -92,13 +92,13 @@ TEST(CollectionChecks, InScreenOrder)
 {
     EXPECT_EQ(checkCollection({months({1}), "收取2026年 一月 物业费", yuan("0.01")}), std::nullopt);
     EXPECT_EQ(checkCollection({Months(), "", yuan("0")}),
-              (CollectionRefusal{"你选择的范围有误,请重新选择!", CollectionBox::None}));
+              (CollectionRefusal{"你选择的范围有误,请重新选择!", CollectionBox::None, "系统提示"}));
     EXPECT_EQ(checkCollection({months({1}), "  ", yuan("0")}),
-              (CollectionRefusal{"备注说明不能为空! 请重新输入", CollectionBox::Remark}));
+              (CollectionRefusal{"备注说明不能为空! 请重新输入", CollectionBox::Remark, "系统提示"}));
     EXPECT_EQ(checkCollection({months({1}), "x", yuan("0")}),
-              (CollectionRefusal{"收取费用数值错误! 请重新设置", CollectionBox::Amount}));
+              (CollectionRefusal{"收取费用数值错误! 请重新设置", CollectionBox::Amount, "系统提示"}));
     EXPECT_EQ(checkCollection({months({1}), "x", yuan("-5")}),
-              (CollectionRefusal{"收取费用数值错误! 请重新设置", CollectionBox::Amount}));
+              (CollectionRefusal{"收取费用数值错误! 请重新设置", CollectionBox::Amount, "系统提示"}));
     EXPECT_EQ(collectionQuestion("张三", yuan("37.5"), "物业费"), "确认要对张三收取38元的物业费吗?");
 }
 
