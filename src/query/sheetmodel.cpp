@@ -1,0 +1,44 @@
+#include "sheetmodel.h"
+
+namespace tv {
+
+void SheetModel::setSheet(reports::Sheet sheet)
+{
+    beginResetModel();
+    sheet_ = std::move(sheet);
+    endResetModel();
+}
+
+int SheetModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(sheet_.rows.size());
+}
+
+int SheetModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(sheet_.columns.size());
+}
+
+QVariant SheetModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return {};
+    if (role == Qt::DisplayRole) {
+        const QStringList& row = sheet_.rows[std::size_t(index.row())];
+        return index.column() < row.size() ? row[index.column()] : QString();
+    }
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignVCenter | (sheet_.columns[std::size_t(index.column())].kind == reports::Sheet::Kind::Text
+                                           ? Qt::AlignLeft
+                                           : Qt::AlignRight));
+    return {};
+}
+
+QVariant SheetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columnCount())
+        return {};
+    return sheet_.columns[std::size_t(section)].caption;
+}
+
+} // namespace tv
