@@ -6,14 +6,12 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
-#include <QCursor>
-#include <QDateTimeAxis>
+#include <QCategoryAxis>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QHorizontalBarSeries>
 #include <QLineSeries>
 #include <QPainter>
-#include <QToolTip>
 #include <QValueAxis>
 #include <cmath>
 #include <functional>
@@ -27,39 +25,32 @@ const QColor kSingle(70, 110, 160);
 double yuan(Money m) { return double(m.fen()) / 100.0; }
 QString amountText(Money m) { return m.toString() + QStringLiteral("元"); }
 
-void showTip(const QString& text)
-{
-    if (text.isEmpty())
-        QToolTip::hideText();
-    else
-        QToolTip::showText(QCursor::pos(), text);
-}
-
-// A bar set whose bars tell their figures when the pointer rests on them.
-QBarSet* barSet(const QString& label, const QColor& colour, std::function<QString(int)> tip)
+// A bar set whose bars tell their figures when the pointer rests on them: the chart's tooltip
+// is the figures of the bar under the pointer.
+QBarSet* barSet(QChart* chart, const QString& label, const QColor& colour, std::function<QString(int)> tip)
 {
     auto* set = new QBarSet(label);
     set->setColor(colour);
     set->setBorderColor(colour.darker(140));
-    QObject::connect(set, &QBarSet::hovered, set, [tip = std::move(tip)](bool on, int i) { showTip(on ? tip(i) : QString()); });
+    QObject::connect(set, &QBarSet::hovered, chart, [chart, tip = std::move(tip)](bool on, int i) { chart->setToolTip(on ? tip(i) : QString()); });
     return set;
 }
 
-QValueAxis* amountAxis(const QFont& font, double top)
+QValueAxis* amountAxis(const QFont& font, double top, double bottom = 0)
 {
     auto* axis = new QValueAxis;
     axis->setLabelFormat(QStringLiteral("%.0f"));   // whole yuan
     axis->setTitleText(QStringLiteral("元"));
     axis->setTitleFont(font);
     axis->setLabelsFont(font);
-    axis->setRange(0, std::max(1.0, top));
+    axis->setRange(std::min(0.0, bottom), std::max(1.0, top));
     axis->applyNiceNumbers();
     return axis;
 }
 
 // A bar chart over categories: `sets` against an amount axis, vertical or horizontal.
 void barChart(QChart* chart, QAbstractBarSeries* series, const QStringList& categories, const std::vector<QBarSet*>& sets,
-              double top, const QFont& font)
+              double top, const QFont& font, double bottom = 0)
 {
     for (QBarSet* s : sets)
         series->append(s);
@@ -67,7 +58,7 @@ void barChart(QChart* chart, QAbstractBarSeries* series, const QStringList& cate
     auto* names = new QBarCategoryAxis;
     names->append(categories);
     names->setLabelsFont(font);
-    QValueAxis* amounts = amountAxis(font, top);
+    QValueAxis* amounts = amountAxis(font, top, bottom);
     const bool horizontal = series->type() == QAbstractSeries::SeriesTypeHorizontalBar;
     chart->addAxis(names, horizontal ? Qt::AlignLeft : Qt::AlignBottom);
     chart->addAxis(amounts, horizontal ? Qt::AlignBottom : Qt::AlignLeft);
@@ -92,8 +83,8 @@ void collectionChart(QChart* chart, const Figures& f, const QFont& font)
                    QStringLiteral("\n收缴率：") + c.rateText();
         };
     };
-    QBarSet* billed = barSet(QStringLiteral("应收金额"), billedColour(), tip(QStringLiteral("应收金额"), &Collection::billed));
-    QBarSet* collected = barSet(QStringLiteral("已收金额"), collectedColour(), tip(QStringLiteral("已收金额"), &Collection::collected));
+    QBarSet* billed = barSet(chart, QStringLiteral("应收金额"), billedColour(), tip(QStringLiteral("应收金额"), &Collection::billed));
+    QBarSet* collected = barSet(chart, QStringLiteral("已收金额"), collectedColour(), tip(QStringLiteral("已收金额"), &Collection::collected));
     for (const Collection& c : lines) {
         billed->append(yuan(c.billed));
         collected->append(yuan(c.collected));
@@ -105,7 +96,7 @@ void arrearsChart(QChart* chart, const std::vector<Arrears>& lines, const QFont&
 {
     QStringList categories;
     double top = 0;
-    QBarSet* owed = barSet(QStringLiteral("欠费金额"), kSingle, [lines](int i) -> QString {
+    QBarSet* owed = barSet(chart, QStringLiteral("欠费金额"), kSingle, [lines](int i) -> QString {
         const Arrears& a = lines[std::size_t(i)];
         return a.label + QStringLiteral("\n欠费金额：") + amountText(a.owed) + QStringLiteral("\n欠费笔数：") + QString::number(a.bills);
     });
@@ -128,7 +119,7 @@ void monthsChart(QChart* chart, const Figures& f, const QFont& font)
     const std::array<Takings, 12> months = f.months;
     QStringList categories;
     double top = 0, bottom = 0;
-    QBarSet* paid = barSet(QStringLiteral("实收金额"), kSingle, [months](int i) -> QString {
+    QBarSet* paid = barSet(chart, QStringLiteral("实收金额"), kSingle, [months](int i) -> QString {
         return takingsTip(months[std::size_t(i)].day.toString(QStringLiteral("yyyy年M月")), months[std::size_t(i)]);
     });
     for (const Takings& t : months) {
@@ -137,42 +128,39 @@ void monthsChart(QChart* chart, const Figures& f, const QFont& font)
         top = std::max(top, yuan(t.paid));
         bottom = std::min(bottom, yuan(t.paid));
     }
-    barChart(chart, new QBarSeries, categories, {paid}, top, font);
-    if (bottom < 0)   // a month of more voids than takings
-        chart->axes(Qt::Vertical).front()->setMin(bottom);
+    barChart(chart, new QBarSeries, categories, {paid}, top, font, bottom);   // below 0: more voided than taken
 }
 
+// The days as a line over the year, day i (from 0) at i + 0.5, under the names of the months.
 void daysChart(QChart* chart, const Figures& f, const QFont& font)
 {
     auto* line = new QLineSeries;
     line->setName(QStringLiteral("实收金额"));
     line->setColor(kSingle);
     double top = 0, bottom = 0;
-    for (const Takings& t : f.days) {
-        line->append(double(QDateTime(t.day, QTime(0, 0)).toMSecsSinceEpoch()), yuan(t.paid));
-        top = std::max(top, yuan(t.paid));
-        bottom = std::min(bottom, yuan(t.paid));
+    for (std::size_t i = 0; i < f.days.size(); ++i) {
+        const double y = yuan(f.days[i].paid);
+        line->append(double(i) + 0.5, y);
+        top = std::max(top, y);
+        bottom = std::min(bottom, y);
     }
     const std::vector<Takings> days = f.days;
-    QObject::connect(line, &QLineSeries::hovered, line, [days](const QPointF& p, bool on) {
+    QObject::connect(line, &QLineSeries::hovered, chart, [chart, days](const QPointF& p, bool on) {
         if (!on || days.empty())
-            return showTip({});
-        const qint64 first = QDateTime(days.front().day, QTime(0, 0)).toMSecsSinceEpoch();
-        const auto i = std::clamp<qint64>(std::llround((p.x() - double(first)) / 86400000.0), 0, qint64(days.size()) - 1);
-        showTip(takingsTip(days[std::size_t(i)].day.toString(QStringLiteral("yyyy.MM.dd")), days[std::size_t(i)]));
+            return chart->setToolTip({});
+        const auto i = std::clamp<qint64>(qint64(std::floor(p.x())), 0, qint64(days.size()) - 1);
+        chart->setToolTip(takingsTip(days[std::size_t(i)].day.toString(QStringLiteral("yyyy.MM.dd")), days[std::size_t(i)]));
     });
     chart->addSeries(line);
-    auto* time = new QDateTimeAxis;
-    time->setFormat(QStringLiteral("M月"));
-    time->setTickCount(13);
-    time->setLabelsFont(font);
-    time->setRange(QDateTime(QDate(f.year, 1, 1), QTime(0, 0)), QDateTime(QDate(f.year + 1, 1, 1), QTime(0, 0)));
-    QValueAxis* amounts = amountAxis(font, top);
-    if (bottom < 0)
-        amounts->setMin(bottom);
-    chart->addAxis(time, Qt::AlignBottom);
+    auto* months = new QCategoryAxis;
+    for (int m = 1; m <= 12; ++m)
+        months->append(QStringLiteral("%1月").arg(m), QDate(f.year, m, 1).addMonths(1).addDays(-1).dayOfYear());
+    months->setRange(0, double(f.days.size()));
+    months->setLabelsFont(font);
+    QValueAxis* amounts = amountAxis(font, top, bottom);
+    chart->addAxis(months, Qt::AlignBottom);
     chart->addAxis(amounts, Qt::AlignLeft);
-    line->attachAxis(time);
+    line->attachAxis(months);
     line->attachAxis(amounts);
     chart->legend()->setVisible(false);
 }
@@ -183,7 +171,7 @@ void debtorsChart(QChart* chart, const Figures& f, const QFont& font)
     std::vector<Debtor> lines(f.debtors.rbegin(), f.debtors.rend());
     QStringList categories;
     double top = 0;
-    QBarSet* owed = barSet(QStringLiteral("欠费金额"), kSingle, [lines](int i) -> QString {
+    QBarSet* owed = barSet(chart, QStringLiteral("欠费金额"), kSingle, [lines](int i) -> QString {
         const Debtor& d = lines[std::size_t(i)];
         return d.resident + QLatin1Char(' ') + d.name + QStringLiteral("\n欠费金额：") + amountText(d.owed) +
                QStringLiteral("\n欠费笔数：") + QString::number(d.bills);
@@ -225,10 +213,10 @@ QChart* makeChart(Panel panel, const Figures& f, const QFont& font)
 void paintChart(QPainter& painter, const QRectF& area, Panel panel, const Figures& f)
 {
     // Laid out at a screen-like size in scene units, then scaled into the area.
-    constexpr double kWidth = 1100;
+    constexpr double kWidth = 900;
     const QSizeF size(kWidth, kWidth * area.height() / area.width());
     QFont font(QString::fromUtf16(reports::kPrintFamily));
-    font.setPixelSize(14);
+    font.setPixelSize(15);
     QGraphicsScene scene;
     QChart* chart = makeChart(panel, f, font);
     scene.addItem(chart);

@@ -87,7 +87,7 @@ DashboardScreen::DashboardScreen(AppContext& ctx, QWidget* parent) : QDialog(par
     communities_->setObjectName(QStringLiteral("communityChoice"));
     communities_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     addCommunityChoices(communities_, ctx_.db);
-    connect(communities_, &QComboBox::currentIndexChanged, this, [this] { show(); });
+    connect(communities_, &QComboBox::currentIndexChanged, this, [this] { showFigures(); });
     auto* year = new QLabel(QStringLiteral("年度：%1年").arg(ctx_.year1), this);
     year->setObjectName(QStringLiteral("year"));
     QPushButton* printButton = button(QStringLiteral("打印"), "print", this);
@@ -138,7 +138,7 @@ DashboardScreen::~DashboardScreen() = default;
 void DashboardScreen::onActive()
 {
     dashboard_ = std::make_unique<dashboard::Dashboard>(ctx_.db, ctx_.year1.toInt(), ctx_.platform.today());
-    show();
+    showFigures();
 }
 
 std::optional<QString> DashboardScreen::community() const
@@ -147,7 +147,7 @@ std::optional<QString> DashboardScreen::community() const
     return number.isEmpty() ? std::nullopt : std::optional<QString>(number);
 }
 
-void DashboardScreen::show()
+void DashboardScreen::showFigures()
 {
     if (!dashboard_)
         return;

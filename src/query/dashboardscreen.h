@@ -33,7 +33,7 @@ private:
     static constexpr std::size_t kPanelCount = std::size(dashboard::kPanels);
 
     void onActive();
-    void show();
+    void showFigures();
     std::optional<QString> community() const;
     void print();
     void openDebtor(const QModelIndex& index);

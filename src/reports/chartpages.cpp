@@ -1,5 +1,6 @@
 #include "chartpages.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
 #include <memory>
@@ -10,34 +11,63 @@ namespace {
 
 constexpr double kRowHeight = 55;
 constexpr double kHeaderHeight = 150;
-constexpr double kChartShare = 0.6;    // of a page's rows
-constexpr double kMaxColumnWidth = 450;
+constexpr double kChartShare = 0.6;    // of a page's width; the sheet has the rest
+constexpr double kGap = 40;
+constexpr double kTextHeight = 32;
+constexpr double kPadding = 30;
 
-// What each row of the layout holds: a chart's title, the chart (over the rows after it), the
-// captions of its sheet, one line of the sheet, or nothing (the rest of a page).
+// What each row of the layout holds: a chart's title (with the chart on the left of the rows
+// below it), the captions of its sheet, one line of the sheet, or nothing (the rest of a page).
 struct Line {
-    enum Kind { Blank, Title, Chart, Captions, Figures } kind = Blank;
+    enum Kind { Blank, Title, Captions, Figures } kind = Blank;
     std::size_t page = 0;
     std::size_t row = 0;
 };
 
 struct Plan {
     std::vector<ChartPage> pages;
+    std::vector<std::vector<double>> widths;   // per page: its sheet's columns
     std::vector<Line> lines;
     int chartRows = 0;
 };
 
-void drawCells(QPainter& p, const QRectF& area, const Sheet& sheet, const QStringList& cells, bool bold)
+// Each column as wide as its widest text, all of them narrowed alike where they do not fit.
+std::vector<double> columnWidths(const Sheet& sheet, double room)
 {
-    const double width = std::min(kMaxColumnWidth, area.width() / double(std::max<std::size_t>(1, sheet.columns.size())));
-    p.setFont(printFont(32, bold));
-    p.setPen(Qt::black);
-    for (std::size_t c = 0; c < sheet.columns.size() && c < std::size_t(cells.size()); ++c) {
-        const QRectF cell(area.left() + double(c) * width + 10, area.top(), width - 20, area.height());
-        const bool right = sheet.columns[c].kind != Sheet::Kind::Text;
-        p.drawText(cell, Qt::AlignVCenter | (right ? Qt::AlignRight : Qt::AlignLeft), cells[qsizetype(c)]);
+    const QFontMetricsF plain(printFont(kTextHeight)), bold(printFont(kTextHeight, true));
+    std::vector<double> out;
+    for (std::size_t c = 0; c < sheet.columns.size(); ++c) {
+        double w = bold.horizontalAdvance(sheet.columns[c].caption);
+        for (const QStringList& row : sheet.rows)
+            if (qsizetype(c) < row.size())
+                w = std::max(w, plain.horizontalAdvance(row[qsizetype(c)]));
+        out.push_back(w + kPadding);
     }
-    p.drawLine(QPointF(area.left(), area.bottom()), QPointF(area.left() + width * double(sheet.columns.size()), area.bottom()));
+    double total = 0;
+    for (double w : out)
+        total += w;
+    if (total > room)
+        for (double& w : out)
+            w *= room / total;
+    return out;
+}
+
+// A line of a sheet, in the part of the row right of the chart.
+void drawCells(QPainter& p, const QRectF& row, const Sheet& sheet, const std::vector<double>& widths, const QStringList& cells,
+               bool bold)
+{
+    p.setFont(printFont(kTextHeight, bold));
+    p.setPen(Qt::black);
+    double x = row.left() + row.width() * kChartShare + kGap;
+    const double left = x;
+    for (std::size_t c = 0; c < sheet.columns.size(); ++c) {
+        const QRectF cell(x + kPadding / 2, row.top(), widths[c] - kPadding, row.height());
+        const bool right = sheet.columns[c].kind != Sheet::Kind::Text;
+        if (qsizetype(c) < cells.size())
+            p.drawText(cell, Qt::AlignVCenter | (right ? Qt::AlignRight : Qt::AlignLeft), cells[qsizetype(c)]);
+        x += widths[c];
+    }
+    p.drawLine(QPointF(left, row.bottom()), QPointF(x, row.bottom()));
 }
 
 } // namespace
@@ -52,7 +82,10 @@ PagedLayout chartPagesLayout(const QString& heading, const QString& subtitle, st
 
     auto plan = std::make_shared<Plan>();
     plan->pages = std::move(pages);
-    plan->chartRows = std::max(1, int(perPage * kChartShare));
+    plan->chartRows = std::max(1, perPage - 1);
+    const double room = layout.area().width() * (1 - kChartShare) - kGap;
+    for (const ChartPage& page : plan->pages)
+        plan->widths.push_back(columnWidths(page.sheet, room));
     std::vector<Line>& lines = plan->lines;
     const auto toNextPage = [&] {
         while (lines.size() % std::size_t(perPage))
@@ -61,9 +94,6 @@ PagedLayout chartPagesLayout(const QString& heading, const QString& subtitle, st
     for (std::size_t i = 0; i < plan->pages.size(); ++i) {
         toNextPage();
         lines.push_back({Line::Title, i});
-        lines.push_back({Line::Chart, i});
-        for (int r = 1; r < plan->chartRows; ++r)
-            lines.push_back({});
         lines.push_back({Line::Captions, i});
         for (std::size_t r = 0; r < plan->pages[i].sheet.rows.size(); ++r) {
             if (lines.size() % std::size_t(perPage) == 0)   // a sheet going on over a page: its captions again
@@ -90,11 +120,9 @@ PagedLayout chartPagesLayout(const QString& heading, const QString& subtitle, st
             p.setPen(Qt::black);
             p.setFont(printFont(40, true));
             p.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, page.sheet.title);
-            break;
-        case Line::Chart:
             if (page.chart) {
                 p.save();
-                page.chart(p, QRectF(area.left(), area.top(), area.width(), area.height() * plan->chartRows));
+                page.chart(p, QRectF(area.left(), area.bottom(), area.width() * kChartShare, area.height() * plan->chartRows));
                 p.restore();
             }
             break;
@@ -102,11 +130,11 @@ PagedLayout chartPagesLayout(const QString& heading, const QString& subtitle, st
             QStringList captions;
             for (const Sheet::Column& c : page.sheet.columns)
                 captions << c.caption;
-            drawCells(p, area, page.sheet, captions, true);
+            drawCells(p, area, page.sheet, plan->widths[line.page], captions, true);
             break;
         }
         case Line::Figures:
-            drawCells(p, area, page.sheet, page.sheet.rows[line.row], false);
+            drawCells(p, area, page.sheet, plan->widths[line.page], page.sheet.rows[line.row], false);
             break;
         case Line::Blank:
             break;

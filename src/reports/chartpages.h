@@ -20,8 +20,8 @@ struct Sheet {
     std::vector<QStringList> rows;
 };
 
-// One chart with its figures: the chart painted into the top of a page (as vector graphics
-// where the device keeps them, as a PDF does), its sheet below and over the pages after.
+// One chart with its figures: the chart painted on the left of a page (as vector graphics
+// where the device keeps them, as a PDF does), its sheet on the right and over the pages after.
 struct ChartPage {
     Sheet sheet;
     std::function<void(QPainter&, const QRectF&)> chart;
