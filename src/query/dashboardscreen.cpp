@@ -46,10 +46,18 @@ QString panelName(Panel p)
     return {};
 }
 
-// The tab of a panel: its title without what the chart's own title adds in brackets.
+// The tab of a panel.
 QString tabCaption(Panel p)
 {
-    return dashboard::panelTitle(p).section(u'（', 0, 0);
+    switch (p) {
+    case Panel::Collection: return QStringLiteral("收缴情况");
+    case Panel::Items: return QStringLiteral("欠费项目");
+    case Panel::Ages: return QStringLiteral("欠费时长");
+    case Panel::Months: return QStringLiteral("每月收款");
+    case Panel::Days: return QStringLiteral("每日收款");
+    case Panel::Debtors: return QStringLiteral("欠费最多的二十户");
+    }
+    return {};
 }
 
 QPushButton* button(const QString& caption, const char* name, QWidget* parent)
