@@ -57,12 +57,62 @@ struct Owed {
 };
 
 struct ItemOwed : Owed {
+    std::uint32_t item = 0;        // its four characters, as itemKey makes them
     std::uint32_t firstBill = 0;   // a bill of the item, for its name when sfxm has none
 };
 
 struct DebtorOwed : Owed {
     std::uint32_t firstBill = 0;
 };
+
+// Characters 18 to 21 of a 单据号 (blanks where it is shorter) as one number, first character
+// highest, so that the numbers sort as the texts do.
+std::uint32_t itemKey(QByteArrayView number)
+{
+    std::uint32_t k = 0;
+    for (qsizetype i = 17; i < 21; ++i)
+        k = k << 8 | std::uint8_t(i < number.size() ? number[i] : ' ');
+    return k;
+}
+
+QString itemText(std::uint32_t k)
+{
+    const char c[4] = {char(k >> 24), char(k >> 16 & 0xff), char(k >> 8 & 0xff), char(k & 0xff)};
+    return QString::fromLatin1(c, 4).trimmed();
+}
+
+// The items of a community: a handful, looked up from the one last asked.
+struct ItemList {
+    std::vector<ItemOwed> items;
+    std::size_t last = 0;
+    ItemOwed& of(std::uint32_t item, std::uint32_t recno)
+    {
+        if (last < items.size() && items[last].item == item)
+            return items[last];
+        for (last = 0; last < items.size(); ++last)
+            if (items[last].item == item)
+                return items[last];
+        items.push_back({});
+        items.back().item = item;
+        items.back().firstBill = recno;
+        return items.back();
+    }
+};
+
+// The resident's number as a number when it is nine digits (as every number this system makes
+// is); none otherwise.
+std::optional<std::uint32_t> residentKey(QByteArrayView who)
+{
+    if (who.size() != 9)
+        return std::nullopt;
+    std::uint32_t k = 0;
+    for (char c : who) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        k = k * 10 + std::uint32_t(c - '0');
+    }
+    return k;
+}
 
 bool owesMore(const Debtor& a, const Debtor& b)
 {
@@ -130,7 +180,7 @@ QString Collection::label() const
 // household, and its takings by day of the year.
 struct Part {
     Collection collection;
-    std::map<std::array<char, 4>, ItemOwed> items;
+    ItemList items;
     std::array<Owed, kAges> ages;
     std::vector<Takings> days;
     std::vector<Debtor> debtors;   // its most owing households, most first
@@ -175,17 +225,25 @@ Dashboard::Dashboard(Database& db, int year, const QDate& today) : sums_(std::ma
     const int number = sfd.field(u"单据号"), resident = sfd.field(u"住户编号"), date = sfd.field(u"交费日期"),
               due = sfd.field(u"应交金额"), paid = sfd.field(u"处理情况"), charge = sfd.field(u"交费名称"),
               billName = sfd.field(u"姓名");
-    std::unordered_map<std::string_view, DebtorOwed> debtors;   // the keys point into the mapped table
+    // The households with open bills: by their number (nine digits), else by its text, whose
+    // keys point into the mapped table.
+    std::unordered_map<std::uint32_t, DebtorOwed> debtors;
+    std::unordered_map<std::string_view, DebtorOwed> otherDebtors;
+    debtors.reserve(std::size_t(db.table(QStringLiteral("zhzl")).rowCount()) + 1);
+    // The part of a community by its stored number, mostly the one of the row before.
     std::string_view lastCode;
     Part* last = nullptr;
-    sfd.scan([&](const RecordView& r) {
-        const QByteArrayView who = r.key(resident);
-        const std::string_view code = viewOf(who.first(std::min<qsizetype>(2, who.size())));
+    const auto partOfCode = [&](QByteArrayView stored) -> Part& {
+        const std::string_view code = viewOf(stored);
         if (!last || code != lastCode) {
             last = &partOf(latin(code));
             lastCode = code;
         }
-        Part& part = *last;
+        return *last;
+    };
+    sfd.scan([&](const RecordView& r) {
+        const QByteArrayView who = r.key(resident);
+        Part& part = partOfCode(who.first(std::min<qsizetype>(2, who.size())));
         const Money amount = r.money(due);
         const bool isPaid = r.logical(paid);
         const Ymd raised = ymdOf(r.raw(date));
@@ -199,23 +257,17 @@ Dashboard::Dashboard(Database& db, int year, const QDate& today) : sums_(std::ma
         }
         if (isPaid)
             return;
-        const QByteArrayView n = r.raw(number);
-        std::array<char, 4> item{' ', ' ', ' ', ' '};
-        for (qsizetype i = 0; i < 4 && 17 + i < n.size(); ++i)
-            item[std::size_t(i)] = n[17 + i];
-        auto [it, fresh] = part.items.try_emplace(item);
-        if (fresh)
-            it->second.firstBill = r.recno();
-        it->second.add(amount);
+        part.items.of(itemKey(r.raw(number)), r.recno()).add(amount);
         part.ages[std::size_t(ageBucket(raised.valid() ? monthsOld(raised, today) : 0))].add(amount);
-        auto [d, newDebtor] = debtors.try_emplace(viewOf(who));
-        if (newDebtor)
-            d->second.firstBill = r.recno();
-        d->second.add(amount);
+        const auto key = residentKey(who);
+        DebtorOwed& d = key ? debtors[*key] : otherDebtors[viewOf(who)];
+        if (d.bills == 0)
+            d.firstBill = r.recno();
+        d.add(amount);
     });
     for (auto& [community, part] : s.parts)
-        for (auto& [item, owed] : part.items) {
-            const QString key = latin({item.data(), item.size()}).trimmed();
+        for (const ItemOwed& owed : part.items.items) {
+            const QString key = itemText(owed.item);
             if (!s.itemNames.count(key))
                 s.billItemNames.try_emplace(key, sfd.at(owed.firstBill).text(charge));
         }
@@ -226,9 +278,13 @@ Dashboard::Dashboard(Database& db, int year, const QDate& today) : sums_(std::ma
             Debtor debtor;
             std::uint32_t bill = 0;
         };
-        std::map<std::string_view, std::vector<Candidate>> byCommunity;
-        for (const auto& [who, owed] : debtors)
-            byCommunity[who.substr(0, 2)].push_back({{latin(who), {}, owed.owed, owed.bills}, owed.firstBill});
+        std::map<QString, std::vector<Candidate>> byCommunity;
+        for (const auto& [who, owed] : debtors) {
+            const QString number = QStringLiteral("%1").arg(who, 9, 10, QLatin1Char('0'));
+            byCommunity[number.left(2)].push_back({{number, {}, owed.owed, owed.bills}, owed.firstBill});
+        }
+        for (const auto& [who, owed] : otherDebtors)
+            byCommunity[latin(who.substr(0, 2))].push_back({{latin(who), {}, owed.owed, owed.bills}, owed.firstBill});
         const Table& zhzl = db.table(QStringLiteral("zhzl"));
         const Index& byNumber = zhzl.index({u"住户编号"});
         const int residentName = zhzl.field(u"姓名");
@@ -236,7 +292,7 @@ Dashboard::Dashboard(Database& db, int year, const QDate& today) : sums_(std::ma
         for (auto& [code, list] : byCommunity) {
             const std::size_t keep = std::min<std::size_t>(list.size(), kTopDebtors);
             std::partial_sort(list.begin(), list.begin() + std::ptrdiff_t(keep), list.end(), before);
-            std::vector<Debtor>& shown = partOf(latin(code)).debtors;
+            std::vector<Debtor>& shown = partOf(code).debtors;
             for (std::size_t i = 0; i < keep; ++i) {
                 Debtor d = list[i].debtor;
                 const auto row = byNumber.first({d.resident});
@@ -258,7 +314,7 @@ Dashboard::Dashboard(Database& db, int year, const QDate& today) : sums_(std::ma
             const Ymd voidDay = isVoid ? ymdOf(r.raw(voidedOn)) : Ymd{};
             if (paidDay.y != year && voidDay.y != year)
                 return;
-            Part& part = partOf(r.text(community));
+            Part& part = partOfCode(r.key(community));
             const Money amount = r.money(taken);
             if (paidDay.y == year) {
                 Takings& d = part.days[std::size_t(QDate(paidDay.y, paidDay.m, paidDay.d).dayOfYear() - 1)];
@@ -295,12 +351,12 @@ Figures Dashboard::figures(const std::optional<QString>& community) const
     f.owed.key = f.owed.label = QStringLiteral("合计");
     f.collectionTotal.name = QStringLiteral("合计");
 
-    std::map<std::array<char, 4>, Owed> items;
+    std::map<std::uint32_t, Owed> items;
     for (const auto& [number, part] : s.parts) {
         if (community && number != community->trimmed())
             continue;
         // A number xq does not hold shows only where something was billed, owed or taken.
-        if (!s.communityNames.count(number) && part.collection.bills == 0 && part.items.empty()
+        if (!s.communityNames.count(number) && part.collection.bills == 0 && part.items.items.empty()
             && std::all_of(part.days.begin(), part.days.end(), [](const Takings& t) { return t.empty(); }))
             continue;
         f.collection.push_back(part.collection);
@@ -309,9 +365,9 @@ Figures Dashboard::figures(const std::optional<QString>& community) const
         total.collected += part.collection.collected;
         total.bills += part.collection.bills;
         total.paid += part.collection.paid;
-        for (const auto& [item, owed] : part.items) {
-            items[item].owed += owed.owed;
-            items[item].bills += owed.bills;
+        for (const ItemOwed& owed : part.items.items) {
+            items[owed.item].owed += owed.owed;
+            items[owed.item].bills += owed.bills;
         }
         for (int a = 0; a < kAges; ++a) {
             f.ages[std::size_t(a)].owed += part.ages[std::size_t(a)].owed;
@@ -328,7 +384,7 @@ Figures Dashboard::figures(const std::optional<QString>& community) const
     }
     for (const auto& [item, owed] : items) {
         Arrears a;
-        a.key = latin({item.data(), item.size()}).trimmed();
+        a.key = itemText(item);
         const auto named = s.itemNames.find(a.key);
         a.label = a.key + (named != s.itemNames.end() ? named->second : s.billItemNames.at(a.key));
         a.owed = owed.owed;
