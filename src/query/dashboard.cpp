@@ -34,11 +34,17 @@ Ymd ymdOf(QByteArrayView raw)
     return QDate::isValid(out.y, out.m, out.d) ? out : Ymd{};
 }
 
-int monthsOld(const Ymd& raised, const QDate& today)
+// Today as the ages need it, worked out once.
+struct Today {
+    int y, m, d, daysInMonth;
+    explicit Today(const QDate& t) : y(t.year()), m(t.month()), d(t.day()), daysInMonth(t.daysInMonth()) {}
+};
+
+int monthsOld(const Ymd& raised, const Today& today)
 {
-    int months = (today.year() - raised.y) * 12 + (today.month() - raised.m);
+    int months = (today.y - raised.y) * 12 + (today.m - raised.m);
     // The same day of the month, or the month's last day where it is shorter, closes a month.
-    if (today.day() < std::min(raised.d, today.daysInMonth()))
+    if (today.d < std::min(raised.d, today.daysInMonth))
         --months;
     return std::max(months, 0);
 }
@@ -99,6 +105,61 @@ struct ItemList {
     }
 };
 
+// The households with open bills by their number: an open-addressed table, as a million bills
+// look their household up in it one after the other.
+class DebtorTable {
+public:
+    explicit DebtorTable(std::size_t households)
+    {
+        std::size_t n = 16;
+        while (n < 2 * households)
+            n *= 2;
+        slots_.resize(n);
+    }
+    DebtorOwed& operator[](std::uint32_t number)
+    {
+        const std::uint32_t key = number + 1;   // 0 marks a free slot
+        std::size_t i = (std::size_t(key) * 0x9E3779B97F4A7C15ull >> 32) & (slots_.size() - 1);
+        while (slots_[i].key != key && slots_[i].key != 0)
+            i = (i + 1) & (slots_.size() - 1);
+        if (slots_[i].key == 0) {
+            slots_[i].key = key;
+            if (2 * ++used_ > slots_.size())
+                grow();
+            return (*this)[number];
+        }
+        return slots_[i].owed;
+    }
+    template <class F> void forEach(F&& f) const
+    {
+        for (const Slot& s : slots_)
+            if (s.key)
+                f(s.key - 1, s.owed);
+    }
+
+private:
+    struct Slot {
+        std::uint32_t key = 0;
+        DebtorOwed owed;
+    };
+    void grow()
+    {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        used_ = 0;
+        for (const Slot& s : old)
+            if (s.key) {
+                ++used_;
+                std::size_t i = (std::size_t(s.key) * 0x9E3779B97F4A7C15ull >> 32) & (slots_.size() - 1);
+                while (slots_[i].key != 0)
+                    i = (i + 1) & (slots_.size() - 1);
+                slots_[i] = s;
+            }
+    }
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+};
+
 // The resident's number as a number when it is nine digits (as every number this system makes
 // is); none otherwise.
 std::optional<std::uint32_t> residentKey(QByteArrayView who)
@@ -130,7 +191,7 @@ void add(Takings& to, const Takings& t)
 
 int monthsOld(const QDate& raised, const QDate& today)
 {
-    return raised.isValid() ? monthsOld(Ymd{raised.year(), raised.month(), raised.day()}, today) : 0;
+    return raised.isValid() ? monthsOld(Ymd{raised.year(), raised.month(), raised.day()}, Today(today)) : 0;
 }
 
 int ageBucket(int months)
@@ -227,20 +288,19 @@ Dashboard::Dashboard(Database& db, int year, const QDate& today) : sums_(std::ma
               billName = sfd.field(u"姓名");
     // The households with open bills: by their number (nine digits), else by its text, whose
     // keys point into the mapped table.
-    std::unordered_map<std::uint32_t, DebtorOwed> debtors;
+    DebtorTable debtors(db.table(QStringLiteral("zhzl")).rowCount());
     std::unordered_map<std::string_view, DebtorOwed> otherDebtors;
-    debtors.reserve(std::size_t(db.table(QStringLiteral("zhzl")).rowCount()) + 1);
-    // The part of a community by its stored number, mostly the one of the row before.
-    std::string_view lastCode;
-    Part* last = nullptr;
+    // The part of a community by its stored number, looked up by the number's two bytes.
+    std::vector<Part*> byCode(1 << 16, nullptr);
     const auto partOfCode = [&](QByteArrayView stored) -> Part& {
-        const std::string_view code = viewOf(stored);
-        if (!last || code != lastCode) {
-            last = &partOf(latin(code));
-            lastCode = code;
-        }
-        return *last;
+        if (stored.size() != 2)
+            return partOf(latin(viewOf(stored)));
+        Part*& p = byCode[std::size_t(std::uint8_t(stored[0])) << 8 | std::uint8_t(stored[1])];
+        if (!p)
+            p = &partOf(latin(viewOf(stored)));
+        return *p;
     };
+    const Today now(today);
     sfd.scan([&](const RecordView& r) {
         const QByteArrayView who = r.key(resident);
         Part& part = partOfCode(who.first(std::min<qsizetype>(2, who.size())));
@@ -258,7 +318,7 @@ Dashboard::Dashboard(Database& db, int year, const QDate& today) : sums_(std::ma
         if (isPaid)
             return;
         part.items.of(itemKey(r.raw(number)), r.recno()).add(amount);
-        part.ages[std::size_t(ageBucket(raised.valid() ? monthsOld(raised, today) : 0))].add(amount);
+        part.ages[std::size_t(ageBucket(raised.valid() ? monthsOld(raised, now) : 0))].add(amount);
         const auto key = residentKey(who);
         DebtorOwed& d = key ? debtors[*key] : otherDebtors[viewOf(who)];
         if (d.bills == 0)
@@ -279,10 +339,10 @@ Dashboard::Dashboard(Database& db, int year, const QDate& today) : sums_(std::ma
             std::uint32_t bill = 0;
         };
         std::map<QString, std::vector<Candidate>> byCommunity;
-        for (const auto& [who, owed] : debtors) {
+        debtors.forEach([&](std::uint32_t who, const DebtorOwed& owed) {
             const QString number = QStringLiteral("%1").arg(who, 9, 10, QLatin1Char('0'));
             byCommunity[number.left(2)].push_back({{number, {}, owed.owed, owed.bills}, owed.firstBill});
-        }
+        });
         for (const auto& [who, owed] : otherDebtors)
             byCommunity[latin(who.substr(0, 2))].push_back({{latin(who), {}, owed.owed, owed.bills}, owed.firstBill});
         const Table& zhzl = db.table(QStringLiteral("zhzl"));
@@ -303,6 +363,10 @@ Dashboard::Dashboard(Database& db, int year, const QDate& today) : sums_(std::ma
     }
 
     // The payment records: a receipt on its 交费日期, a void on its 作废日期.
+    std::array<int, 13> monthStarts{};   // days of the year before each month
+    for (int m = 1; m <= 12; ++m)
+        monthStarts[std::size_t(m)] = QDate(year, m, 1).dayOfYear() - 1;
+    const auto dayIndex = [&monthStarts](const Ymd& d) { return std::size_t(monthStarts[std::size_t(d.m)] + d.d - 1); };
     static const QByteArray voided = *gbk::encode(payrecord::kVoided);
     for (const history::YearTables& y : history::directoriesFor(db, first, QDate(year, 12, 31))) {
         const Table& t = *y.records;
@@ -317,12 +381,12 @@ Dashboard::Dashboard(Database& db, int year, const QDate& today) : sums_(std::ma
             Part& part = partOfCode(r.key(community));
             const Money amount = r.money(taken);
             if (paidDay.y == year) {
-                Takings& d = part.days[std::size_t(QDate(paidDay.y, paidDay.m, paidDay.d).dayOfYear() - 1)];
+                Takings& d = part.days[dayIndex(paidDay)];
                 d.paid += amount;
                 ++d.receipts;
             }
             if (voidDay.y == year) {
-                Takings& d = part.days[std::size_t(QDate(voidDay.y, voidDay.m, voidDay.d).dayOfYear() - 1)];
+                Takings& d = part.days[dayIndex(voidDay)];
                 d.paid -= amount;
                 ++d.voids;
             }
