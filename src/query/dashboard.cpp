@@ -476,23 +476,23 @@ QString panelTitle(Panel panel)
 
 namespace {
 
-using Kind = reports::Sheet::Kind;
+using Kind = SheetColumn::Kind;
 
 QString count(int n) { return QString::number(n); }
 
-void addArrears(reports::Sheet& s, const QString& caption, const std::vector<Arrears>& lines, const Arrears& total)
+void addArrears(reports::TextTable& s, const QString& caption, const std::vector<Arrears>& lines, const Arrears& total)
 {
-    s.columns = {{caption}, {QStringLiteral("欠费金额"), Kind::Amount}, {QStringLiteral("欠费笔数"), Kind::Count}};
+    s.columns = {{caption}, {QStringLiteral("欠费金额"), Kind::Amount}, {QStringLiteral("欠费笔数"), Kind::Number}};
     for (const Arrears& a : lines)
         s.rows.push_back({a.label, a.owed.toString(), count(a.bills)});
     s.rows.push_back({QStringLiteral("合计"), total.owed.toString(), count(total.bills)});
 }
 
-void addTakings(reports::Sheet& s, const QString& caption, const std::vector<Takings>& lines, const Takings& total,
+void addTakings(reports::TextTable& s, const QString& caption, Kind kind, const std::vector<Takings>& lines, const Takings& total,
                 const QString& format)
 {
-    s.columns = {{caption}, {QStringLiteral("实收金额"), Kind::Amount}, {QStringLiteral("收据张数"), Kind::Count},
-                 {QStringLiteral("作废张数"), Kind::Count}};
+    s.columns = {{caption, kind}, {QStringLiteral("实收金额"), Kind::Amount}, {QStringLiteral("收据张数"), Kind::Number},
+                 {QStringLiteral("作废张数"), Kind::Number}};
     for (const Takings& t : lines)
         s.rows.push_back({t.day.toString(format), t.paid.toString(), count(t.receipts), count(t.voids)});
     s.rows.push_back({QStringLiteral("合计"), total.paid.toString(), count(total.receipts), count(total.voids)});
@@ -500,18 +500,18 @@ void addTakings(reports::Sheet& s, const QString& caption, const std::vector<Tak
 
 } // namespace
 
-reports::Sheet sheetOf(Panel panel, const Figures& f)
+reports::TextTable sheetOf(Panel panel, const Figures& f)
 {
-    reports::Sheet s;
+    reports::TextTable s;
     s.title = panelTitle(panel);
     switch (panel) {
     case Panel::Collection:
-        s.columns = {{QStringLiteral("小区")},
+        s.columns = {{QStringLiteral("小区"), Kind::Code},
                      {QStringLiteral("应收金额"), Kind::Amount},
                      {QStringLiteral("已收金额"), Kind::Amount},
-                     {QStringLiteral("收缴率"), Kind::Amount},
-                     {QStringLiteral("单据数"), Kind::Count},
-                     {QStringLiteral("已交单据数"), Kind::Count}};
+                     {QStringLiteral("收缴率"), Kind::Number},
+                     {QStringLiteral("单据数"), Kind::Number},
+                     {QStringLiteral("已交单据数"), Kind::Number}};
     {
         const auto line = [&s](const Collection& c) {
             s.rows.push_back({c.label(), c.billed.toString(), c.collected.toString(), c.rateText(), count(c.bills), count(c.paid)});
@@ -528,17 +528,17 @@ reports::Sheet sheetOf(Panel panel, const Figures& f)
         addArrears(s, QStringLiteral("欠费时长"), {f.ages.begin(), f.ages.end()}, f.owed);
         break;
     case Panel::Months:
-        addTakings(s, QStringLiteral("月份"), {f.months.begin(), f.months.end()}, f.takingsTotal, QStringLiteral("yyyy.MM"));
+        addTakings(s, QStringLiteral("月份"), Kind::Text, {f.months.begin(), f.months.end()}, f.takingsTotal, QStringLiteral("yyyy.MM"));
         break;
     case Panel::Days: {
         std::vector<Takings> days;
         std::copy_if(f.days.begin(), f.days.end(), std::back_inserter(days), [](const Takings& t) { return !t.empty(); });
-        addTakings(s, QStringLiteral("日期"), days, f.takingsTotal, QStringLiteral("yyyy.MM.dd"));
+        addTakings(s, QStringLiteral("日期"), Kind::Date, days, f.takingsTotal, QStringLiteral("yyyy.MM.dd"));
         break;
     }
     case Panel::Debtors:
-        s.columns = {{QStringLiteral("序号"), Kind::Count}, {QStringLiteral("住户编号")}, {QStringLiteral("姓名")},
-                     {QStringLiteral("欠费金额"), Kind::Amount}, {QStringLiteral("欠费笔数"), Kind::Count}};
+        s.columns = {{QStringLiteral("序号"), Kind::Number}, {QStringLiteral("住户编号"), Kind::Code}, {QStringLiteral("姓名")},
+                     {QStringLiteral("欠费金额"), Kind::Amount}, {QStringLiteral("欠费笔数"), Kind::Number}};
         for (std::size_t i = 0; i < f.debtors.size(); ++i) {
             const Debtor& d = f.debtors[i];
             s.rows.push_back({count(int(i) + 1), d.resident, d.name, d.owed.toString(), count(d.bills)});

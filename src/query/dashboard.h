@@ -100,7 +100,7 @@ inline constexpr Panel kPanels[] = {Panel::Collection, Panel::Items, Panel::Ages
 QString panelTitle(Panel panel);
 // The figures of a panel as its table lists them, exact to the fen; the days list only the days
 // on which something was taken or voided. Every sheet but the households' ends in "合计".
-reports::Sheet sheetOf(Panel panel, const Figures& f);
+reports::TextTable sheetOf(Panel panel, const Figures& f);
 
 } // namespace dashboard
 } // namespace tv

@@ -10,6 +10,7 @@
 #include "session/appcontext.h"
 #include "ui/columnfit.h"
 #include "ui/filterchoices.h"
+#include "ui/listexport.h"
 #include "ui/recordlistview.h"
 #include "ui/screenheading.h"
 
@@ -68,7 +69,7 @@ QPushButton* button(const QString& caption, const char* name, QWidget* parent)
 }
 
 // The width of each column's texts in stored bytes (a Chinese character two), for fitColumns.
-std::vector<int> columnBytes(const reports::Sheet& sheet)
+std::vector<int> columnBytes(const reports::TextTable& sheet)
 {
     std::vector<int> out(sheet.columns.size(), 0);
     for (const QStringList& row : sheet.rows)
@@ -99,6 +100,12 @@ DashboardScreen::DashboardScreen(AppContext& ctx, QWidget* parent) : QDialog(par
     auto* year = new QLabel(QStringLiteral("年度：%1年").arg(ctx_.year1), this);
     year->setObjectName(QStringLiteral("year"));
     QPushButton* printButton = button(QStringLiteral("打印"), "print", this);
+    // "导出": the figures of the chart shown.
+    QPushButton* exportButton = makeExportButton(ctx_, this, kTitle, [this] {
+        const reports::TextTable& t = sheets_[std::size_t(tabs_->currentIndex())]->sheet();
+        return textSheet(kTitle + QLatin1Char(' ') + t.title + QStringLiteral(" %1年 %2").arg(ctx_.year1, communities_->currentText()),
+                         t.columns, t.rows);
+    });
     QPushButton* close = button(QStringLiteral("关 闭"), "close", this);
     connect(printButton, &QPushButton::clicked, this, &DashboardScreen::print);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
@@ -109,14 +116,15 @@ DashboardScreen::DashboardScreen(AppContext& ctx, QWidget* parent) : QDialog(par
     top->addWidget(year);
     top->addStretch(1);
     top->addWidget(printButton);
+    top->addWidget(exportButton);
     top->addWidget(close);
     layout->addLayout(top);
 
-    auto* tabs = new QTabWidget(this);
-    tabs->setObjectName(QStringLiteral("panels"));
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("panels"));
     for (std::size_t i = 0; i < kPanelCount; ++i) {
         const Panel p = dashboard::kPanels[i];
-        auto* split = new QSplitter(Qt::Horizontal, tabs);
+        auto* split = new QSplitter(Qt::Horizontal, tabs_);
         charts_[i] = new QChartView(split);
         charts_[i]->setObjectName(panelName(p) + QStringLiteral("Chart"));
         charts_[i]->setRenderHint(QPainter::Antialiasing);
@@ -128,12 +136,12 @@ DashboardScreen::DashboardScreen(AppContext& ctx, QWidget* parent) : QDialog(par
         split->addWidget(tables_[i]);
         split->setStretchFactor(0, 3);
         split->setStretchFactor(1, 2);
-        tabs->addTab(split, tabCaption(p));
+        tabs_->addTab(split, tabCaption(p));
     }
     const std::size_t debtors = std::size_t(std::find(std::begin(dashboard::kPanels), std::end(dashboard::kPanels), Panel::Debtors) -
                                             std::begin(dashboard::kPanels));
     connect(tables_[debtors], &QTableView::doubleClicked, this, &DashboardScreen::openDebtor);
-    layout->addWidget(tabs, 1);
+    layout->addWidget(tabs_, 1);
     resize(1000, 680);
 
     hook_ = new ActivationHook(this, [this] { onActive(); });

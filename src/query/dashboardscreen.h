@@ -6,6 +6,7 @@
 #include <memory>
 
 class QComboBox;
+class QTabWidget;
 class QTableView;
 
 QT_BEGIN_NAMESPACE
@@ -21,7 +22,7 @@ class SheetModel;
 // The dashboard "统计图表": the working year's collection by community, the arrears by charge
 // item and by age, the takings by month and by day, and the twenty households that owe most,
 // each as a chart beside its table, for every community or the one chosen; printed on A4
-// landscape. A double-click on a household opens quick payment for it. Each time the screen
+// landscape, and the figures of the chart shown exported. A double-click on a household opens quick payment for it. Each time the screen
 // becomes active the bills and payment records are read again.
 class DashboardScreen : public QDialog {
     Q_OBJECT
@@ -43,6 +44,7 @@ private:
     std::unique_ptr<dashboard::Dashboard> dashboard_;
     dashboard::Figures figures_;
     QComboBox* communities_ = nullptr;
+    QTabWidget* tabs_ = nullptr;
     std::array<QChartView*, kPanelCount> charts_{};
     std::array<SheetModel*, kPanelCount> sheets_{};
     std::array<QTableView*, kPanelCount> tables_{};

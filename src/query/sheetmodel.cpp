@@ -2,7 +2,7 @@
 
 namespace tv {
 
-void SheetModel::setSheet(reports::Sheet sheet)
+void SheetModel::setSheet(reports::TextTable sheet)
 {
     beginResetModel();
     sheet_ = std::move(sheet);
@@ -28,9 +28,7 @@ QVariant SheetModel::data(const QModelIndex& index, int role) const
         return index.column() < row.size() ? row[index.column()] : QString();
     }
     if (role == Qt::TextAlignmentRole)
-        return int(Qt::AlignVCenter | (sheet_.columns[std::size_t(index.column())].kind == reports::Sheet::Kind::Text
-                                           ? Qt::AlignLeft
-                                           : Qt::AlignRight));
+        return int(Qt::AlignVCenter | (reports::rightAligned(sheet_.columns[std::size_t(index.column())].kind) ? Qt::AlignRight : Qt::AlignLeft));
     return {};
 }
 

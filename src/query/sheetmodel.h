@@ -5,14 +5,14 @@
 
 namespace tv {
 
-// A sheet of figures in a list: its captions as the header, amounts and counts right-aligned.
+// A table of figures in a list: its captions as the header, amounts and counts right-aligned.
 class SheetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    void setSheet(reports::Sheet sheet);
-    const reports::Sheet& sheet() const { return sheet_; }
+    void setSheet(reports::TextTable sheet);
+    const reports::TextTable& sheet() const { return sheet_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -20,7 +20,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    reports::Sheet sheet_;
+    reports::TextTable sheet_;
 };
 
 } // namespace tv

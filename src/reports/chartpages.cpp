@@ -32,7 +32,7 @@ struct Plan {
 };
 
 // Each column as wide as its widest text, all of them narrowed alike where they do not fit.
-std::vector<double> columnWidths(const Sheet& sheet, double room)
+std::vector<double> columnWidths(const TextTable& sheet, double room)
 {
     const QFontMetricsF plain(printFont(kTextHeight)), bold(printFont(kTextHeight, true));
     std::vector<double> out;
@@ -53,7 +53,7 @@ std::vector<double> columnWidths(const Sheet& sheet, double room)
 }
 
 // A line of a sheet, in the part of the row right of the chart.
-void drawCells(QPainter& p, const QRectF& row, const Sheet& sheet, const std::vector<double>& widths, const QStringList& cells,
+void drawCells(QPainter& p, const QRectF& row, const TextTable& sheet, const std::vector<double>& widths, const QStringList& cells,
                bool bold)
 {
     p.setFont(printFont(kTextHeight, bold));
@@ -62,7 +62,7 @@ void drawCells(QPainter& p, const QRectF& row, const Sheet& sheet, const std::ve
     const double left = x;
     for (std::size_t c = 0; c < sheet.columns.size(); ++c) {
         const QRectF cell(x + kPadding / 2, row.top(), widths[c] - kPadding, row.height());
-        const bool right = sheet.columns[c].kind != Sheet::Kind::Text;
+        const bool right = rightAligned(sheet.columns[c].kind);
         if (qsizetype(c) < cells.size())
             p.drawText(cell, Qt::AlignVCenter | (right ? Qt::AlignRight : Qt::AlignLeft), cells[qsizetype(c)]);
         x += widths[c];
@@ -71,6 +71,11 @@ void drawCells(QPainter& p, const QRectF& row, const Sheet& sheet, const std::ve
 }
 
 } // namespace
+
+bool rightAligned(SheetColumn::Kind kind)
+{
+    return kind == SheetColumn::Kind::Amount || kind == SheetColumn::Kind::Number;
+}
 
 PagedLayout chartPagesLayout(const QString& heading, const QString& subtitle, std::vector<ChartPage> pages)
 {
@@ -128,7 +133,7 @@ PagedLayout chartPagesLayout(const QString& heading, const QString& subtitle, st
             break;
         case Line::Captions: {
             QStringList captions;
-            for (const Sheet::Column& c : page.sheet.columns)
+            for (const SheetColumn& c : page.sheet.columns)
                 captions << c.caption;
             drawCells(p, area, page.sheet, plan->widths[line.page], captions, true);
             break;

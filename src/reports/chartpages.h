@@ -1,29 +1,27 @@
 #pragma once
 #include "pagedlayout.h"
 
+#include "export/sheet.h"
+
 #include <QStringList>
 #include <functional>
 #include <vector>
 
 namespace tv::reports {
 
-// A table of figures as a screen lists it and a page prints it: captions, and rows of the
-// texts shown. Amounts and counts are right-aligned.
-struct Sheet {
-    enum class Kind { Text, Amount, Count };
-    struct Column {
-        QString caption;
-        Kind kind = Kind::Text;
-    };
+// A table of figures as a screen lists it, a page prints it and an export writes it: captions
+// with what their values are, and rows of the texts shown. Amounts and numbers are right-aligned.
+struct TextTable {
     QString title;
-    std::vector<Column> columns;
+    std::vector<SheetColumn> columns;
     std::vector<QStringList> rows;
 };
+bool rightAligned(SheetColumn::Kind kind);
 
 // One chart with its figures: the chart painted on the left of a page (as vector graphics
 // where the device keeps them, as a PDF does), its sheet on the right and over the pages after.
 struct ChartPage {
-    Sheet sheet;
+    TextTable sheet;
     std::function<void(QPainter&, const QRectF&)> chart;
 };
 

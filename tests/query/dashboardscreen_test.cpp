@@ -7,6 +7,7 @@
 #include "query/dashboardcharts.h"
 #include "query/dashboardscreen.h"
 #include "support/comboentries.h"
+#include "support/exportflow.h"
 
 #include <QAbstractItemModelTester>
 #include <QBarSeries>
@@ -14,7 +15,9 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace tv;
@@ -145,6 +148,20 @@ private Q_SLOTS:
             for (const char* s : expected[p])
                 QVERIFY2(page.contains(QString::fromUtf8(s)), s);
         }
+    }
+
+    // "导出" writes the figures of the chart shown: the amounts as numbers, the codes as text.
+    void exportsTheFiguresShown()
+    {
+        DashboardScreen screen(context->ctx);
+        screen.show();
+        choose(&screen, QStringLiteral("02河畔小区"));
+        screen.findChild<QTabWidget*>("panels")->setCurrentIndex(5);
+        QTemporaryDir dir;
+        test::exportThrough(context->platform, &screen, "exportButton", false, dir.filePath("tjtb.xlsx"));
+        const QJsonObject book = test::readBack(dir.filePath("tjtb.xlsx"));
+        QCOMPARE(test::workbookRows(book, 1).first(), QStringLiteral("统计图表 欠费最多的二十户 2026年 02河畔小区"));
+        QCOMPARE(test::workbookRows(book), QStringList{"1:int|020201102|张三|16.65:float|3:int"});
     }
 
     // A double-click on a household opens quick payment for it; what is paid there shows at once.
