@@ -11,7 +11,8 @@ namespace {
 
 constexpr double kRowHeight = 55;
 constexpr double kHeaderHeight = 150;
-constexpr double kChartShare = 0.6;    // of a page's width; the sheet has the rest
+constexpr double kChartShare = 0.6;      // of a page's width, where the sheet fits in the rest
+constexpr double kLeastChartShare = 0.45; // what a wide sheet leaves the chart
 constexpr double kGap = 40;
 constexpr double kTextHeight = 32;
 constexpr double kPadding = 30;
@@ -27,6 +28,7 @@ struct Line {
 struct Plan {
     std::vector<ChartPage> pages;
     std::vector<std::vector<double>> widths;   // per page: its sheet's columns
+    std::vector<double> sheetLeft;             // per page: where its sheet begins, from the left
     std::vector<Line> lines;
     int chartRows = 0;
 };
@@ -53,13 +55,12 @@ std::vector<double> columnWidths(const TextTable& sheet, double room)
 }
 
 // A line of a sheet, in the part of the row right of the chart.
-void drawCells(QPainter& p, const QRectF& row, const TextTable& sheet, const std::vector<double>& widths, const QStringList& cells,
-               bool bold)
+void drawCells(QPainter& p, const QRectF& row, double left, const TextTable& sheet, const std::vector<double>& widths,
+               const QStringList& cells, bool bold)
 {
     p.setFont(printFont(kTextHeight, bold));
     p.setPen(Qt::black);
-    double x = row.left() + row.width() * kChartShare + kGap;
-    const double left = x;
+    double x = row.left() + left;
     for (std::size_t c = 0; c < sheet.columns.size(); ++c) {
         const QRectF cell(x + kPadding / 2, row.top(), widths[c] - kPadding, row.height());
         const bool right = rightAligned(sheet.columns[c].kind);
@@ -67,7 +68,7 @@ void drawCells(QPainter& p, const QRectF& row, const TextTable& sheet, const std
             p.drawText(cell, Qt::AlignVCenter | (right ? Qt::AlignRight : Qt::AlignLeft), cells[qsizetype(c)]);
         x += widths[c];
     }
-    p.drawLine(QPointF(left, row.bottom()), QPointF(x, row.bottom()));
+    p.drawLine(QPointF(row.left() + left, row.bottom()), QPointF(x, row.bottom()));
 }
 
 } // namespace
@@ -88,9 +89,16 @@ PagedLayout chartPagesLayout(const QString& heading, const QString& subtitle, st
     auto plan = std::make_shared<Plan>();
     plan->pages = std::move(pages);
     plan->chartRows = std::max(1, perPage - 1);
-    const double room = layout.area().width() * (1 - kChartShare) - kGap;
-    for (const ChartPage& page : plan->pages)
-        plan->widths.push_back(columnWidths(page.sheet, room));
+    // The sheet on the right, as wide as it needs up to what the chart can spare.
+    const double width = layout.area().width();
+    for (const ChartPage& page : plan->pages) {
+        std::vector<double> widths = columnWidths(page.sheet, width * (1 - kLeastChartShare) - kGap);
+        double total = 0;
+        for (double w : widths)
+            total += w;
+        plan->sheetLeft.push_back(std::min(width * kChartShare + kGap, width - total));
+        plan->widths.push_back(std::move(widths));
+    }
     std::vector<Line>& lines = plan->lines;
     const auto toNextPage = [&] {
         while (lines.size() % std::size_t(perPage))
@@ -127,7 +135,7 @@ PagedLayout chartPagesLayout(const QString& heading, const QString& subtitle, st
             p.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, page.sheet.title);
             if (page.chart) {
                 p.save();
-                page.chart(p, QRectF(area.left(), area.bottom(), area.width() * kChartShare, area.height() * plan->chartRows));
+                page.chart(p, QRectF(area.left(), area.bottom(), plan->sheetLeft[line.page] - kGap, area.height() * plan->chartRows));
                 p.restore();
             }
             break;
@@ -135,11 +143,11 @@ PagedLayout chartPagesLayout(const QString& heading, const QString& subtitle, st
             QStringList captions;
             for (const SheetColumn& c : page.sheet.columns)
                 captions << c.caption;
-            drawCells(p, area, page.sheet, plan->widths[line.page], captions, true);
+            drawCells(p, area, plan->sheetLeft[line.page], page.sheet, plan->widths[line.page], captions, true);
             break;
         }
         case Line::Figures:
-            drawCells(p, area, page.sheet, plan->widths[line.page], page.sheet.rows[line.row], false);
+            drawCells(p, area, plan->sheetLeft[line.page], page.sheet, plan->widths[line.page], page.sheet.rows[line.row], false);
             break;
         case Line::Blank:
             break;
