@@ -1,7 +1,7 @@
 #include "dashboardscreen.h"
 
 #include "dashboardcharts.h"
-#include "sheetmodel.h"
+#include "texttablemodel.h"
 
 #include "payment/quickpaymentscreen.h"
 #include "platform/activationhook.h"
@@ -10,6 +10,7 @@
 #include "session/appcontext.h"
 #include "ui/columnfit.h"
 #include "ui/filterchoices.h"
+#include "ui/formwidgets.h"
 #include "ui/listexport.h"
 #include "ui/recordlistview.h"
 #include "ui/screenheading.h"
@@ -61,13 +62,6 @@ QString tabCaption(Panel p)
     return {};
 }
 
-QPushButton* button(const QString& caption, const char* name, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
 // The width of each column's texts in stored bytes (a Chinese character two), for fitColumns.
 std::vector<int> columnBytes(const reports::TextTable& sheet)
 {
@@ -91,22 +85,32 @@ DashboardScreen::DashboardScreen(AppContext& ctx, QWidget* parent) : QDialog(par
     setModal(true);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(screenHeading(kTitle, this));
+    layout->addLayout(choicesAndButtons());
+    layout->addWidget(panels(), 1);
+    resize(1000, 680);
 
-    communities_ = new QComboBox(this);
-    communities_->setObjectName(QStringLiteral("communityChoice"));
+    hook_ = new ActivationHook(this, [this] { onActive(); });
+}
+
+DashboardScreen::~DashboardScreen() = default;
+
+// The community choice and the year, then "打印", "导出" and "关 闭".
+QHBoxLayout* DashboardScreen::choicesAndButtons()
+{
+    communities_ = comboBox("communityChoice", this);
     communities_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     addCommunityChoices(communities_, ctx_.db);
     connect(communities_, &QComboBox::currentIndexChanged, this, [this] { showFigures(); });
     auto* year = new QLabel(QStringLiteral("年度：%1年").arg(ctx_.year1), this);
     year->setObjectName(QStringLiteral("year"));
-    QPushButton* printButton = button(QStringLiteral("打印"), "print", this);
+    QPushButton* printButton = button("print", QStringLiteral("打印"), this);
     // "导出": the figures of the chart shown.
     QPushButton* exportButton = makeExportButton(ctx_, this, kTitle, [this] {
         const reports::TextTable& t = sheets_[std::size_t(tabs_->currentIndex())]->sheet();
         return textSheet(kTitle + QLatin1Char(' ') + t.title + QStringLiteral(" %1年 %2").arg(ctx_.year1, communities_->currentText()),
                          t.columns, t.rows);
     });
-    QPushButton* close = button(QStringLiteral("关 闭"), "close", this);
+    QPushButton* close = button("close", QStringLiteral("关 闭"), this);
     connect(printButton, &QPushButton::clicked, this, &DashboardScreen::print);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     auto* top = new QHBoxLayout;
@@ -118,8 +122,12 @@ DashboardScreen::DashboardScreen(AppContext& ctx, QWidget* parent) : QDialog(par
     top->addWidget(printButton);
     top->addWidget(exportButton);
     top->addWidget(close);
-    layout->addLayout(top);
+    return top;
+}
 
+// A tab for each chart: the chart beside its table.
+QTabWidget* DashboardScreen::panels()
+{
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("panels"));
     for (std::size_t i = 0; i < kPanelCount; ++i) {
@@ -129,7 +137,7 @@ DashboardScreen::DashboardScreen(AppContext& ctx, QWidget* parent) : QDialog(par
         charts_[i]->setObjectName(panelName(p) + QStringLiteral("Chart"));
         charts_[i]->setRenderHint(QPainter::Antialiasing);
         charts_[i]->setMinimumSize(460, 320);
-        sheets_[i] = new SheetModel(this);
+        sheets_[i] = new TextTableModel(this);
         tables_[i] = makeReadOnlyList(sheets_[i], {}, split);
         tables_[i]->setObjectName(panelName(p) + QStringLiteral("Table"));
         split->addWidget(charts_[i]);
@@ -141,13 +149,8 @@ DashboardScreen::DashboardScreen(AppContext& ctx, QWidget* parent) : QDialog(par
     const std::size_t debtors = std::size_t(std::find(std::begin(dashboard::kPanels), std::end(dashboard::kPanels), Panel::Debtors) -
                                             std::begin(dashboard::kPanels));
     connect(tables_[debtors], &QTableView::doubleClicked, this, &DashboardScreen::openDebtor);
-    layout->addWidget(tabs_, 1);
-    resize(1000, 680);
-
-    hook_ = new ActivationHook(this, [this] { onActive(); });
+    return tabs_;
 }
-
-DashboardScreen::~DashboardScreen() = default;
 
 // The bills and the payment records are read again: after quick payment the figures show what
 // was paid there.

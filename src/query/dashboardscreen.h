@@ -6,6 +6,7 @@
 #include <memory>
 
 class QComboBox;
+class QHBoxLayout;
 class QTabWidget;
 class QTableView;
 
@@ -17,7 +18,7 @@ namespace tv {
 
 struct AppContext;
 class ActivationHook;
-class SheetModel;
+class TextTableModel;
 
 // The dashboard "统计图表": the working year's collection by community, the arrears by charge
 // item and by age, the takings by month and by day, and the twenty households that owe most,
@@ -33,6 +34,8 @@ public:
 private:
     static constexpr std::size_t kPanelCount = std::size(dashboard::kPanels);
 
+    QHBoxLayout* choicesAndButtons();
+    QTabWidget* panels();
     void onActive();
     void showFigures();
     std::optional<QString> community() const;
@@ -46,7 +49,7 @@ private:
     QComboBox* communities_ = nullptr;
     QTabWidget* tabs_ = nullptr;
     std::array<QChartView*, kPanelCount> charts_{};
-    std::array<SheetModel*, kPanelCount> sheets_{};
+    std::array<TextTableModel*, kPanelCount> sheets_{};
     std::array<QTableView*, kPanelCount> tables_{};
 };
 

@@ -6,7 +6,7 @@
 namespace tv {
 
 // A table of figures in a list: its captions as the header, amounts and counts right-aligned.
-class SheetModel : public QAbstractTableModel {
+class TextTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     using QAbstractTableModel::QAbstractTableModel;

@@ -1,25 +1,25 @@
-#include "sheetmodel.h"
+#include "texttablemodel.h"
 
 namespace tv {
 
-void SheetModel::setSheet(reports::TextTable sheet)
+void TextTableModel::setSheet(reports::TextTable sheet)
 {
     beginResetModel();
     sheet_ = std::move(sheet);
     endResetModel();
 }
 
-int SheetModel::rowCount(const QModelIndex& parent) const
+int TextTableModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : int(sheet_.rows.size());
 }
 
-int SheetModel::columnCount(const QModelIndex& parent) const
+int TextTableModel::columnCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : int(sheet_.columns.size());
 }
 
-QVariant SheetModel::data(const QModelIndex& index, int role) const
+QVariant TextTableModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return {};
@@ -32,7 +32,7 @@ QVariant SheetModel::data(const QModelIndex& index, int role) const
     return {};
 }
 
-QVariant SheetModel::headerData(int section, Qt::Orientation orientation, int role) const
+QVariant TextTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columnCount())
         return {};
