@@ -44,6 +44,7 @@ void buildMainMenu(QMenuBar& bar, const MainActions& a)
     entry(*query, QStringLiteral("固定类交费预览"), Screen::FixedChargeOverview, a);
     entry(*query, QStringLiteral("交费记录查询"), Screen::PaymentHistory, a);
     entry(*query, QStringLiteral("收款日报"), Screen::Takings, a);
+    entry(*query, QStringLiteral("统计图表"), Screen::Dashboard, a);
 
     QMenu* other = bar.addMenu(QStringLiteral("其它功能"));
     QMenu* history = other->addMenu(QStringLiteral("历史单据打印"));

@@ -20,6 +20,7 @@
 #include "payment/paymenthistoryscreen.h"
 #include "payment/paymentscreen.h"
 #include "payment/receiptreprintscreen.h"
+#include "query/dashboardscreen.h"
 #include "query/paymentstatusscreen.h"
 #include "query/takingsscreen.h"
 
@@ -71,6 +72,7 @@ constexpr ScreenInfo kScreens[] = {
     {Screen::DataMaintenance, "sjwf", Modeless, LocksToolbar, std::nullopt, make<DataMaintenanceScreen>},
     {Screen::About, "gybrj", Modal, LocksToolbar, std::nullopt, make<AboutScreen>},
     {Screen::Takings, "skrb", Modal, LocksToolbar, std::nullopt, make<TakingsScreen>},
+    {Screen::Dashboard, "tjtb", Modal, LocksToolbar, Permission::ViewStatistics, make<DashboardScreen>},
 };
 
 const ScreenInfo& info(Screen screen)

@@ -30,6 +30,7 @@ enum class Screen {
     DataMaintenance,       // sjwf
     About,                 // gybrj
     Takings,               // skrb
+    Dashboard,             // tjtb
 };
 
 // The one way the menu and the toolbar open a screen, so the two cannot differ: the screen's

@@ -83,7 +83,7 @@ private Q_SLOTS:
             "收费单据生成/计量仪表类单据", "收费单据生成/固定类单据生成",
             "用户缴费/用户缴费",
             "收费项目管理/收费项目管理",
-            "统计查询/交费情况", "统计查询/固定类交费预览", "统计查询/交费记录查询", "统计查询/收款日报",
+            "统计查询/交费情况", "统计查询/固定类交费预览", "统计查询/交费记录查询", "统计查询/收款日报", "统计查询/统计图表",
             "其它功能/历史单据打印>历史收费单打印",
             "系统设置/当前小区切换", "系统设置/管理员设置", "系统设置/基本设置", "系统设置/数据维护", "系统设置/退出系统",
             "帮助/系统帮助", "帮助/关于本软件",
@@ -107,6 +107,7 @@ private Q_SLOTS:
             {"maincd_dy_sfd_ls", "dy_sfd_ls", true},
             {"maincd_xqqh", "xqqh", false},        {"maincd_glysz", "glysz", true},
             {"maincd_gybrj", "gybrj", true},       {"maincd_skrb", "skrb", true},
+            {"maincd_tjtb", "tjtb", true},
             {"toolbar1_zhzllr", "zhzllr", true},   {"toolbar1_chaobiao", "chaobiao", true},
             {"toolbar1_gdlsf", "gdlsf", true},     {"toolbar1_sfck", "sfck", true},
             {"toolbar1_zhzlgl", "zhzlgl", true},   {"toolbar1_xqgl", "xqgl", true},
@@ -137,6 +138,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("action");
         QTest::newRow("menu 交费情况") << "maincd_chax";
         QTest::newRow("menu 固定类交费预览") << "maincd_gdlyl";
+        QTest::newRow("menu 统计图表") << "maincd_tjtb";
         QTest::newRow("button 8") << "toolbar1_chax";
         QTest::newRow("button 9") << "toolbar1_gdlyl";
     }
@@ -150,7 +152,7 @@ private Q_SLOTS:
         QCOMPARE(f.fake.lastMessage(), (MessageBox{QStringLiteral("权限不足,请与管理员联系!")}));
         QCoreApplication::processEvents();
         QVERIFY(!QApplication::activeModalWidget());
-        QVERIFY(!openWindow(QStringLiteral("chax")) && !openWindow(QStringLiteral("gdlyl")));
+        QVERIFY(!openWindow(QStringLiteral("chax")) && !openWindow(QStringLiteral("gdlyl")) && !openWindow(QStringLiteral("tjtb")));
         QVERIFY(f.toolbar()->isEnabled());
     }
 
