@@ -87,7 +87,7 @@ DashboardScreen::DashboardScreen(AppContext& ctx, QWidget* parent) : QDialog(par
     layout->addWidget(screenHeading(kTitle, this));
     layout->addLayout(choicesAndButtons());
     layout->addWidget(panels(), 1);
-    resize(1000, 680);
+    resize(1000, 720);
 
     hook_ = new ActivationHook(this, [this] { onActive(); });
 }
@@ -125,18 +125,19 @@ QHBoxLayout* DashboardScreen::choicesAndButtons()
     return top;
 }
 
-// A tab for each chart: the chart beside its table.
+// A tab for each chart: the chart over its table, both the window's width, so that the names and
+// rates under the bars have room.
 QTabWidget* DashboardScreen::panels()
 {
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("panels"));
     for (std::size_t i = 0; i < kPanelCount; ++i) {
         const Panel p = dashboard::kPanels[i];
-        auto* split = new QSplitter(Qt::Horizontal, tabs_);
+        auto* split = new QSplitter(Qt::Vertical, tabs_);
         charts_[i] = new QChartView(split);
         charts_[i]->setObjectName(panelName(p) + QStringLiteral("Chart"));
         charts_[i]->setRenderHint(QPainter::Antialiasing);
-        charts_[i]->setMinimumSize(460, 320);
+        charts_[i]->setMinimumSize(460, 300);
         sheets_[i] = new TextTableModel(this);
         tables_[i] = makeReadOnlyList(sheets_[i], {}, split);
         tables_[i]->setObjectName(panelName(p) + QStringLiteral("Table"));
@@ -144,6 +145,7 @@ QTabWidget* DashboardScreen::panels()
         split->addWidget(tables_[i]);
         split->setStretchFactor(0, 3);
         split->setStretchFactor(1, 2);
+        split->setSizes({3000, 1300});   // the chart the larger part of the tab from the start
         tabs_->addTab(split, tabCaption(p));
     }
     const std::size_t debtors = std::size_t(std::find(std::begin(dashboard::kPanels), std::end(dashboard::kPanels), Panel::Debtors) -
