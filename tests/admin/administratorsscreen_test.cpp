@@ -1,5 +1,5 @@
 // The administrators screen through its real widgets, the fake desktop answering.
-#include "admindata.h"
+#include "support/admindata.h"
 #include "support/exportflow.h"
 #include "store/unitofwork.h"
 

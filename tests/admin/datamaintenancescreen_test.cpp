@@ -1,5 +1,5 @@
 // The data maintenance screen through its real widgets, the fake desktop answering.
-#include "admindata.h"
+#include "support/admindata.h"
 #include "store/unitofwork.h"
 
 #include "admin/backup.h"

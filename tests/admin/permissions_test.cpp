@@ -1,6 +1,6 @@
 // Every guarded action of the program with its permission flag false: the refusal is the only
 // thing that happens, and every file of the program directory stays byte for byte as it was.
-#include "shell/mainwindowfixture.h"
+#include "support/mainwindowfixture.h"
 
 #include "admin/datamaintenancescreen.h"
 #include "fixedcharge/fixedchargedetailscreen.h"

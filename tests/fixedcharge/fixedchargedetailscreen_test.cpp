@@ -1,5 +1,5 @@
 #include "fixedcharge/fixedchargedetailscreen.h"
-#include "fixeddata.h"
+#include "support/fixeddata.h"
 
 #include "support/modal.h"
 #include "support/textfit.h"

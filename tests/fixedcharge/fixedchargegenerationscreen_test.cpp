@@ -1,5 +1,5 @@
 #include "fixedcharge/fixedchargegenerationscreen.h"
-#include "fixeddata.h"
+#include "support/fixeddata.h"
 
 #include "ui/rangechoice.h"
 #include "platform/activationhook.h"

@@ -1,10 +1,10 @@
 #include "fixedcharge/fixedchargedetailscreen.h"
 #include "fixedcharge/fixedchargeoverviewscreen.h"
-#include "fixeddata.h"
+#include "support/fixeddata.h"
 
 #include "ui/rangechoice.h"
-#include "reports/pdftext.h"
 #include "support/exportflow.h"
+#include "support/pdftext.h"
 #include "support/blink.h"
 #include "support/textfit.h"
 

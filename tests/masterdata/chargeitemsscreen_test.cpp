@@ -1,8 +1,8 @@
 // The charge item screen: the list and its scopes, the kind rule on the panel, add with its
 // defaults and the picker, the refusals and their focus, delete making the first row current,
 // the search, and the charge status screen beside it.
-#include "chargedata.h"
-#include "openedscreen.h"
+#include "support/chargedata.h"
+#include "support/openedscreen.h"
 #include "support/textfit.h"
 #include "support/modal.h"
 

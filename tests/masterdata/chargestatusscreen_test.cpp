@@ -1,6 +1,6 @@
 // The charge status screen: the check on opening and its texts and colours, repair and stop on
 // disk in the year of the run, a community without residents, the working bar's timer.
-#include "chargedata.h"
+#include "support/chargedata.h"
 
 #include "masterdata/chargestatusscreen.h"
 

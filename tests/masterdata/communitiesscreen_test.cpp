@@ -1,7 +1,7 @@
 // The communities screen, and through it the list-screen pattern: modes and captions, the
 // confirmations, the row after each action, permissions first, the search stages, navigation
 // and "取消" reopening the screen.
-#include "openedscreen.h"
+#include "support/openedscreen.h"
 
 #include "ui/colours.h"
 #include "masterdata/communitiesscreen.h"

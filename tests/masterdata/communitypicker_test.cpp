@@ -1,5 +1,5 @@
 // The community picker: what each way out leaves in the hand-over, and the preview.
-#include "officedata.h"
+#include "support/officedata.h"
 
 #include "masterdata/communitypicker.h"
 

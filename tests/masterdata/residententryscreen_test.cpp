@@ -1,4 +1,4 @@
-#include "dialogfixture.h"
+#include "support/dialogfixture.h"
 #include "support/modal.h"
 #include "support/textfit.h"
 

@@ -1,4 +1,4 @@
-#include "officedata.h"
+#include "support/officedata.h"
 #include "support/comboentries.h"
 
 #include "ui/pickercontract.h"

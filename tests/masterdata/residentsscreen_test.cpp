@@ -1,7 +1,7 @@
 // Resident management: scopes, the search that finds nothing, renumbering, the number and its
 // parts moving together, the room rule, the community picker in edit and add, add and its
 // duplicate, the flags that guard the buttons.
-#include "openedscreen.h"
+#include "support/openedscreen.h"
 #include "support/textfit.h"
 #include "support/modal.h"
 #include "support/exportflow.h"

@@ -1,5 +1,5 @@
-#include "meterdata.h"
-#include "masterdata/dialogfixture.h"
+#include "support/meterdata.h"
+#include "support/dialogfixture.h"
 #include "support/modal.h"
 #include "support/textfit.h"
 

@@ -1,5 +1,5 @@
 // What the three counter screens share around the resident picker.
-#include "counterscreens.h"
+#include "support/counterscreens.h"
 
 #include "payment/paymentscreen.h"
 #include "payment/quickpaymentscreen.h"

@@ -1,7 +1,7 @@
 // The payment history screen over receipts of two years: its filters, the lines of the chosen
 // receipt, the reprint through the print routine, and the void from the list with its refusals,
 // end to end into the payment screens.
-#include "counterscreens.h"
+#include "support/counterscreens.h"
 #include "store/unitofwork.h"
 
 #include "payment/paymenthistoryscreen.h"

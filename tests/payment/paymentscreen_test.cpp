@@ -1,4 +1,4 @@
-#include "counterscreens.h"
+#include "support/counterscreens.h"
 #include "store/unitofwork.h"
 
 #include "payment/paymentscreen.h"

@@ -1,6 +1,6 @@
 #include "support/textfit.h"
 #include "store/unitofwork.h"
-#include "counterscreens.h"
+#include "support/counterscreens.h"
 
 #include "ui/columnfit.h"
 #include "payment/quickpaymentscreen.h"

@@ -1,4 +1,4 @@
-#include "counterscreens.h"
+#include "support/counterscreens.h"
 
 #include "payment/paymentrecord.h"
 #include "payment/receiptprint.h"

@@ -1,9 +1,9 @@
 // The dashboard screen "统计图表": its charts and tables follow the community chosen, a bar
 // tells its figure when hovered, the print is A4 landscape with the charts as vector graphics
 // and their figures, and a double-click on a household opens quick payment for it.
-#include "dashboarddata.h"
+#include "support/dashboarddata.h"
 
-#include "payment/counterscreens.h"
+#include "support/counterscreens.h"
 #include "query/dashboardcharts.h"
 #include "query/dashboardscreen.h"
 #include "support/comboentries.h"

@@ -1,11 +1,11 @@
-#include "querydata.h"
+#include "support/querydata.h"
 #include "store/unitofwork.h"
-#include "payment/counterscreens.h"
+#include "support/counterscreens.h"
 #include "support/comboentries.h"
 #include "support/modal.h"
 #include "support/textfit.h"
 #include "support/exportflow.h"
-#include "reports/pdftext.h"
+#include "support/pdftext.h"
 
 #include "query/paymentstatusscreen.h"
 

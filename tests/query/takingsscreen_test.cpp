@@ -1,9 +1,9 @@
 // The day's takings screen "收款日报": its totals against sums taken straight from the tables,
 // who may see whose takings, a wrong range, and the printed list.
-#include "takingsdata.h"
+#include "support/takingsdata.h"
 #include "store/unitofwork.h"
 
-#include "payment/counterscreens.h"
+#include "support/counterscreens.h"
 #include "support/exportflow.h"
 #include "support/comboentries.h"
 #include "support/textfit.h"

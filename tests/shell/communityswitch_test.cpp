@@ -1,6 +1,6 @@
 // The current-community switch through its widgets: the grid ordered by number, the colours,
 // the preview, "确定" and "取消", and a window that cannot be moved or closed by a close box.
-#include "loginfixture.h"
+#include "support/loginfixture.h"
 #include "session/appcontext.h"
 #include "shell/communityswitch.h"
 

@@ -1,6 +1,6 @@
 // The first-run setup through its widgets: the checks in order with their focus, the passwords
 // emptied on a mismatch, the three rows, the login that follows, and "关闭".
-#include "loginfixture.h"
+#include "support/loginfixture.h"
 #include "session/appcontext.h"
 #include "shell/firstrunscreen.h"
 #include "shell/loginscreen.h"

@@ -1,6 +1,6 @@
 // The login screen through its widgets: the tries and their messages, the checks in order, the
 // one-shot auto-login, the password kept as typed by an older installation, the ways out.
-#include "loginfixture.h"
+#include "support/loginfixture.h"
 #include "session/appcontext.h"
 #include "shell/loginscreen.h"
 

@@ -1,5 +1,5 @@
-#include "loginfixture.h"
-#include "mainwindowfixture.h"
+#include "support/loginfixture.h"
+#include "support/mainwindowfixture.h"
 
 #include "shell/screens.h"
 

@@ -1,6 +1,6 @@
 // The way out of every list: the export dialog and the proposed file, the busy dialog's
 // "取消" that leaves no file, a failed write reported in Chinese, the success message.
-#include "masterdata/officedata.h"
+#include "support/officedata.h"
 #include "support/exportflow.h"
 #include "support/modal.h"
 

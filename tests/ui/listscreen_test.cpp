@@ -2,7 +2,7 @@
 // "显示全部" stage, a search that finds nothing shows the scope, the first row after a
 // delete; administrators: no question before an edit is saved, the row above even after a
 // cancelled delete), on a small screen over the communities table.
-#include "masterdata/officedata.h"
+#include "support/officedata.h"
 
 #include "ui/listscreen.h"
 

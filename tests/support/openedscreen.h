@@ -1,5 +1,5 @@
 #pragma once
-#include "officedata.h"
+#include "support/officedata.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,9 +1,9 @@
 #pragma once
 // Driving the counter screens through their widgets.
-#include "counterdata.h"
+#include "support/counterdata.h"
 
 #include "payment/counterscreen.h"
-#include "reports/pdftext.h"
+#include "support/pdftext.h"
 #include "support/modal.h"
 
 #include <QComboBox>
