@@ -18,23 +18,6 @@ using namespace tv;
 
 namespace {
 
-// What the next modal window looked like when it came up; it is closed right away.
-struct SeenModal {
-    QString name;
-    bool toolbarEnabled = true;
-};
-
-std::shared_ptr<SeenModal> closeNextModal(const test::MainWindowFixture& f)
-{
-    auto seen = std::make_shared<SeenModal>();
-    test::onNextModal([seen, &f](QWidget* modal) {
-        seen->name = modal->objectName();
-        seen->toolbarEnabled = f.toolbar()->isEnabled();
-        static_cast<QDialog*>(modal)->reject();
-    });
-    return seen;
-}
-
 QWidget* openWindow(const QString& name)
 {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -91,8 +74,8 @@ private Q_SLOTS:
         QCOMPARE(menuLines(*f.window.menuBar()), expected);
     }
 
-    // Every entry and button that opens a screen opens that one; the toolbar is disabled while
-    // it is up (the current-community switch leaves it alone) and enabled once it has closed.
+    // Every entry that opens a screen opens that one; the toolbar is disabled while it is up
+    // (the current-community switch leaves it alone) and enabled once it has closed.
     void eachEntryOpensItsScreen_data()
     {
         QTest::addColumn<QString>("action");
@@ -108,11 +91,6 @@ private Q_SLOTS:
             {"maincd_xqqh", "xqqh", false},        {"maincd_glysz", "glysz", true},
             {"maincd_gybrj", "gybrj", true},       {"maincd_skrb", "skrb", true},
             {"maincd_tjtb", "tjtb", true},
-            {"toolbar1_zhzllr", "zhzllr", true},   {"toolbar1_chaobiao", "chaobiao", true},
-            {"toolbar1_gdlsf", "gdlsf", true},     {"toolbar1_sfck", "sfck", true},
-            {"toolbar1_zhzlgl", "zhzlgl", true},   {"toolbar1_xqgl", "xqgl", true},
-            {"toolbar1_sfxmgl", "sfxmgl", true},   {"toolbar1_chax", "chax", true},
-            {"toolbar1_gdlyl", "gdlyl", true},     {"toolbar1_glysz", "glysz", true},
         };
         for (const auto& r : rows)
             QTest::newRow(r.entry) << QString::fromLatin1(r.entry) << QString::fromLatin1(r.screen) << r.locks;
@@ -125,7 +103,7 @@ private Q_SLOTS:
         test::MainWindowFixture f;
         f.ctx.login.tjhz = true;
         f.window.show();
-        const auto seen = closeNextModal(f);
+        const auto seen = test::closeNextModal(f);
         f.action(action)->trigger();
         QCOMPARE(seen->name, screen);
         QCOMPARE(seen->toolbarEnabled, !locksToolbar);
@@ -173,7 +151,7 @@ private Q_SLOTS:
         QWidget* sjwf = openWindow(QStringLiteral("sjwf"));
         QVERIFY(sjwf);
 
-        const auto seen = closeNextModal(f);
+        const auto seen = test::closeNextModal(f);
         f.action(QStringLiteral("maincd_zhzllr"))->trigger();
         QCOMPARE(seen->name, QStringLiteral("zhzllr"));
         QVERIFY(!seen->toolbarEnabled);
