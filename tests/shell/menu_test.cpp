@@ -5,6 +5,7 @@
 
 #include "store/scramble.h"
 #include "support/modal.h"
+#include "support/probe.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -181,23 +182,25 @@ private Q_SLOTS:
         f.ctx.login.yhlx = QStringLiteral("超级用户");
         f.window.showLogin(f.ctx.login);   // as the login leaves it
         f.window.show();
-        const QLabel* label = f.window.findChild<QLabel*>(QStringLiteral("loginStatus"));
+        const QLabel* label = test::Probe(&f.window).find<QLabel>("loginStatus");
         QVERIFY(label);
         const auto status = [label] { return label->text(); };
         QCOMPARE(status(), QStringLiteral("当前小区：01阳光花园    操作员：张三"));
 
         test::onNextModal([](QWidget* xqqh) {
-            xqqh->findChild<QTableWidget*>(QStringLiteral("xqqh_grid"))->setCurrentCell(1, 0);
-            xqqh->findChild<QPushButton*>(QStringLiteral("xqqh_ok"))->click();
+            const test::Probe p(xqqh);
+            p.get<QTableWidget>("xqqh_grid")->setCurrentCell(1, 0);
+            p.get<QPushButton>("xqqh_ok")->click();
         });
         f.action(QStringLiteral("maincd_xqqh"))->trigger();
         QCOMPARE(status(), QStringLiteral("当前小区：02月亮湾    操作员：张三"));
 
         auto seen = std::make_shared<QString>();
         test::onNextModal([&f, seen, status](QWidget* glysz) {
-            glysz->findChild<QPushButton*>(QStringLiteral("editButton"))->click();
-            glysz->findChild<QLineEdit*>(QStringLiteral("nameBox"))->setText(QStringLiteral("张三丰"));
-            glysz->findChild<QPushButton*>(QStringLiteral("editButton"))->click();
+            const test::Probe p(glysz);
+            p.get<QPushButton>("editButton")->click();
+            p.box("nameBox")->setText(QStringLiteral("张三丰"));
+            p.get<QPushButton>("editButton")->click();
             *seen = status();   // while the screen is still open
             static_cast<QDialog*>(glysz)->reject();
         });
