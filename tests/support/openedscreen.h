@@ -1,11 +1,8 @@
 #pragma once
 #include "support/officedata.h"
+#include "support/probe.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QStringList>
 #include <QTableView>
 #include <QtTest>
 #include <memory>
@@ -20,10 +17,9 @@ inline void editAndAddModes()
     QTest::newRow("add") << QStringLiteral("addButton");
 }
 
-// A list screen `Screen` over the tables of `Data`, and what its tests ask of its widgets by
-// their object names.
+// A list screen `Screen` over the tables of `Data`, probed by its widgets' object names.
 template <class Screen, class Data = OfficeData>
-struct OpenedScreen {
+struct OpenedScreen : Probe {
     Data data;
     ScreenContext s{data.db()};
     std::unique_ptr<Screen> screen;
@@ -37,19 +33,11 @@ struct OpenedScreen {
         QVERIFY(QTest::qWaitForWindowActive(screen.get()));
     }
 
-    template <class T = QPushButton> T* get(const QString& name) const { return screen->template findChild<T*>(name); }
-    QLineEdit* box(const char* name) const { return get<QLineEdit>(QLatin1String(name)); }
-    QTableView* list() const { return get<QTableView>(QStringLiteral("list")); }
-    void click(const QString& name) const { QTest::mouseClick(get<QAbstractButton>(name), Qt::LeftButton); }
+    QWidget* probed() const override { return screen.get(); }
+    QTableView* list() const { return get<QTableView>("list"); }
     int row() const { return list()->selectionModel()->currentIndex().row(); }
     // The first column of the list, top to bottom.
-    QStringList shown() const
-    {
-        QStringList out;
-        for (int r = 0; r < list()->model()->rowCount(); ++r)
-            out << list()->model()->index(r, 0).data().toString();
-        return out;
-    }
+    QStringList shown() const { return column("list"); }
 };
 
 } // namespace tv::test

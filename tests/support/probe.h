@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QItemSelectionModel>
 #include <QAnyStringView>
 #include <QComboBox>
 #include <QLabel>
@@ -92,6 +93,13 @@ public:
         QVERIFY2(i >= 0, qPrintable(name.toString() + QLatin1String(": ") + entry));
         c->setCurrentIndex(i);
         Q_EMIT c->activated(i);
+    }
+
+    // Makes row `row` of the list `name` the current, and only selected, one.
+    void selectRow(QAnyStringView name, int row) const
+    {
+        auto* list = get<QAbstractItemView>(name);
+        list->selectionModel()->setCurrentIndex(list->model()->index(row, 0), QItemSelectionModel::ClearAndSelect);
     }
 
     // One column of the list `name`, top to bottom.
