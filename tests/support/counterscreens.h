@@ -5,10 +5,8 @@
 #include "payment/counterscreen.h"
 #include "support/pdftext.h"
 #include "support/modal.h"
+#include "support/probe.h"
 
-#include <QComboBox>
-
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -16,36 +14,25 @@
 
 namespace tv::test {
 
-inline QLineEdit* lineBox(QWidget* screen, const char* name)
-{
-    return screen->findChild<QLineEdit*>(QString::fromLatin1(name));
-}
-inline QString text(QWidget* screen, const char* name)
-{
-    return lineBox(screen, name)->text();
-}
+// The amount in capitals as its seven boxes show it, left to right.
 inline QString capitals(QWidget* screen)
 {
     QString out;
     for (int i = 0; i < 7; ++i)
-        out += text(screen, qPrintable(QStringLiteral("capital%1").arg(i)));
+        out += Probe(screen).text(QStringLiteral("capital%1").arg(i));
     return out;
-}
-inline void press(QWidget* screen, const char* button)
-{
-    QTest::mouseClick(screen->findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
 }
 // Clicks the tick box of grid row `row`.
 inline void toggleTick(QWidget* screen, int row)
 {
-    auto* grid = screen->findChild<QTableView*>(QStringLiteral("billGrid"));
+    auto* grid = Probe(screen).get<QTableView>("billGrid");
     const QModelIndex i = grid->model()->index(row, 0);
     const bool ticked = i.data(Qt::CheckStateRole).toInt() == Qt::Checked;
     grid->model()->setData(i, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
 }
 inline int gridRows(QWidget* screen)
 {
-    return screen->findChild<QTableView*>(QStringLiteral("billGrid"))->model()->rowCount();
+    return Probe(screen).get<QTableView>("billGrid")->model()->rowCount();
 }
 // The real resident picker opened with the screen's picker button, 020201102 chosen in it, then
 // "确定" (ok) or "取消".
@@ -55,15 +42,12 @@ inline void pickThroughThePicker(CounterScreen* screen, bool ok)
     onNextModal([&, ok](QWidget* w) {
         seen = true;
         QCOMPARE(w->objectName(), QStringLiteral("zhxz"));
-        const auto choose = [w](const char* level, const QString& entry) {
-            auto* b = w->findChild<QComboBox*>(QString::fromLatin1(level) + "Choice");
-            b->setCurrentIndex(b->findText(entry));
-        };
-        choose("community", QStringLiteral("02河畔小区"));
-        choose("building", QStringLiteral("02栋"));
-        choose("unit", QStringLiteral("01单元"));
-        QCOMPARE(w->findChild<QLineEdit*>("previewNumber")->text(), QStringLiteral("020201102"));
-        QTest::mouseClick(w->findChild<QPushButton*>(ok ? "ok" : "cancel"), Qt::LeftButton);
+        const Probe picker(w);
+        picker.choose("communityChoice", QStringLiteral("02河畔小区"));
+        picker.choose("buildingChoice", QStringLiteral("02栋"));
+        picker.choose("unitChoice", QStringLiteral("01单元"));
+        QCOMPARE(picker.text("previewNumber"), QStringLiteral("020201102"));
+        picker.click(ok ? "ok" : "cancel");
     });
     QTest::mouseClick(screen->grid()->pickerButton(), Qt::LeftButton);
     QVERIFY(seen);
