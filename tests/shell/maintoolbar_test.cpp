@@ -7,6 +7,29 @@
 
 using namespace tv;
 
+namespace {
+
+const struct {
+    const char* picture;
+    const char* tip;
+    const char* status;
+    const char* screen;
+} kButtons[] = {
+    {"住户资料录入", "住户资料录入", "住户资料录入--用于录入小区中所有住户的姓名、住址、电话等信息！", "zhzllr"},
+    {"抄表", "抄表数据录入", "抄表数据录入--用于录入住户产生的各类计量仪表类数据。如：水表、电表等！", "chaobiao"},
+    {"固定类收费", "固定类单据生成", "固定类单据生成--对某一范围的住户产生固定的收费单据。如收视费、物管费等！", "gdlsf"},
+    {"收费", "住户交费", "住户缴费--对住户收取各项费用、并打印发票！", "sfck"},
+    {"住户管理", "住户资料管理", "住户资料管理--对住户的各项资料作增加、删除、修改等操作！", "zhzlgl"},
+    {"小区设置", "小区资料管理", "小区管理--对小区及小区资料进行增加、删除、修改等操作！", "xqgl"},
+    {"系统设置", "收费项目管理", "收费项目管理--对收费项目进行增加、删除、修改等操作！", "sfxmgl"},
+    {"查找", "交费情况", "交费情况查询--对住户交费情况及欠费情况进行查询、统计等操作！", "chax"},
+    {"查找固定", "固定类交费情况查询", "固定类交费情况查询--对住户固定类交费情况及欠费情况进行查询、统计等操作！", "gdlyl"},
+    {"管理员设置", "管理员管理", "管理员设置--对管理员进行增加、删除、修改及授权等操作！", "glysz"},
+    {"关闭", "退出系统", "保存并关闭所有表和设置后退出系统！", ""},
+};
+
+} // namespace
+
 class ToolbarTest : public QObject {
     Q_OBJECT
 
@@ -27,35 +50,14 @@ private Q_SLOTS:
     void eachButtonOpensItsScreen_data()
     {
         QTest::addColumn<int>("position");
-        QTest::addColumn<QString>("picture");
-        QTest::addColumn<QString>("tip");
-        QTest::addColumn<QString>("status");
-        QTest::addColumn<QString>("screen");
-        const struct { const char* picture; const char* tip; const char* status; const char* screen; } rows[] = {
-            {"住户资料录入", "住户资料录入", "住户资料录入--用于录入小区中所有住户的姓名、住址、电话等信息！", "zhzllr"},
-            {"抄表", "抄表数据录入", "抄表数据录入--用于录入住户产生的各类计量仪表类数据。如：水表、电表等！", "chaobiao"},
-            {"固定类收费", "固定类单据生成", "固定类单据生成--对某一范围的住户产生固定的收费单据。如收视费、物管费等！", "gdlsf"},
-            {"收费", "住户交费", "住户缴费--对住户收取各项费用、并打印发票！", "sfck"},
-            {"住户管理", "住户资料管理", "住户资料管理--对住户的各项资料作增加、删除、修改等操作！", "zhzlgl"},
-            {"小区设置", "小区资料管理", "小区管理--对小区及小区资料进行增加、删除、修改等操作！", "xqgl"},
-            {"系统设置", "收费项目管理", "收费项目管理--对收费项目进行增加、删除、修改等操作！", "sfxmgl"},
-            {"查找", "交费情况", "交费情况查询--对住户交费情况及欠费情况进行查询、统计等操作！", "chax"},
-            {"查找固定", "固定类交费情况查询", "固定类交费情况查询--对住户固定类交费情况及欠费情况进行查询、统计等操作！", "gdlyl"},
-            {"管理员设置", "管理员管理", "管理员设置--对管理员进行增加、删除、修改及授权等操作！", "glysz"},
-            {"关闭", "退出系统", "保存并关闭所有表和设置后退出系统！", ""},
-        };
-        int position = 0;
-        for (const auto& r : rows)
-            QTest::newRow(r.tip) << position++ << QString::fromUtf8(r.picture) << QString::fromUtf8(r.tip)
-                                 << QString::fromUtf8(r.status) << QString::fromLatin1(r.screen);
+        for (int i = 0; i < int(std::size(kButtons)); ++i)
+            QTest::newRow(kButtons[i].tip) << i;
     }
     void eachButtonOpensItsScreen()
     {
         QFETCH(int, position);
-        QFETCH(QString, picture);
-        QFETCH(QString, tip);
-        QFETCH(QString, status);
-        QFETCH(QString, screen);
+        const QString picture = QString::fromUtf8(kButtons[position].picture);
+        const QString screen = QString::fromLatin1(kButtons[position].screen);
         test::MainWindowFixture f;
         f.ctx.login.tjhz = true;
         f.window.resize(1000, 600);
@@ -63,8 +65,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&f.window));
         QAction* action = f.toolbar()->actions().value(position);
         QVERIFY(action);
-        QCOMPARE(action->toolTip(), tip);
-        QCOMPARE(action->statusTip(), status);
+        QCOMPARE(action->toolTip(), QString::fromUtf8(kButtons[position].tip));
+        QCOMPARE(action->statusTip(), QString::fromUtf8(kButtons[position].status));
         // The picture is the img file of the button, a GIF, clear at 32×32.
         const QString file = f.dir.file(QStringLiteral("img/") + picture + QStringLiteral(".gif"));
         QImage image(file, "GIF");
