@@ -132,12 +132,12 @@ private Q_SLOTS:
         platform.queueDirectory(target.path());
         platform.queueProgramResult({true, 1, QStringLiteral("磁盘已满")});
         DataMaintenanceScreen screen(ctx);
-        screen.findChild<QPushButton*>(QStringLiteral("backupButton"))->click();
+        Probe(&screen).get<QPushButton>("backupButton")->click();
         QTRY_COMPARE(platform.messages().size(), 1u);
         platform.queueAnswer(MessageBox::Ok);
         platform.queueOpenFile(target.path() + QStringLiteral("/20261222.b"));
         platform.queueProgramResult({true, 1, QStringLiteral("磁盘已满")});
-        screen.findChild<QPushButton*>(QStringLiteral("restoreButton"))->click();
+        Probe(&screen).get<QPushButton>("restoreButton")->click();
         QTRY_COMPARE(platform.messages().size(), 3u);   // the question, then the failure
         QCOMPARE(platform.startedPrograms().size(), 2u);
         for (const auto& started : platform.startedPrograms()) {
