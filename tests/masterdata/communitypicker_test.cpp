@@ -40,9 +40,7 @@ private Q_SLOTS:
         PickerResult hand{u"02"_s, {}};
         hand.beginPick();
         CommunityPicker picker(s.ctx, hand);
-        picker.show();
-        QApplication::setActiveWindow(&picker);
-        QVERIFY(QTest::qWaitForWindowActive(&picker));
+        QVERIFY(test::showActive(&picker));
         const test::Probe p(&picker);
         auto* list = p.get<QTableView>(u"list"_s);
         QCOMPARE(QApplication::focusWidget(), list);

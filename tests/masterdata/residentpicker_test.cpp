@@ -45,9 +45,7 @@ private Q_SLOTS:
         result = PickerResult{"020101101", ""};   // the caller's earlier pick
         result.beginPick();
         picker = std::make_unique<ResidentPicker>(*ctx, result);
-        picker->show();
-        QApplication::setActiveWindow(picker.get());
-        QVERIFY(QTest::qWaitForWindowActive(picker.get()));
+        QVERIFY(test::showActive(picker.get()));
     }
     void cleanup()
     {

@@ -32,9 +32,7 @@ private Q_SLOTS:
         handover = RemarkHandover{"上次的备注", {}, "水费"};
         handover.beginBuild();
         builder = std::make_unique<RemarkBuilder>(context->ctx, handover);
-        builder->show();
-        QApplication::setActiveWindow(builder.get());
-        QVERIFY(QTest::qWaitForWindowActive(builder.get()));
+        QVERIFY(test::showActive(builder.get()));
     }
     void cleanup()
     {

@@ -123,9 +123,7 @@ class PaymentHistoryScreenTest : public QObject, test::Probe {
     void open(const QString& resident = {})
     {
         screen = std::make_unique<PaymentHistoryScreen>(context->ctx, nullptr, resident);
-        screen->show();
-        QApplication::setActiveWindow(screen.get());
-        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        QVERIFY(test::showActive(screen.get()));
     }
     void setBox(const char* name, const QString& value) { box(name)->setText(value); }
     void search() { click("search"); }

@@ -25,9 +25,7 @@ class PaymentScreenTest : public QObject, test::Probe {
     void open()
     {
         screen = std::make_unique<PaymentScreen>(context->ctx);
-        screen->show();
-        QApplication::setActiveWindow(screen.get());
-        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        QVERIFY(test::showActive(screen.get()));
     }
     void lookUp(const QString& entry) { box("lookupBox")->setText(entry); }
     void pickThroughThePicker(bool ok) { test::pickThroughThePicker(screen.get(), ok); }

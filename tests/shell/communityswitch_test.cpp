@@ -49,9 +49,7 @@ private Q_SLOTS:
         Office o;
         CommunitySwitch x(o.ctx);
         const test::Probe p(&x);
-        x.show();
-        x.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&x));
+        QVERIFY(test::showActive(&x));
         QCOMPARE(x.windowTitle(), QStringLiteral("当前小区切换"));
         QVERIFY(x.isModal());
         QVERIFY(x.windowFlags() & Qt::WindowStaysOnTopHint);

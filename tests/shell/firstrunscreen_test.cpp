@@ -29,13 +29,6 @@ struct Office {
     std::uint32_t rows(const char* table) { return db.table(table).liveCount(); }
 };
 
-bool open(QDialog& screen)
-{
-    screen.show();
-    screen.activateWindow();
-    return QTest::qWaitForWindowActive(&screen);
-}
-
 const char* const kBoxes[] = {"zc_organization", "zc_administrator", "zc_password", "zc_password_again", "zc_community"};
 
 } // namespace
@@ -49,7 +42,7 @@ private Q_SLOTS:
         Office o;
         FirstRunScreen zc(o.ctx);
         const test::Probe p(&zc);
-        QVERIFY(open(zc));
+        QVERIFY(test::showActive(&zc));
         QCOMPARE(zc.windowTitle(), QStringLiteral("注册窗口"));
         QVERIFY(!(zc.windowFlags() & Qt::WindowCloseButtonHint));
         QStringList texts;
@@ -91,7 +84,7 @@ private Q_SLOTS:
         Office o;
         FirstRunScreen zc(o.ctx);
         const test::Probe p(&zc);
-        QVERIFY(open(zc));
+        QVERIFY(test::showActive(&zc));
         test::fillFirstRun(&zc, {});
         p.box(kBoxes[empty])->setText(QStringLiteral("  "));
         for (int later = empty + 1; later < 5; ++later)   // later boxes empty too: the first one counts
@@ -108,7 +101,7 @@ private Q_SLOTS:
         Office o;
         FirstRunScreen zc(o.ctx);
         const test::Probe p(&zc);
-        QVERIFY(open(zc));
+        QVERIFY(test::showActive(&zc));
         test::fillFirstRun(&zc, {});
         p.type("zc_password_again", QStringLiteral("Kai-men 8"));
         p.click("zc_confirm");
@@ -127,7 +120,7 @@ private Q_SLOTS:
         test::addCommunity(o.db, "99", QStringLiteral("九九区"));
         FirstRunScreen zc(o.ctx);
         const test::Probe p(&zc);
-        QVERIFY(open(zc));
+        QVERIFY(test::showActive(&zc));
         QVERIFY(p.box("zc_number")->text().isEmpty());
         test::fillFirstRun(&zc, {});
         p.click("zc_confirm");
@@ -154,7 +147,7 @@ private Q_SLOTS:
                                    QStringLiteral(" 新小区")};
         FirstRunScreen zc(o.ctx);
         const test::Probe p(&zc);
-        QVERIFY(open(zc));
+        QVERIFY(test::showActive(&zc));
         QCOMPARE(p.box("zc_number")->text(), number);
         test::fillFirstRun(&zc, r);
         p.click("zc_confirm");
@@ -185,7 +178,7 @@ private Q_SLOTS:
 
         // The login that follows lists the new community and administrator and lets them in.
         LoginScreen logo(o.ctx);
-        QVERIFY(open(logo));
+        QVERIFY(test::showActive(&logo));
         test::logInAs(&logo, QStringLiteral("新小区"), QStringLiteral("王管理"), r.password);
         QCOMPARE(logo.result(), int(QDialog::Accepted));
         QCOMPARE(o.ctx.login.xqh, number);
@@ -206,7 +199,7 @@ private Q_SLOTS:
         Office o;
         FirstRunScreen zc(o.ctx);
         const test::Probe p(&zc);
-        QVERIFY(open(zc));
+        QVERIFY(test::showActive(&zc));
         test::fillFirstRun(&zc, {});
         if (closeButton)
             p.click("zc_close");

@@ -72,14 +72,6 @@ void tryLogin(LoginScreen& logo, const QString& word)
     test::logInAs(&logo, kCommunity, kName, passwordFor(word));
 }
 
-// Opens the screen as the active window, so that the focus can be seen.
-bool open(QDialog& screen)
-{
-    screen.show();
-    screen.activateWindow();
-    return QTest::qWaitForWindowActive(&screen);
-}
-
 void expectClosed(LoginScreen& logo, int result)
 {
     QVERIFY(!logo.isVisible());
@@ -111,7 +103,7 @@ private Q_SLOTS:
         Office o({false, kCommunity, kName, password::protect(kRight)});
         LoginScreen logo(*o.ctx);
         const test::Probe p(&logo);
-        QVERIFY(open(logo));
+        QVERIFY(test::showActive(&logo));
         auto* password = p.get<QLineEdit>("logo_password");
         for (int i = 0; i < tries.size(); ++i) {
             tryLogin(logo, tries[i]);
@@ -163,7 +155,7 @@ private Q_SLOTS:
         Office o;
         LoginScreen logo(*o.ctx);
         const test::Probe p(&logo);
-        QVERIFY(open(logo));
+        QVERIFY(test::showActive(&logo));
         p.get<QComboBox>("logo_community")->setCurrentIndex(community ? 0 : -1);
         p.get<QComboBox>("logo_administrator")->setCurrentIndex(administrator ? 1 : -1);
         QTest::keyClicks(p.get<QLineEdit>("logo_password"), typed);
@@ -196,7 +188,7 @@ private Q_SLOTS:
         Office o({true, kCommunity, kName, credential}, stored);
         LoginScreen logo(*o.ctx);
         const test::Probe p(&logo);
-        QVERIFY(open(logo));
+        QVERIFY(test::showActive(&logo));
 
         auto* timer = p.get<QTimer>("logo_timer");
         QVERIFY(timer->isActive());
@@ -238,7 +230,7 @@ private Q_SLOTS:
         Office o({true, kCommunity, kName, stored}, stored);
         LoginScreen logo(*o.ctx);
         const test::Probe p(&logo);
-        QVERIFY(open(logo));
+        QVERIFY(test::showActive(&logo));
         auto* password = p.get<QLineEdit>("logo_password");
         password->setFocus();
         QTest::keyClicks(password, "ab");
@@ -280,7 +272,7 @@ private Q_SLOTS:
             Database db(p.path());
             AppContext ctx{fake, db, QStringLiteral("2026"), {}};
             LoginScreen logo(ctx);
-            QVERIFY(open(logo));
+            QVERIFY(test::showActive(&logo));
             tryLogin(logo, "right");
             expectClosed(logo, QDialog::Accepted);
             QCOMPARE(test::flagMask(ctx.login), 0b101u);
@@ -311,7 +303,7 @@ private Q_SLOTS:
         Office o;
         LoginScreen logo(*o.ctx);
         const test::Probe p(&logo);
-        QVERIFY(open(logo));
+        QVERIFY(test::showActive(&logo));
         QCOMPARE(p.get<QPushButton>("logo_cancel")->text(), QStringLiteral("取消"));
         if (how == u"esc")
             QTest::keyClick(p.get<QComboBox>("logo_community"), Qt::Key_Escape);
@@ -329,7 +321,7 @@ private Q_SLOTS:
         Office o;
         LoginScreen logo(*o.ctx);
         const test::Probe p(&logo);
-        QVERIFY(open(logo));
+        QVERIFY(test::showActive(&logo));
         auto* community = p.get<QComboBox>("logo_community");
         auto* administrator = p.get<QComboBox>("logo_administrator");
         auto* password = p.get<QLineEdit>("logo_password");

@@ -22,9 +22,7 @@ struct DialogFixture : Probe {
     void open()
     {
         screen = std::make_unique<Screen>(*ctx);
-        screen->show();
-        QApplication::setActiveWindow(screen.get());
-        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        QVERIFY(test::showActive(screen.get()));
     }
     // The dialog, then the context, then the tables.
     void closeAll()

@@ -28,9 +28,7 @@ struct OpenedScreen : Probe {
     void open()
     {
         screen = std::make_unique<Screen>(s.ctx);
-        screen->show();
-        QApplication::setActiveWindow(screen.get());
-        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        QVERIFY(test::showActive(screen.get()));
     }
 
     QWidget* probed() const override { return screen.get(); }

@@ -8,6 +8,7 @@
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
 #include <QAnyStringView>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -126,6 +127,15 @@ protected:
 private:
     QWidget* window_;
 };
+
+// Shows `window` and makes it the active window, so that the focus can be seen; false when it
+// never became active.
+inline bool showActive(QWidget* window)
+{
+    window->show();
+    QApplication::setActiveWindow(window);
+    return QTest::qWaitForWindowActive(window);
+}
 
 // The text of every message box shown so far, in order.
 inline QStringList messageTexts(const FakePlatform& desk)

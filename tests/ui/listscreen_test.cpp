@@ -87,9 +87,7 @@ struct Opened : test::Probe {
                              {u"02"_s, u"阳光二期"_s, u"路"_s, {}, {}, {}, {}, {}},
                              {u"03"_s, u"月亮湾"_s, u"路"_s, {}, {}, {}, {}, {}}});
         screen = std::make_unique<Names>(s.ctx, rules);
-        screen->show();
-        QApplication::setActiveWindow(screen.get());
-        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        QVERIFY(test::showActive(screen.get()));
     }
     QWidget* probed() const override { return screen.get(); }
     QTableView* list() const { return get<QTableView>(u"list"_s); }
