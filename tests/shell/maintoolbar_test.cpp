@@ -56,8 +56,8 @@ private Q_SLOTS:
     void eachButtonOpensItsScreen()
     {
         QFETCH(int, position);
-        const QString picture = QString::fromUtf8(kButtons[position].picture);
-        const QString screen = QString::fromLatin1(kButtons[position].screen);
+        const auto& b = kButtons[position];
+        const QString screen = QString::fromLatin1(b.screen);
         test::MainWindowFixture f;
         f.ctx.login.tjhz = true;
         f.window.resize(1000, 600);
@@ -65,10 +65,10 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&f.window));
         QAction* action = f.toolbar()->actions().value(position);
         QVERIFY(action);
-        QCOMPARE(action->toolTip(), QString::fromUtf8(kButtons[position].tip));
-        QCOMPARE(action->statusTip(), QString::fromUtf8(kButtons[position].status));
+        QCOMPARE(action->toolTip(), QString::fromUtf8(b.tip));
+        QCOMPARE(action->statusTip(), QString::fromUtf8(b.status));
         // The picture is the img file of the button, a GIF, clear at 32×32.
-        const QString file = f.dir.file(QStringLiteral("img/") + picture + QStringLiteral(".gif"));
+        const QString file = f.dir.file(QStringLiteral("img/") + QString::fromUtf8(b.picture) + QStringLiteral(".gif"));
         QImage image(file, "GIF");
         QVERIFY2(!image.isNull(), qPrintable(file));
         QCOMPARE(image.size(), QSize(32, 32));
