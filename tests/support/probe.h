@@ -6,10 +6,10 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
-#include <QItemSelectionModel>
 #include <QAnyStringView>
 #include <QApplication>
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -31,7 +31,8 @@ public:
         QWidget* w = probed();
         return w ? w->findChild<T*>(name.toString()) : nullptr;
     }
-    // The same, for a widget the window must have: the test ends when it has none.
+    // The same, for a widget the window must have: without it the test program stops, naming
+    // what it looked for.
     template <class T = QWidget>
     T* get(QAnyStringView name = {}) const
     {
