@@ -196,7 +196,7 @@ private Q_SLOTS:
     {
         Screen s;
         s.items()->setCurrentIndex(1);
-        auto* menu = s.screen->findChild<QMenu*>("exportMenu");
+        auto* menu = s.get<QMenu>("exportMenu");
         QCOMPARE(menu->actions().size(), 5);
         QVERIFY(menu->actions().at(4)->text().startsWith("导出"));
         QTemporaryDir dir;
@@ -205,7 +205,7 @@ private Q_SLOTS:
         QVERIFY(s.sc.platform.fileDialogs().empty());
 
         s.sc.platform.queueSaveFile(dir.filePath("gdl.xlsx"));
-        test::onNextModal([](QWidget* dialog) { dialog->findChild<QPushButton*>("okButton")->click(); });
+        test::onNextModal([](QWidget* dialog) { test::Probe(dialog).get<QPushButton>("okButton")->click(); });
         menu->actions().at(4)->trigger();
         const QJsonObject book = test::readBack(dir.filePath("gdl.xlsx"));
         QVERIFY(test::workbookRows(book, 1).first().startsWith("固定类收费情况一览"));
