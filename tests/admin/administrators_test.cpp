@@ -1,5 +1,5 @@
 // The super-user and ordinary-user rules of the administrators, enforced by the logic itself.
-#include "admindata.h"
+#include "support/admindata.h"
 #include "store/unitofwork.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // The administrators screen through its real widgets, the fake desktop answering.
-#include "admindata.h"
+#include "support/admindata.h"
 #include "support/exportflow.h"
+#include "support/probe.h"
 #include "store/unitofwork.h"
 
 #include "admin/administratorsscreen.h"
@@ -18,19 +19,14 @@ namespace tv::test {
 namespace {
 
 // The screen open for an operator of AdminData, the row at `row` of the listing current.
-struct Opened {
-    Opened(const QString& op, int row = 0) : c(data, op), screen(c.ctx)
+struct Opened : Probe {
+    Opened(const QString& op, int row = 0) : Probe(&screen), c(data, op), screen(c.ctx)
     {
         screen.show();
         QVERIFY(QTest::qWaitFor([&] { return text("numberBox") == QStringLiteral("001"); }));
         for (int i = 0; i < row; ++i)
             click("nextButton");
     }
-    template <class W = QLineEdit> W* get(const char* name) { return screen.findChild<W*>(QLatin1String(name)); }
-    QString text(const char* name) { return get(name)->text(); }
-    QString caption(const char* name) { return get<QPushButton>(name)->text(); }
-    void click(const char* name) { get<QPushButton>(name)->click(); }
-    void type(const char* name, const QString& s) { get(name)->setText(s); }
     QString stored(const char16_t* field, int row) { return data.onDisk(QStringLiteral("gly.dbf"), field).value(row); }
 
     AdminData data;
@@ -53,11 +49,11 @@ private Q_SLOTS:
         QCOMPARE(s.get<QComboBox>("typeBox")->currentText(), Administrators::kOrdinary);
         QCOMPARE(s.text("passwordBox"), QStringLiteral("******"));
         for (const char* box : {"passwordBox", "newPasswordBox", "confirmationBox"})
-            QCOMPARE(s.get(box)->echoMode(), QLineEdit::Password);
-        QVERIFY(!s.get("newPasswordBox")->isVisible());
-        QVERIFY(!s.get("confirmationBox")->isVisible());
+            QCOMPARE(s.box(box)->echoMode(), QLineEdit::Password);
+        QVERIFY(!s.box("newPasswordBox")->isVisible());
+        QVERIFY(!s.box("confirmationBox")->isVisible());
         for (const char* box : {"numberBox", "nameBox", "passwordBox"})
-            QVERIFY(s.get(box)->isReadOnly());
+            QVERIFY(s.box(box)->isReadOnly());
         QVERIFY(!s.get<QComboBox>("typeBox")->isEnabled());
         QVERIFY(!s.get<QCheckBox>("flag1")->isEnabled());
         const auto* list = s.get<QTableView>("list");
@@ -114,15 +110,15 @@ private Q_SLOTS:
         QStringList seen;
         QString on;
         for (const char* b : buttons) {
-            seen << s.caption(b);
+            seen << s.text(b);
             on += s.get<QPushButton>(b)->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
         }
         on += s.get<QTableView>("list")->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
         QCOMPARE(seen, captions);
         QCOMPARE(on, enabled);
         for (const QString& box : pinkBoxes)
-            QVERIFY2(pink(s.screen.findChild<QWidget*>(box)), qPrintable(box));
-        QCOMPARE(s.get("newPasswordBox")->isVisible(), newPasswordShown);
+            QVERIFY2(pink(s.get(box)), qPrintable(box));
+        QCOMPARE(s.box("newPasswordBox")->isVisible(), newPasswordShown);
         QCOMPARE(s.get<QPushButton>("passwordButton")->isVisible(), button == u"editButton" || button == u"passwordButton");
         if (button == u"addButton") {
             QCOMPARE(s.text("numberBox"), QStringLiteral("自动填写"));
@@ -167,15 +163,15 @@ private Q_SLOTS:
             QCOMPARE(s.c.platform.messages().size(), 1u);
             QCOMPARE(s.c.platform.lastMessage().text, refusal);
             QCOMPARE(s.screen.mode(), ListScreen::Mode::Browse);
-            QCOMPARE(s.caption("closeButton"), QStringLiteral("关闭"));
+            QCOMPARE(s.text("closeButton"), QStringLiteral("关闭"));
             QCOMPARE(s.data.bytes(QStringLiteral("gly.dbf")), before);
             return;
         }
         QVERIFY(s.c.platform.messages().empty());
-        QVERIFY(s.get("numberBox")->isReadOnly());
+        QVERIFY(s.box("numberBox")->isReadOnly());
         if (button == u"editButton") {
             QVERIFY(s.get<QComboBox>("typeBox")->isEnabled());
-            QCOMPARE(!s.get("nameBox")->isReadOnly(), nameAndFlagsEditable);
+            QCOMPARE(!s.box("nameBox")->isReadOnly(), nameAndFlagsEditable);
             QCOMPARE(s.get<QCheckBox>("flag16")->isEnabled(), nameAndFlagsEditable);
         }
     }
@@ -214,7 +210,7 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(s.screen.mode(), ListScreen::Mode::Browse);
-        QCOMPARE(s.caption("editButton"), QStringLiteral("编辑"));
+        QCOMPARE(s.text("editButton"), QStringLiteral("编辑"));
         QVERIFY(!pink(typeBox));
         QVERIFY(!s.c.ctx.login.tjhz);
         QVERIFY(!Administrators(s.data.db()).read(0).flags[15]);
@@ -288,17 +284,16 @@ private Q_SLOTS:
         FakePlatform& platform = c.platform;
         AdministratorsScreen screen(c.ctx);
         screen.show();
-        const auto box = [&](const char* name) { return screen.findChild<QLineEdit*>(QLatin1String(name)); };
-        QTRY_COMPARE(box("numberBox")->text(), QStringLiteral("001"));
-        screen.findChild<QPushButton*>(QStringLiteral("addButton"))->click();
-        QCOMPARE(screen.focusWidget(), box("nameBox"));
-        box("nameBox")->setText(QStringLiteral(" 钱七 "));
-        box("passwordBox")->setText(QStringLiteral("n4"));
-        box("confirmationBox")->setText(confirmation);
-        screen.findChild<QCheckBox*>(QStringLiteral("flag14"))->setChecked(true);
+        const Probe p(&screen);
+        QTRY_COMPARE(p.box("numberBox")->text(), QStringLiteral("001"));
+        p.click("addButton");
+        QCOMPARE(screen.focusWidget(), p.box("nameBox"));
+        p.box("nameBox")->setText(QStringLiteral(" 钱七 "));
+        p.box("passwordBox")->setText(QStringLiteral("n4"));
+        p.box("confirmationBox")->setText(confirmation);
+        p.get<QCheckBox>("flag14")->setChecked(true);
         const QByteArray before = seed.bytes(QStringLiteral("gly.dbf"));
-        platform.queueAnswer(MessageBox::Ok);
-        screen.findChild<QPushButton*>(QStringLiteral("addButton"))->click();
+        p.clickAnswering(platform, "addButton", MessageBox::Ok);
         QCOMPARE(platform.messages()[0],
                  (MessageBox{QStringLiteral("确定要录入数据吗?"), QStringLiteral("录入确认"), MessageBox::Icon::Warning,
                              MessageBox::Ok | MessageBox::Cancel, MessageBox::Ok}));
@@ -309,10 +304,10 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(screen.mode(), ListScreen::Mode::Browse);
-        QCOMPARE(box("numberBox")->text(), number);   // the new row is current
-        QCOMPARE(box("nameBox")->text(), QStringLiteral("钱七"));
-        QCOMPARE(box("passwordBox")->text(), QStringLiteral("******"));
-        QVERIFY(screen.findChild<QCheckBox*>(QStringLiteral("flag14"))->isChecked());
+        QCOMPARE(p.box("numberBox")->text(), number);   // the new row is current
+        QCOMPARE(p.box("nameBox")->text(), QStringLiteral("钱七"));
+        QCOMPARE(p.box("passwordBox")->text(), QStringLiteral("******"));
+        QVERIFY(p.get<QCheckBox>("flag14")->isChecked());
         const QStringList numbers = seed.onDisk(QStringLiteral("gly.dbf"), u"管理员编号");
         const int at = int(numbers.indexOf(number));
         QVERIFY(at >= 0);
@@ -340,20 +335,20 @@ private Q_SLOTS:
         Opened s(QStringLiteral("002"), 1);
         const QString old = s.stored(u"密码", 1);
         s.click("passwordButton");
-        QCOMPARE(s.screen.focusWidget(), s.get("newPasswordBox"));
-        QCOMPARE(s.get("newPasswordBox")->placeholderText(), QStringLiteral("新密码"));
-        s.type("newPasswordBox", typed);
-        s.type("confirmationBox", confirmation);
+        QCOMPARE(s.screen.focusWidget(), s.box("newPasswordBox"));
+        QCOMPARE(s.box("newPasswordBox")->placeholderText(), QStringLiteral("新密码"));
+        s.box("newPasswordBox")->setText(typed);
+        s.box("confirmationBox")->setText(confirmation);
         s.click("passwordButton");
         QCOMPARE(s.c.platform.lastMessage().text, message);
         const bool changed = message == u"密码更改成功!";
-        QCOMPARE(s.caption("passwordButton"), changed ? QStringLiteral("更改密码") : QStringLiteral("确认更改"));
-        QCOMPARE(s.caption("closeButton"), changed ? QStringLiteral("关闭") : QStringLiteral("取消"));
-        QCOMPARE(s.get("newPasswordBox")->isVisible(), !changed);
+        QCOMPARE(s.text("passwordButton"), changed ? QStringLiteral("更改密码") : QStringLiteral("确认更改"));
+        QCOMPARE(s.text("closeButton"), changed ? QStringLiteral("关闭") : QStringLiteral("取消"));
+        QCOMPARE(s.box("newPasswordBox")->isVisible(), !changed);
         QCOMPARE(s.get<QPushButton>("searchButton")->isEnabled(), changed);
         QCOMPARE(s.get<QTableView>("list")->isEnabled(), changed);
         if (!changed) {
-            QCOMPARE(s.screen.focusWidget(), s.get("newPasswordBox"));
+            QCOMPARE(s.screen.focusWidget(), s.box("newPasswordBox"));
             QCOMPARE(s.stored(u"密码", 1), old);
             return;
         }
@@ -372,8 +367,8 @@ private Q_SLOTS:
         s.click("lastButton");
         s.click("passwordButton");
         QVERIFY(!s.get<QPushButton>("firstButton")->isEnabled());
-        s.type("newPasswordBox", QStringLiteral("abc"));
-        s.type("confirmationBox", QStringLiteral("abc"));
+        s.box("newPasswordBox")->setText(QStringLiteral("abc"));
+        s.box("confirmationBox")->setText(QStringLiteral("abc"));
         s.click("passwordButton");
         QCOMPARE(s.c.platform.lastMessage().text, QStringLiteral("密码更改成功!"));
         QVERIFY(s.get<QPushButton>("firstButton")->isEnabled());

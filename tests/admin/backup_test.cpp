@@ -1,5 +1,5 @@
 // Where backups go and how the archiver's end is judged.
-#include "admindata.h"
+#include "support/admindata.h"
 
 #include "admin/backup.h"
 

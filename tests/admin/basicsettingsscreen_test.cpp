@@ -1,5 +1,6 @@
 // The basic settings screen through its real widgets, the fake desktop answering.
-#include "admindata.h"
+#include "support/admindata.h"
+#include "support/probe.h"
 #include "store/unitofwork.h"
 
 #include "admin/basicsettingsscreen.h"
@@ -33,10 +34,8 @@ struct Settled {
     AdminContext c;
 };
 
-struct Screen {
-    explicit Screen(Settled& s, QWidget* parent = nullptr) : s(s), jbsz(s.c.ctx, parent) { jbsz.show(); }
-    template <class W = QLineEdit> W* get(const char* name) { return jbsz.findChild<W*>(QLatin1String(name)); }
-    void click(const char* name) { get<QPushButton>(name)->click(); }
+struct Screen : Probe {
+    explicit Screen(Settled& s, QWidget* parent = nullptr) : Probe(&jbsz), s(s), jbsz(s.c.ctx, parent) { jbsz.show(); }
 
     Settled& s;
     BasicSettingsScreen jbsz;
@@ -77,17 +76,17 @@ private Q_SLOTS:
         QCOMPARE(w.jbsz.windowTitle(), QStringLiteral("系统基本设置"));
         QCOMPARE(w.get<QCheckBox>("autoLoginBox")->isChecked(), autoLogin);
         QCOMPARE(w.get<QWidget>("autoLoginPanel")->isVisible(), autoLogin);
-        QCOMPARE(w.get("userNameBox")->text(), autoLogin ? QStringLiteral("张三") : QString());
+        QCOMPARE(w.box("userNameBox")->text(), autoLogin ? QStringLiteral("张三") : QString());
         QCOMPARE(w.get<QComboBox>("communityBox")->currentText(), autoLogin ? QStringLiteral("阳光小区") : QString());
         QCOMPARE(w.get<QComboBox>("communityBox")->count(), 1);
-        const QString shown = w.get("passwordBox")->text();
+        const QString shown = w.box("passwordBox")->text();
         QCOMPARE(shown.isEmpty(), !autoLogin);
         QVERIFY(shown.count(QLatin1Char('*')) == shown.size());   // a mask, never the credential
-        QCOMPARE(w.get("passwordBox")->echoMode(), QLineEdit::Password);
+        QCOMPARE(w.box("passwordBox")->echoMode(), QLineEdit::Password);
         QVERIFY(w.get<QCheckBox>("checkResolutionBox")->isChecked());
         QVERIFY(!w.get<QCheckBox>("rotateBox")->isChecked());
-        QCOMPARE(w.get("linesBox")->text(), QStringLiteral("7"));
-        QCOMPARE(w.get("titleBox")->text(), QStringLiteral("收费单"));
+        QCOMPARE(w.box("linesBox")->text(), QStringLiteral("7"));
+        QCOMPARE(w.box("titleBox")->text(), QStringLiteral("收费单"));
         QCOMPARE(w.get<QComboBox>("paperBox")->currentText(), QStringLiteral("B5"));
 
         w.get<QCheckBox>("autoLoginBox")->click();
@@ -120,13 +119,13 @@ private Q_SLOTS:
         Screen w(s);
         w.get<QCheckBox>("autoLoginBox")->click();
         w.get<QComboBox>("communityBox")->setCurrentIndex(community ? 0 : -1);
-        w.get("userNameBox")->setText(name);
-        QTest::keyClicks(w.get("passwordBox"), typed);
+        w.box("userNameBox")->setText(name);
+        QTest::keyClicks(w.box("passwordBox"), typed);
         const QByteArray before = s.data.bytes(QStringLiteral("config.dbf"));
         const LoginState login = s.c.ctx.login;
         w.click("okButton");
         QCOMPARE(s.c.platform.lastMessage(), MessageBox{message});
-        QCOMPARE(w.jbsz.focusWidget(), w.jbsz.findChild<QWidget*>(focus));
+        QCOMPARE(w.jbsz.focusWidget(), w.get(focus));
         QVERIFY(w.jbsz.isVisible());
         QCOMPARE(s.data.bytes(QStringLiteral("config.dbf")), before);
         QCOMPARE(s.c.ctx.login.dybt, login.dybt);
@@ -159,11 +158,11 @@ private Q_SLOTS:
         if (!autoLogin)
             w.get<QCheckBox>("autoLoginBox")->click();
         if (!typed.isEmpty()) {
-            w.get("passwordBox")->selectAll();
-            QTest::keyClicks(w.get("passwordBox"), typed);
+            w.box("passwordBox")->selectAll();
+            QTest::keyClicks(w.box("passwordBox"), typed);
         }
-        w.get("titleBox")->setText(title);
-        w.get("linesBox")->setText(QStringLiteral("5"));
+        w.box("titleBox")->setText(title);
+        w.box("linesBox")->setText(QStringLiteral("5"));
         auto* paperBox = w.get<QComboBox>("paperBox");
         paperBox->setCurrentIndex(paperBox->findText(paper));
         w.click("okButton");

@@ -1,5 +1,6 @@
 // The data maintenance screen through its real widgets, the fake desktop answering.
-#include "admindata.h"
+#include "support/admindata.h"
+#include "support/probe.h"
 #include "store/unitofwork.h"
 
 #include "admin/backup.h"
@@ -32,10 +33,10 @@ struct Reset {
         gly = data.bytes(QStringLiteral("gly.dbf"));
 
         DataMaintenanceScreen screen(c.ctx);
-        screen.findChild<QCheckBox*>(QStringLiteral("resetBox1"))->setChecked(true);
+        Probe(&screen).get<QCheckBox>("resetBox1")->setChecked(true);
         c.platform.queueAnswer(MessageBox::Ok);
         io::failAfter(failAt < 0 ? std::numeric_limits<int>::max() : failAt);
-        screen.findChild<QPushButton*>(QStringLiteral("resetButton"))->click();
+        Probe(&screen).get<QPushButton>("resetButton")->click();
         writes = io::writesDone();
         io::failAfter(-1);
     }
@@ -75,7 +76,7 @@ private Q_SLOTS:
         *c.ctx.login.flag(flag) = false;
         const QByteArray before = data.bytes(QStringLiteral("gly.dbf"));
         DataMaintenanceScreen screen(c.ctx);
-        screen.findChild<QPushButton*>(button)->click();
+        Probe(&screen).get<QPushButton>(button)->click();
         QCOMPARE(c.platform.messages().size(), 1u);
         QCOMPARE(c.platform.lastMessage(), (MessageBox{QStringLiteral("权限不足,请与管理员联系!"), QStringLiteral("系统提示")}));
         QVERIFY(c.platform.fileDialogs().empty());
@@ -102,7 +103,7 @@ private Q_SLOTS:
         c.platform.queueDirectory(target.path());
         c.platform.queueProgramResult({true, exitCode, exitCode ? QStringLiteral("磁盘已满") : QString()});
         DataMaintenanceScreen screen(c.ctx);
-        screen.findChild<QPushButton*>(QStringLiteral("backupButton"))->click();
+        Probe(&screen).get<QPushButton>("backupButton")->click();
         QCOMPARE(c.platform.startedPrograms().size(), 1u);
         const auto& started = c.platform.startedPrograms()[0];
         QCOMPARE(started.program, data.dir().path() + QStringLiteral("/sysfile/bfhf"));
@@ -131,12 +132,12 @@ private Q_SLOTS:
         platform.queueDirectory(target.path());
         platform.queueProgramResult({true, 1, QStringLiteral("磁盘已满")});
         DataMaintenanceScreen screen(ctx);
-        screen.findChild<QPushButton*>(QStringLiteral("backupButton"))->click();
+        Probe(&screen).get<QPushButton>("backupButton")->click();
         QTRY_COMPARE(platform.messages().size(), 1u);
         platform.queueAnswer(MessageBox::Ok);
         platform.queueOpenFile(target.path() + QStringLiteral("/20261222.b"));
         platform.queueProgramResult({true, 1, QStringLiteral("磁盘已满")});
-        screen.findChild<QPushButton*>(QStringLiteral("restoreButton"))->click();
+        Probe(&screen).get<QPushButton>("restoreButton")->click();
         QTRY_COMPARE(platform.messages().size(), 3u);   // the question, then the failure
         QCOMPARE(platform.startedPrograms().size(), 2u);
         for (const auto& started : platform.startedPrograms()) {
@@ -155,7 +156,7 @@ private Q_SLOTS:
         c.platform.queueOpenFile(QStringLiteral("/备份/20261222.b"));
         c.platform.queueProgramResult({true, 3, said + QLatin1Char('\n')});
         DataMaintenanceScreen screen(c.ctx);
-        screen.findChild<QPushButton*>(QStringLiteral("restoreButton"))->click();
+        Probe(&screen).get<QPushButton>("restoreButton")->click();
         QTRY_COMPARE(c.platform.lastMessage(), (MessageBox{said, QStringLiteral("提示")}));
         QVERIFY(!c.platform.exited());
     }
@@ -199,10 +200,10 @@ private Q_SLOTS:
         AdminData data;
         AdminContext c(data, QStringLiteral("001"));
         DataMaintenanceScreen screen(c.ctx);
-        screen.findChild<QCheckBox*>(QStringLiteral("resetBox8"))->setChecked(true);
+        Probe(&screen).get<QCheckBox>("resetBox8")->setChecked(true);
         c.platform.queueAnswer(MessageBox::Ok);
         const QByteArray before = data.bytes(QStringLiteral("xq.dbf"));
-        screen.findChild<QPushButton*>(QStringLiteral("resetButton"))->click();
+        Probe(&screen).get<QPushButton>("resetButton")->click();
         QCOMPARE(c.platform.lastMessage(), (MessageBox{QStringLiteral("清空小区资料须同时清空管理员数据!"), QStringLiteral("项目选择错误")}));
         QCOMPARE(data.bytes(QStringLiteral("xq.dbf")), before);
         QVERIFY(!c.platform.exited());

@@ -1,5 +1,5 @@
 // The data reset: each box empties exactly its table, as one unit of work, gly scrambled after.
-#include "admindata.h"
+#include "support/admindata.h"
 #include "store/unitofwork.h"
 
 #include "admin/datareset.h"

@@ -1,6 +1,7 @@
 // Every guarded action of the program with its permission flag false: the refusal is the only
 // thing that happens, and every file of the program directory stays byte for byte as it was.
-#include "shell/mainwindowfixture.h"
+#include "support/mainwindowfixture.h"
+#include "support/probe.h"
 
 #include "admin/datamaintenancescreen.h"
 #include "fixedcharge/fixedchargedetailscreen.h"
@@ -102,7 +103,7 @@ private Q_SLOTS:
         const auto before = files(f.dir.path());
 
         if (screen)
-            screen->findChild<QPushButton*>(QLatin1String(g.trigger))->click();
+            test::Probe(screen).get<QPushButton>(g.trigger)->click();
         else
             f.action(QLatin1String(g.trigger))->trigger();
         QCoreApplication::processEvents();

@@ -1,5 +1,5 @@
 // The settings row of the basic settings: round trip, the "." title, the auto-login credential.
-#include "admindata.h"
+#include "support/admindata.h"
 #include "store/unitofwork.h"
 
 #include "admin/settings.h"

@@ -1,7 +1,7 @@
 #include "fixedcharge/collection.h"
 #include "fixedcharge/detailticks.h"
 #include "cases.h"
-#include "fixeddata.h"
+#include "support/fixeddata.h"
 
 #include "store/io.h"
 #include "store/storeerror.h"

@@ -1,7 +1,8 @@
 #include "fixedcharge/fixedchargedetailscreen.h"
-#include "fixeddata.h"
+#include "support/fixeddata.h"
 
 #include "support/modal.h"
+#include "support/probe.h"
 #include "support/textfit.h"
 
 #include <QCheckBox>
@@ -15,7 +16,7 @@ class FixedChargeDetailScreenTest : public QObject {
     Q_OBJECT
 
 private:
-    struct Screen {
+    struct Screen : test::Probe {
         test::FixedData data;
         test::ScreenContext sc{data.db()};
         QPointer<FixedChargeDetailScreen> screen;
@@ -31,9 +32,7 @@ private:
             QVERIFY(QTest::qWaitForWindowActive(screen));
         }
         ~Screen() { delete screen; }
-        QCheckBox* box(const QString& name) { return screen->findChild<QCheckBox*>(name); }
-        QString text(const char* name) { return screen->findChild<QLineEdit*>(name)->text(); }
-        void click(const QString& name) { QTest::mouseClick(screen->findChild<QAbstractButton*>(name), Qt::LeftButton); }
+        QWidget* probed() const override { return screen; }
     };
 
 private Q_SLOTS:
@@ -41,18 +40,18 @@ private Q_SLOTS:
     void quarterBuildsRemarkAndAmount()
     {
         Screen s;
-        QVERIFY(!s.box("month2")->isEnabled());
-        QVERIFY(!s.box("period6")->isEnabled());
-        QVERIFY(s.box("period0")->isEnabled());
+        QVERIFY(!s.get("month2")->isEnabled());
+        QVERIFY(!s.get("period6")->isEnabled());
+        QVERIFY(s.get("period0")->isEnabled());
         QCOMPARE(s.text("amount"), QString("1.50"));
         s.click("period2");
-        QVERIFY(s.box("month7")->isChecked() && s.box("month8")->isChecked() && s.box("month9")->isChecked());
+        QVERIFY(s.ticked("month7") && s.ticked("month8") && s.ticked("month9"));
         QCOMPARE(s.text("remark"), QString("收取2026年三季度 物业费"));
         QCOMPARE(s.text("amount"), QString("360.00"));
         // 一季度 holds the charged 二月: the click leaves it unticked and the months as they were.
         s.click("period0");
-        QVERIFY(!s.box("period0")->isChecked());
-        QVERIFY(s.box("month7")->isChecked());
+        QVERIFY(!s.ticked("period0"));
+        QVERIFY(s.ticked("month7"));
         QVERIFY(s.sc.platform.messages().empty());
     }
 
@@ -73,7 +72,7 @@ private Q_SLOTS:
         Screen s;
         s.click("month1");
         QCOMPARE(s.text("remark"), QString("收取2026年 一月 物业费"));
-        s.screen->findChild<QLineEdit*>("amount")->setText("37.5");
+        s.box("amount")->setText("37.5");
         s.sc.platform.queueAnswer(MessageBox::Ok);
         bool paymentOpened = false;
         test::onNextModal([&](QWidget* w) {
@@ -100,7 +99,7 @@ private Q_SLOTS:
         QCOMPARE(s.sc.platform.lastMessage().text, QString("你选择的范围有误,请重新选择!"));
         QCOMPARE(s.sc.platform.lastMessage().title, QString("系统提示"));
         s.click("month3");
-        QLineEdit* amount = s.screen->findChild<QLineEdit*>("amount");
+        QLineEdit* amount = s.box("amount");
         amount->clear();
         QTest::keyClicks(amount, "1a2.345");   // a number of two decimals at most
         QCOMPARE(amount->text(), QString("12.34"));
@@ -121,7 +120,7 @@ private Q_SLOTS:
         QCOMPARE(s.sc.platform.lastMessage().title, QString("系统提示"));
         QCOMPARE(s.text("amount"), QString("0.00"));
         QVERIFY(s.screen->isVisible());
-        QVERIFY(!s.box("month1")->isEnabled());
+        QVERIFY(!s.get("month1")->isEnabled());
     }
 
     // Item and resident both missing: each lookup says so. With the item gone from sfxm the
@@ -136,7 +135,7 @@ private Q_SLOTS:
         }
         Screen noItem("010101101", "0003");
         QTRY_COMPARE(noItem.sc.platform.messages().size(), std::size_t(1));
-        QVERIFY(noItem.box("month1")->isEnabled());
+        QVERIFY(noItem.get("month1")->isEnabled());
         noItem.click("month1");
         QCOMPARE(noItem.text("remark").trimmed(), QString("收取2026年 一月"));
     }

@@ -1,10 +1,11 @@
 #include "fixedcharge/fixedchargegenerationscreen.h"
-#include "fixeddata.h"
+#include "support/fixeddata.h"
 
 #include "ui/rangechoice.h"
 #include "platform/activationhook.h"
 #include "support/blink.h"
 #include "support/modal.h"
+#include "support/probe.h"
 #include "support/textfit.h"
 
 #include <QCheckBox>
@@ -21,7 +22,7 @@ class FixedChargeGenerationScreenTest : public QObject {
     Q_OBJECT
 
 private:
-    struct Screen {
+    struct Screen : test::Probe {
         test::FixedData data;
         test::ScreenContext sc{data.db()};
         std::unique_ptr<FixedChargeGenerationScreen> screen;
@@ -35,12 +36,12 @@ private:
             screen->show();
             QVERIFY(QTest::qWaitForWindowActive(screen.get()));
         }
-        QCheckBox* month(int m) { return screen->findChild<QCheckBox*>(QString("month%1").arg(m)); }
-        QString text(const char* name) { return screen->findChild<QLineEdit*>(name)->text(); }
+        QWidget* probed() const override { return screen.get(); }
+        QCheckBox* month(int m) { return get<QCheckBox>(QString("month%1").arg(m)); }
+        using Probe::click;
         void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
-        void click(const char* name) { click(screen->findChild<QAbstractButton*>(name)); }
-        void choose(RangeLevel level, const QString& value) { screen->findChild<RangeChoice*>()->choose(level, value); }
-        QComboBox* items() { return screen->findChild<QComboBox*>("items"); }
+        void choose(RangeLevel level, const QString& value) { get<RangeChoice>()->choose(level, value); }
+        QComboBox* items() { return get<QComboBox>("items"); }
         void chooseItem(const QString& number) { items()->setCurrentIndex(items()->findData(number)); }
     };
 
@@ -114,7 +115,7 @@ private Q_SLOTS:
         s.chooseItem("0002");
         QCOMPARE(s.text("price"), QString("30.00"));
         QCOMPARE(s.text("preview"), QString("00全部小区 全部栋 全部单元 全部住户 每户收取30元 物业费"));
-        QLineEdit* price = s.screen->findChild<QLineEdit*>("price");
+        QLineEdit* price = s.box("price");
         price->clear();
         QTest::keyClicks(price, "35");
         s.choose(RangeLevel::Community, "01");
@@ -134,7 +135,7 @@ private Q_SLOTS:
     {
         Screen s;
         s.chooseItem("0002");
-        QVERIFY(s.screen->findChild<RangeChoice*>()->choose(RangeLevel::Room, "101"));
+        QVERIFY(s.get<RangeChoice>()->choose(RangeLevel::Room, "101"));
         for (int m = 1; m <= 12; ++m)
             QVERIFY(!s.month(m)->isEnabled());
         s.click("generate");
@@ -156,8 +157,8 @@ private Q_SLOTS:
         s.chooseItem("0004");
         s.click(s.month(1));
         QCOMPARE(s.text("remark"), QString("2026年、一月保洁费2100"));   // 30 × 1 × 70
-        s.screen->findChild<ActivationHook*>()->fire();
-        QCOMPARE(s.screen->findChild<QComboBox*>("roomChoice")->currentText(), QString("101号赵六"));
+        s.get<ActivationHook>()->fire();
+        QCOMPARE(s.get<QComboBox>("roomChoice")->currentText(), QString("101号赵六"));
         s.click(s.month(1));
         QCOMPARE(s.text("remark"), QString("2026年、一月保洁费2100"));
         QCOMPARE(s.text("actual"), QString("2100.00"));
@@ -173,7 +174,7 @@ private Q_SLOTS:
         s.choose(RangeLevel::Community, "01");
         s.choose(RangeLevel::Building, "01");
         s.choose(RangeLevel::Unit, "01");
-        auto* rooms = s.screen->findChild<QTableView*>("roomList");
+        auto* rooms = s.get<QTableView>("roomList");
         QVERIFY(test::columnShowsWhole(rooms, "姓名", "欧阳建国伟"));
         QVERIFY(test::columnShowsWhole(rooms, "房号", "101"));
         QCOMPARE(test::tipAt(rooms, 0, "姓名"), QString("张三"));
@@ -193,7 +194,7 @@ private Q_SLOTS:
     void theItemListStaysBesideTheBlinkingPrompt()
     {
         Screen s;
-        const QList<int> xs = test::neighbourOnBlinkTicks(s.screen.get(), s.screen->findChild<QLabel*>("itemPrompt"), s.items());
+        const QList<int> xs = test::neighbourOnBlinkTicks(s.screen.get(), s.get<QLabel>("itemPrompt"), s.items());
         QCOMPARE(xs.size(), 2);
         QCOMPARE(xs[0], xs[1]);
     }
@@ -201,12 +202,12 @@ private Q_SLOTS:
     void itemListAndBlinkingPrompt()
     {
         Screen s;
-        auto* prompt = s.screen->findChild<QLabel*>("itemPrompt");
+        auto* prompt = s.get<QLabel>("itemPrompt");
         s.choose(RangeLevel::Community, "02");
         QCOMPARE(test::blinkPattern(s.screen.get(), prompt), QString("+-++-+" "+-+-++-"));
         s.data.putItems({{"0005", "01", "电视费", "12", "C.单价*年"}, {"0007", "02", "保安费", "5", "A.不使用公式"}});
         s.choose(RangeLevel::Community, "01");
-        auto* items = s.screen->findChild<QComboBox*>("items");
+        auto* items = s.get<QComboBox>("items");
         QStringList rows;
         for (int r = 0; r < items->count(); ++r)
             rows << items->model()->index(r, 1).data().toString() + "|" + items->model()->index(r, 2).data().toString();
@@ -229,7 +230,7 @@ private Q_SLOTS:
         s.click(s.month(1));
         QCOMPARE(s.text("actual"), QString("30.00"));
         const QByteArray before = s.data.bytes("2026/gdl") + s.data.bytes("2026/sfd");
-        auto* actual = s.screen->findChild<QLineEdit*>("actual");
+        auto* actual = s.box("actual");
         actual->selectAll();
         QTest::keyClicks(actual, "-30");
         s.click("generate");

@@ -1,10 +1,11 @@
 #include "fixedcharge/fixedchargedetailscreen.h"
 #include "fixedcharge/fixedchargeoverviewscreen.h"
-#include "fixeddata.h"
+#include "support/fixeddata.h"
 
 #include "ui/rangechoice.h"
-#include "reports/pdftext.h"
 #include "support/exportflow.h"
+#include "support/pdftext.h"
+#include "support/probe.h"
 #include "support/blink.h"
 #include "support/textfit.h"
 
@@ -22,7 +23,7 @@ class FixedChargeOverviewScreenTest : public QObject {
     Q_OBJECT
 
 private:
-    struct Screen {
+    struct Screen : test::Probe {
         test::FixedData data;
         test::ScreenContext sc{data.db()};
         std::unique_ptr<FixedChargeOverviewScreen> screen;
@@ -40,12 +41,12 @@ private:
             screen->show();
             QVERIFY(QTest::qWaitForWindowActive(screen.get()));
         }
-        QPushButton* resident(int i) { return screen->findChild<QPushButton*>(QString("resident%1").arg(i)); }
-        QString count(const char* name) { return screen->findChild<QLineEdit*>(name)->text(); }
-        QComboBox* items() { return screen->findChild<QComboBox*>("items"); }
+        QWidget* probed() const override { return screen.get(); }
+        QPushButton* resident(int i) { return get<QPushButton>(QString("resident%1").arg(i)); }
+        QComboBox* items() { return get<QComboBox>("items"); }
+        using Probe::click;
         void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
-        void click(const char* name) { click(screen->findChild<QAbstractButton*>(name)); }
-        void listing(int entry) { screen->findChild<QMenu*>("gdldycd")->actions().at(entry)->trigger(); }
+        void listing(int entry) { get<QMenu>("gdldycd")->actions().at(entry)->trigger(); }
     };
 
 private Q_SLOTS:
@@ -64,7 +65,7 @@ private Q_SLOTS:
     void theCommunityListShowsTheNames()
     {
         Screen s;
-        auto* communities = s.screen->findChild<QTableView*>("communityList");
+        auto* communities = s.get<QTableView>("communityList");
         QVERIFY(test::columnShowsWhole(communities, "小区名", "阳光花园小区东区"));
         QVERIFY(test::columnShowsWhole(communities, "小区号", "01"));
         QVERIFY(!test::tipAt(communities, 0, "小区名").isEmpty());
@@ -75,7 +76,7 @@ private Q_SLOTS:
     void theItemListStaysBesideTheBlinkingPrompt()
     {
         Screen s;
-        const QList<int> xs = test::neighbourOnBlinkTicks(s.screen.get(), s.screen->findChild<QLabel*>("itemPrompt"), s.items());
+        const QList<int> xs = test::neighbourOnBlinkTicks(s.screen.get(), s.get<QLabel>("itemPrompt"), s.items());
         QCOMPARE(xs.size(), 2);
         QCOMPARE(xs[0], xs[1]);
     }
@@ -84,7 +85,7 @@ private Q_SLOTS:
     {
         Screen s;
         QCOMPARE(s.items()->currentText(), QString("0000请选择项目"));
-        auto* prompt = s.screen->findChild<QLabel*>("itemPrompt");
+        auto* prompt = s.get<QLabel>("itemPrompt");
         QCOMPARE(test::blinkPattern(s.screen.get(), prompt), QString("+-++-+" "+-+-++-"));   // blinks until an item is chosen
         QVERIFY(!s.resident(0)->isVisible());
         s.items()->setCurrentIndex(1);
@@ -92,19 +93,19 @@ private Q_SLOTS:
         QVERIFY(s.resident(0)->styleSheet().contains("rgb(0,0,0)"));     // 部分
         QVERIFY(s.resident(1)->styleSheet().contains("rgb(222,194,3)")); // 停止
         QVERIFY(s.resident(19)->isVisible());
-        QCOMPARE(s.count("pagePartly"), QString("1"));
-        QCOMPARE(s.count("stopped"), QString("当前19/总1"));
-        QCOMPARE(s.count("residentCount"), QString("21"));
-        QCOMPARE(s.count("pages"), QString("1/2"));
+        QCOMPARE(s.text("pagePartly"), QString("1"));
+        QCOMPARE(s.text("stopped"), QString("当前19/总1"));
+        QCOMPARE(s.text("residentCount"), QString("21"));
+        QCOMPARE(s.text("pages"), QString("1/2"));
         QCOMPARE(test::blinkPattern(s.screen.get(), prompt), QString(13, QChar(u'+')));
-        QCOMPARE(s.screen->findChild<QLineEdit*>("preview")->text(), QString("01阳光 全部栋 全部单元 全部住户 物业费"));
-        QVERIFY(!s.screen->findChild<QPushButton*>("previous")->isEnabled());
+        QCOMPARE(s.text("preview"), QString("01阳光 全部栋 全部单元 全部住户 物业费"));
+        QVERIFY(!s.get<QPushButton>("previous")->isEnabled());
         s.click("next");
-        QCOMPARE(s.count("pages"), QString("2/2"));
+        QCOMPARE(s.text("pages"), QString("2/2"));
         QVERIFY(s.resident(0)->isVisible());
         QVERIFY(!s.resident(1)->isVisible());
-        QVERIFY(!s.screen->findChild<QPushButton*>("next")->isEnabled());
-        QCOMPARE(s.count("stopped"), QString("当前1/总1"));
+        QVERIFY(!s.get<QPushButton>("next")->isEnabled());
+        QCOMPARE(s.text("stopped"), QString("当前1/总1"));
     }
 
     // A stopped resident gives the message; another opens the detail, modeless.
@@ -115,13 +116,13 @@ private Q_SLOTS:
         s.click(s.resident(1));
         QCOMPARE(s.sc.platform.lastMessage().text,
                  QString("\n该住户的0002物业费已停止计费或不在系统监测中! 若要使用\n该功能,请在收费项目管理中将该收费项目设置为\"开始计费\""));
-        QVERIFY(!s.screen->findChild<FixedChargeDetailScreen*>());
+        QVERIFY(!s.find<FixedChargeDetailScreen>());
         s.click(s.resident(0));
-        QTRY_VERIFY(s.screen->findChild<FixedChargeDetailScreen*>() && s.screen->findChild<FixedChargeDetailScreen*>()->isVisible());
+        QTRY_VERIFY(s.find<FixedChargeDetailScreen>() && s.find<FixedChargeDetailScreen>()->isVisible());
         // Back from the detail: the remembered community and item, all buildings, page 1.
         s.click("next");
-        s.screen->findChild<FixedChargeDetailScreen*>()->close();
-        QTRY_COMPARE(s.count("pages"), QString("1/2"));
+        s.get<FixedChargeDetailScreen>()->close();
+        QTRY_COMPARE(s.text("pages"), QString("1/2"));
         QCOMPARE(s.items()->currentText(), QString("0002物业费"));
         s.items()->setCurrentIndex(0);
         s.click(s.resident(0));
@@ -139,7 +140,7 @@ private Q_SLOTS:
         const auto range = [&] {
             QStringList entries;
             for (const char* name : {"communityChoice", "buildingChoice", "unitChoice", "roomChoice"})
-                entries << s.screen->findChild<QComboBox*>(name)->currentText();
+                entries << s.get<QComboBox>(name)->currentText();
             return entries;
         };
         QCOMPARE(range(), (QStringList{"01阳光", "全部栋", "全部单元", "全部住户"}));
@@ -150,22 +151,22 @@ private Q_SLOTS:
         QTRY_VERIFY(s.screen->isActiveWindow());
         QCOMPARE(range(), (QStringList{"01阳光", "全部栋", "全部单元", "全部住户"}));
         QCOMPARE(s.items()->currentText(), QString("0002物业费"));
-        QCOMPARE(s.count("pages"), QString("2/2"));
+        QCOMPARE(s.text("pages"), QString("2/2"));
         QCOMPARE(s.resident(0)->text(), QString("01栋02单元121号"));
-        auto* buildings = s.screen->findChild<QComboBox*>("buildingChoice");
+        auto* buildings = s.get<QComboBox>("buildingChoice");
         buildings->setCurrentIndex(buildings->findText("01栋"));
-        auto* units = s.screen->findChild<QComboBox*>("unitChoice");
+        auto* units = s.get<QComboBox>("unitChoice");
         units->setCurrentIndex(units->findText("01单元"));
-        QCOMPARE(s.count("residentCount"), QString("2"));
-        QCOMPARE(s.count("pagePartly"), QString("1"));
-        QCOMPARE(s.count("stopped"), QString("当前1/总1"));
-        QCOMPARE(s.count("pages"), QString("1/1"));
+        QCOMPARE(s.text("residentCount"), QString("2"));
+        QCOMPARE(s.text("pagePartly"), QString("1"));
+        QCOMPARE(s.text("stopped"), QString("当前1/总1"));
+        QCOMPARE(s.text("pages"), QString("1/1"));
         // The narrowed range stays too.
         QApplication::setActiveWindow(&other);
         QApplication::setActiveWindow(s.screen.get());
         QTRY_VERIFY(s.screen->isActiveWindow());
         QCOMPARE(range(), (QStringList{"01阳光", "01栋", "01单元", "全部住户"}));
-        QCOMPARE(s.count("residentCount"), QString("2"));
+        QCOMPARE(s.text("residentCount"), QString("2"));
     }
 
     void listingsPreviewOrSayNothingFits()
@@ -195,7 +196,7 @@ private Q_SLOTS:
     {
         Screen s;
         s.items()->setCurrentIndex(1);
-        auto* menu = s.screen->findChild<QMenu*>("exportMenu");
+        auto* menu = s.get<QMenu>("exportMenu");
         QCOMPARE(menu->actions().size(), 5);
         QVERIFY(menu->actions().at(4)->text().startsWith("导出"));
         QTemporaryDir dir;
@@ -204,7 +205,7 @@ private Q_SLOTS:
         QVERIFY(s.sc.platform.fileDialogs().empty());
 
         s.sc.platform.queueSaveFile(dir.filePath("gdl.xlsx"));
-        test::onNextModal([](QWidget* dialog) { dialog->findChild<QPushButton*>("okButton")->click(); });
+        test::onNextModal([](QWidget* dialog) { test::Probe(dialog).get<QPushButton>("okButton")->click(); });
         menu->actions().at(4)->trigger();
         const QJsonObject book = test::readBack(dir.filePath("gdl.xlsx"));
         QVERIFY(test::workbookRows(book, 1).first().startsWith("固定类收费情况一览"));
@@ -220,7 +221,7 @@ private Q_SLOTS:
     {
         Screen s;
         s.items()->setCurrentIndex(1);
-        auto* list = s.screen->findChild<QTableView*>("communityList");
+        auto* list = s.get<QTableView>("communityList");
         const QModelIndex chosen = list->currentIndex();
         QVERIFY(chosen.isValid());
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(chosen).center());

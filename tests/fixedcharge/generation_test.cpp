@@ -2,7 +2,7 @@
 #include "store/unitofwork.h"
 #include "fixedcharge/generation.h"
 #include "cases.h"
-#include "fixeddata.h"
+#include "support/fixeddata.h"
 
 #include "store/io.h"
 #include "store/storeerror.h"

@@ -1,6 +1,6 @@
 #include "fixedcharge/listing.h"
 #include "fixedcharge/overview.h"
-#include "fixeddata.h"
+#include "support/fixeddata.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Charge items: the kind rule, the checks of a finished panel in order, the numbering, the meter
 // name that another metered item of the community has, the community shown, the search.
-#include "chargedata.h"
+#include "support/chargedata.h"
 
 #include "masterdata/chargeitems.h"
 

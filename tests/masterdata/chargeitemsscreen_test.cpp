@@ -1,8 +1,8 @@
 // The charge item screen: the list and its scopes, the kind rule on the panel, add with its
 // defaults and the picker, the refusals and their focus, delete making the first row current,
 // the search, and the charge status screen beside it.
-#include "chargedata.h"
-#include "openedscreen.h"
+#include "support/chargedata.h"
+#include "support/openedscreen.h"
 #include "support/textfit.h"
 #include "support/modal.h"
 
@@ -176,13 +176,13 @@ private Q_SLOTS:
         QVERIFY(!o.box("meterBox")->isEnabled());   // the empty kind counts as fixed
         QVERIFY(o.get(u"statusButton"_s)->isHidden());
         QVERIFY(!o.box("nameBox")->styleSheet().isEmpty());
-        QCOMPARE(o.get(u"addButton"_s)->text(), u"完成"_s);
-        QCOMPARE(o.get(u"closeButton"_s)->text(), u"取消"_s);
+        QCOMPARE(o.text(u"addButton"_s), u"完成"_s);
+        QCOMPARE(o.text(u"closeButton"_s), u"取消"_s);
 
         test::onNextModal([](QWidget* picker) {
-            auto* list = picker->findChild<QTableView*>(u"list"_s);
-            list->selectionModel()->setCurrentIndex(list->model()->index(1, 0), QItemSelectionModel::ClearAndSelect);
-            picker->findChild<QPushButton*>(u"okButton"_s)->click();
+            const test::Probe p(picker);
+            p.selectRow(u"list"_s, 1);
+            p.get<QPushButton>(u"okButton"_s)->click();
         });
         o.click(u"pickerButton"_s);
         QCOMPARE(o.box("communityBox")->text(), u"02"_s);
@@ -196,7 +196,7 @@ private Q_SLOTS:
         // The last row by the list's order: 02 非固定类 (the new 0004) sorts before 02 固定类.
         QCOMPARE(o.row(), o.list()->model()->rowCount() - 1);
         QCOMPARE(o.box("numberBox")->text(), u"0003"_s);
-        QCOMPARE(o.get(u"addButton"_s)->text(), u"增加"_s);
+        QCOMPARE(o.text(u"addButton"_s), u"增加"_s);
         QVERIFY(o.box("nameBox")->isReadOnly());
     }
 
@@ -222,7 +222,7 @@ private Q_SLOTS:
         o.click(u"addButton"_s);
         QCOMPARE(o.lastMessage(), message);
         QCOMPARE(QApplication::focusWidget(), o.get<QLineEdit>(box));
-        QCOMPARE(o.get(u"addButton"_s)->text(), u"完成"_s);
+        QCOMPARE(o.text(u"addButton"_s), u"完成"_s);
         QCOMPARE(o.get<QLineEdit>(box)->text(), value);
         QCOMPARE(o.data.onDisk(u"sfxm"_s, u"项目编号").size(), 3);
     }
@@ -305,8 +305,8 @@ private Q_SLOTS:
         o.click(u"searchButton"_s);
         QCOMPARE(o.lastMessage(), message);
         QCOMPARE(o.shown(), shown);
-        QCOMPARE(o.get(u"searchButton"_s)->text(), u"查找"_s);
-        QCOMPARE(o.get(u"closeButton"_s)->text(), u"关闭"_s);
+        QCOMPARE(o.text(u"searchButton"_s), u"查找"_s);
+        QCOMPARE(o.text(u"closeButton"_s), u"关闭"_s);
         QVERIFY(o.get(u"editButton"_s)->isEnabled());
         o.click(u"allScope"_s);
         QCOMPARE(o.shown(), (QStringList{u"0002"_s, u"0001"_s, u"0003"_s}));
@@ -323,7 +323,7 @@ private Q_SLOTS:
         QVERIFY(status->isVisible());
         QVERIFY(!status->isModal());
         QCOMPARE(status->windowTitle(), u"收费状态查询、设置"_s);
-        QTRY_COMPARE(status->findChild<QLabel*>(u"statusText"_s)->text(), u"该小区无住户!"_s);   // none in this fixture
+        QTRY_COMPARE(test::Probe(status).text(u"statusText"_s), u"该小区无住户!"_s);   // none in this fixture
 
         o.select(2);   // 0003: fixed too; one screen, the item chosen now
         o.click(u"statusButton"_s);
@@ -332,7 +332,7 @@ private Q_SLOTS:
         status = statusScreens().front();
 
         o.select(0);   // the operator moves on while the status screen is open
-        status->findChild<QPushButton*>(u"exitButton"_s)->click();
+        test::Probe(status).get<QPushButton>(u"exitButton"_s)->click();
         QTRY_VERIFY(!status);
         QCOMPARE(o.row(), 2);
         QCOMPARE(o.screen->focusWidget(), o.list());
@@ -360,7 +360,7 @@ private Q_SLOTS:
         *o.s.ctx.login.flag(flag) = false;
         o.click(button);
         QCOMPARE(o.lastMessage(), u"权限不足,请与管理员联系!"_s);
-        QVERIFY(o.get(button)->text() != u"完成"_s);
+        QVERIFY(o.text(button) != u"完成"_s);
         QVERIFY(o.box("nameBox")->isReadOnly());
         QCOMPARE(o.data.onDisk(u"sfxm"_s, u"项目编号").size(), 3);
     }

@@ -1,6 +1,6 @@
 // The charge status of a fixed item: the check's rules in their order, repair and stop on disk,
 // and the working bar's steps.
-#include "chargedata.h"
+#include "support/chargedata.h"
 
 #include "masterdata/chargestatus.h"
 

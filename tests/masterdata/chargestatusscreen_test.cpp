@@ -1,6 +1,7 @@
 // The charge status screen: the check on opening and its texts and colours, repair and stop on
 // disk in the year of the run, a community without residents, the working bar's timer.
-#include "chargedata.h"
+#include "support/chargedata.h"
+#include "support/probe.h"
 
 #include "masterdata/chargestatusscreen.h"
 
@@ -17,7 +18,7 @@ using test::ChargeData;
 
 namespace {
 
-struct Opened {
+struct Opened : test::Probe {
     ChargeData data;
     test::ScreenContext s{data.db()};
     QWidget owner;   // the charge item screen's place
@@ -35,10 +36,11 @@ struct Opened {
         QTRY_VERIFY(text() != u"正在检测 - - - -"_s);
     }
 
-    QLabel* statusText() const { return screen->findChild<QLabel*>(u"statusText"_s); }
-    QString text() const { return statusText()->text(); }
-    QFrame* bar() const { return screen->findChild<QFrame*>(u"statusBar"_s); }
-    void click(const char* name) const { screen->findChild<QPushButton*>(QLatin1String(name))->click(); }
+    QWidget* probed() const override { return screen.get(); }
+    QLabel* statusText() const { return get<QLabel>(u"statusText"_s); }
+    using Probe::text;
+    QString text() const { return text(u"statusText"_s); }
+    QFrame* bar() const { return get<QFrame>(u"statusBar"_s); }
     void showsResult(const QString& text, const QColor& colour) const
     {
         QCOMPARE(this->text(), text);
@@ -126,7 +128,7 @@ private Q_SLOTS:
     void theTimerLeavesAResultAsItIs()
     {
         Opened o;
-        auto* timer = o.screen->findChild<QTimer*>(u"workingTimer"_s);
+        auto* timer = o.get<QTimer>(u"workingTimer"_s);
         QVERIFY(timer->isActive());
         QCOMPARE(timer->interval(), 200);
         for (int i = 0; i < 3; ++i)
@@ -137,7 +139,7 @@ private Q_SLOTS:
     void theNotes()
     {
         Opened o;
-        const QString notes = o.screen->findChild<QLabel*>(u"notes"_s)->text();
+        const QString notes = o.text(u"notes"_s);
         QVERIFY(notes.startsWith(u"注意: 1、若收费状态异常，说明有部份住户没有在收费状态监测下,此时建议\n使用\"修复或开始收费\"功能加以修复。"_s));
         QVERIFY(notes.contains(u"2、新忝加的收费项目默认为停止状态，可点\"修复或开始收费\"按扭开始\n收费。"_s));
         QVERIFY(notes.endsWith(u"3、使用停止收费功能后，该收费项目将不在系统监测中。"_s));

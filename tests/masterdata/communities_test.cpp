@@ -1,5 +1,5 @@
 // Communities: numbering, the panel's checks, change, delete with the last row kept, search.
-#include "officedata.h"
+#include "support/officedata.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The communities screen, and through it the list-screen pattern: modes and captions, the
 // confirmations, the row after each action, permissions first, the search stages, navigation
 // and "取消" reopening the screen.
-#include "openedscreen.h"
+#include "support/openedscreen.h"
 
 #include "ui/colours.h"
 #include "masterdata/communitiesscreen.h"
@@ -40,7 +40,7 @@ struct Opened : test::OpenedScreen<CommunitiesScreen> {
     {
         QStringList out;
         for (const QString& b : kButtons)
-            out << get(b)->text();
+            out << text(b);
         return out;
     }
     QString enabled(const QStringList& names) const
@@ -173,7 +173,7 @@ private Q_SLOTS:
         QVERIFY(o.get<QPlainTextEdit>(u"remarkBox"_s)->toPlainText().isEmpty());
         o.click(u"addButton"_s);   // 完成 with nothing typed: refused, stays in add mode
         QCOMPARE(o.messages().back().text, u"小区名称不能为空! 请重新输入!"_s);
-        QCOMPARE(o.get(u"addButton"_s)->text(), u"完成"_s);
+        QCOMPARE(o.text(u"addButton"_s), u"完成"_s);
         QCOMPARE(QApplication::focusWidget(), o.box("nameBox"));
     }
 
@@ -295,14 +295,14 @@ private Q_SLOTS:
             auto* screen = new CommunitiesScreen(s.ctx);
             ++opened;
             QTimer::singleShot(0, screen, [screen, &opened, &captionsOnOpening] {
-                const auto get = [screen](const char* name) { return screen->findChild<QPushButton*>(QLatin1String(name)); };
-                captionsOnOpening << get("addButton")->text();
+                const test::Probe p(screen);
+                captionsOnOpening << p.text("addButton");
                 if (opened == 1) {
-                    get("addButton")->click();
-                    screen->findChild<QLineEdit*>(u"nameBox"_s)->setText(u"不要的"_s);
-                    QCOMPARE(get("closeButton")->text(), u"取消"_s);
+                    p.get<QPushButton>("addButton")->click();
+                    p.box("nameBox")->setText(u"不要的"_s);
+                    QCOMPARE(p.text("closeButton"), u"取消"_s);
                 }
-                get("closeButton")->click();
+                p.get<QPushButton>("closeButton")->click();
             });
             return screen;
         });
@@ -411,15 +411,15 @@ private Q_SLOTS:
         QCOMPARE(o.messages().back().text, message);
         QCOMPARE(o.shown(), shown);
         QCOMPARE(o.row(), 0);
-        QCOMPARE(o.get(u"searchButton"_s)->text(), caption);
-        QCOMPARE(o.get(u"closeButton"_s)->text(), u"关闭"_s);
+        QCOMPARE(o.text(u"searchButton"_s), caption);
+        QCOMPARE(o.text(u"closeButton"_s), u"关闭"_s);
         QCOMPARE(o.enabled(kButtons), u"11111"_s);
         QVERIFY(o.box("nameBox")->isReadOnly());
         QVERIFY(!required(o.box("nameBox")));
         if (caption == u"显示全部"_s) {
             o.click(u"searchButton"_s);
             QCOMPARE(o.shown().size(), 3);
-            QCOMPARE(o.get(u"searchButton"_s)->text(), u"查找"_s);
+            QCOMPARE(o.text(u"searchButton"_s), u"查找"_s);
         }
     }
 

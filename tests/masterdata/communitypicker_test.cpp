@@ -1,5 +1,6 @@
 // The community picker: what each way out leaves in the hand-over, and the preview.
-#include "officedata.h"
+#include "support/officedata.h"
+#include "support/probe.h"
 
 #include "masterdata/communitypicker.h"
 
@@ -39,23 +40,22 @@ private Q_SLOTS:
         PickerResult hand{u"02"_s, {}};
         hand.beginPick();
         CommunityPicker picker(s.ctx, hand);
-        picker.show();
-        QApplication::setActiveWindow(&picker);
-        QVERIFY(QTest::qWaitForWindowActive(&picker));
-        auto* list = picker.findChild<QTableView*>(u"list"_s);
+        QVERIFY(test::showActive(&picker));
+        const test::Probe p(&picker);
+        auto* list = p.get<QTableView>(u"list"_s);
         QCOMPARE(QApplication::focusWidget(), list);
-        QCOMPARE(picker.findChild<QLineEdit*>(u"previewBox"_s)->text(), u"01号阳光花园"_s);
+        QCOMPARE(p.text(u"previewBox"_s), u"01号阳光花园"_s);
         QVERIFY(!(picker.windowFlags() & Qt::WindowCloseButtonHint));
         QVERIFY(picker.windowFlags() & Qt::WindowStaysOnTopHint);
         if (row >= 0) {
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 1)).center());
-            QCOMPARE(picker.findChild<QLineEdit*>(u"previewBox"_s)->text(),
+            QCOMPARE(p.text(u"previewBox"_s),
                      list->model()->index(row, 0).data().toString() + u"号"_s + list->model()->index(row, 1).data().toString());
         }
         if (leave == u"ok"_s)
-            QTest::mouseClick(picker.findChild<QPushButton*>(u"okButton"_s), Qt::LeftButton);
+            p.click(u"okButton"_s);
         else if (leave == u"cancel"_s)
-            QTest::mouseClick(picker.findChild<QPushButton*>(u"cancelButton"_s), Qt::LeftButton);
+            p.click(u"cancelButton"_s);
         else if (leave == u"escape"_s)
             QTest::keyClick(list, Qt::Key_Escape);
         else

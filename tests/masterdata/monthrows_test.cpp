@@ -1,5 +1,5 @@
 // Month rows of gdl: the key, a new row, the two lookups, and the summary after months are set.
-#include "chargedata.h"
+#include "support/chargedata.h"
 
 #include "masterdata/monthrows.h"
 

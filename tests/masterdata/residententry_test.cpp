@@ -1,4 +1,4 @@
-#include "officedata.h"
+#include "support/officedata.h"
 
 #include "masterdata/residententry.h"
 #include "store/storeerror.h"

@@ -1,4 +1,4 @@
-#include "dialogfixture.h"
+#include "support/dialogfixture.h"
 #include "support/modal.h"
 #include "support/textfit.h"
 
@@ -17,17 +17,6 @@ using namespace tv;
 class ResidentEntryScreenTest : public QObject, test::DialogFixture<ResidentEntryScreen, test::OfficeData> {
     Q_OBJECT
 
-    QLineEdit* edit(const char* name) { return screen->findChild<QLineEdit*>(QString::fromLatin1(name)); }
-    QWidget* widget(const char* name) { return screen->findChild<QWidget*>(QString::fromLatin1(name)); }
-    QString text(const char* name) { return edit(name)->text(); }
-    void click(const char* name) { QTest::mouseClick(widget(name), Qt::LeftButton); }
-    // Clicks into the box and types, as the operator does.
-    void type(const char* box, const QString& keys)
-    {
-        click(box);
-        edit(box)->clear();
-        QTest::keyClicks(edit(box), keys);
-    }
     void press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
     void fill(const ResidentEntryForm& f)
     {
@@ -35,15 +24,15 @@ class ResidentEntryScreenTest : public QObject, test::DialogFixture<ResidentEntr
             {"community", f.community}, {"residentCode", f.code}, {"name", f.name}, {"area", f.area},
             {"telephone", f.telephone}, {"mobile", f.mobile}, {"building", f.building}, {"unit", f.unit},
             {"room", f.room}, {"employer", f.employer}};
-        for (const auto& [box, value] : boxes)
-            edit(box)->setText(value);
+        for (const auto& [name, value] : boxes)
+            box(name)->setText(value);
     }
     void smartFillOn()
     {
         click("smartFill");
-        QVERIFY(widget("smartFillPanel")->isVisible());
+        QVERIFY(get("smartFillPanel")->isVisible());
         click("smartFillOk");
-        QVERIFY(!widget("smartFillPanel")->isVisible());
+        QVERIFY(!get("smartFillPanel")->isVisible());
     }
 
 private Q_SLOTS:
@@ -72,8 +61,8 @@ private Q_SLOTS:
         QCOMPARE(text("communityPrefix"), QString("01"));
         QCOMPARE(text("area"), QString("0"));
         QCOMPARE(text("residentCode"), QString());
-        QVERIFY(!widget("smartFillPanel")->isVisible());
-        QVERIFY(!screen->findChild<QCheckBox*>("smartFill")->isChecked());
+        QVERIFY(!get("smartFillPanel")->isVisible());
+        QVERIFY(!ticked("smartFill"));
     }
 
     void tabAndEnterVisitTheBoxesOfTheMoment()
@@ -116,7 +105,7 @@ private Q_SLOTS:
 
         type("unit", "1");
         QCOMPARE(text("unit"), QString("1"));   // no padding while typing …
-        QTest::keyClicks(edit("unit"), "2");
+        QTest::keyClicks(box("unit"), "2");
         QCOMPARE(text("unit"), QString("12"));  // … so two digits can be typed
         type("room", "305");
         press(Qt::Key_Tab);
@@ -137,15 +126,15 @@ private Q_SLOTS:
     void smartFillProposesTheNextAddressAndCarriesOver()
     {
         click("smartFill");
-        QVERIFY(widget("smartFillPanel")->isVisible());
+        QVERIFY(get("smartFillPanel")->isVisible());
         QCOMPARE(focused(), QString("buildingCount"));
         click("name");   // the panel hides when it loses the focus
-        QVERIFY(!widget("smartFillPanel")->isVisible());
+        QVERIFY(!get("smartFillPanel")->isVisible());
         click("smartFill");
         click("smartFill");
-        QVERIFY(widget("smartFillPanel")->isVisible());
+        QVERIFY(get("smartFillPanel")->isVisible());
         click("smartFillOk");
-        QVERIFY(!widget("smartFillPanel")->isVisible());
+        QVERIFY(!get("smartFillPanel")->isVisible());
         QCOMPARE(focused(), QString("residentCode"));
 
         type("residentCode", "0101602");
@@ -158,14 +147,14 @@ private Q_SLOTS:
         const QStringList boxes{text("residentCode"), text("building"), text("unit"), text("room"), text("name"),
                                 text("area"), text("mobile"), text("employer"), text("community")};
         QCOMPARE(boxes, QStringList({"0102101", "01", "02", "101", "", "85.5", "", "", "01"}));
-        QVERIFY(edit("residentCode")->styleSheet().contains("red"));
+        QVERIFY(box("residentCode")->styleSheet().contains("red"));
         QCOMPARE(focused(), QString("name"));
 
         // The carried-over area leaves the tab order once it has been visited.
         press(Qt::Key_Tab);
         QCOMPARE(focused(), QString("area"));
-        edit("name")->setText("李四");
-        edit("mobile")->setText("13900000001");
+        box("name")->setText("李四");
+        box("mobile")->setText("13900000001");
         click("save");
         QCOMPARE(tables->onDisk("zhzl", u"住户编号"), QStringList({"010101602", "010102101"}));
         QCOMPARE(focused(), QString("name"));
@@ -179,8 +168,8 @@ private Q_SLOTS:
         fill({"01", "0502602", "张三", "60", "", "13900000000", "05", "02", "602", ""});
         click("save");
         QCOMPARE(text("residentCode"), QString("0502602"));
-        edit("name")->setText("李四");
-        edit("mobile")->setText("13900000001");
+        box("name")->setText("李四");
+        box("mobile")->setText("13900000001");
         click("save");
         QCOMPARE(platform->lastMessage(), MessageBox{"用户编号已存在,请重新输入！"});
         QCOMPARE(focused(), QString("residentCode"));
@@ -196,7 +185,7 @@ private Q_SLOTS:
         const QStringList boxes{text("residentCode"), text("name"), text("area"), text("telephone"), text("building"),
                                 text("unit"), text("room"), text("employer"), text("community")};
         QCOMPARE(boxes, QStringList({"", "", "0", "", "", "", "", "", "02"}));
-        QVERIFY(!edit("residentCode")->styleSheet().contains("red"));
+        QVERIFY(!box("residentCode")->styleSheet().contains("red"));
         QCOMPARE(focused(), QString("residentCode"));
     }
 
@@ -224,7 +213,7 @@ private Q_SLOTS:
         ctx->login.zhz = permitted;
         fill({"01", "0101101", "张三", "60", "", "13900000000", "01", "01", "101", ""});
         if (!box.isEmpty())
-            edit(qPrintable(box))->setText(value);
+            this->box(box)->setText(value);
         click("save");
         if (message.isEmpty())
             QVERIFY(platform->messages().empty());   // the silent stop
@@ -242,15 +231,14 @@ private Q_SLOTS:
             click("pickerButton");
         };
         const auto pressIn = [](const char* button) {
-            return [button](QWidget* picker) { QTest::mouseClick(picker->findChild<QPushButton*>(button), Qt::LeftButton); };
+            return [button](QWidget* picker) { test::Probe(picker).click(button); };
         };
-        edit("community")->setText("09");
+        box("community")->setText("09");
         pick(pressIn("cancelButton"));   // nothing picked yet: the current community comes back
         QCOMPARE(text("community"), QString("01"));
 
         pick([&](QWidget* picker) {
-            auto* list = picker->findChild<QTableView*>();
-            list->selectionModel()->setCurrentIndex(list->model()->index(1, 0), QItemSelectionModel::ClearAndSelect);
+            test::Probe(picker).selectRow({}, 1);
             pressIn("okButton")(picker);
         });
         QCOMPARE(text("community"), QString("02"));
@@ -258,7 +246,7 @@ private Q_SLOTS:
 
         // Only the picker's return hands its choice over: a community typed since stays when
         // the operator comes back from another window.
-        edit("community")->setText("03");
+        box("community")->setText("03");
         test::comeBackFromAnotherWindow(screen.get());
         QCOMPARE(text("community"), QString("03"));
 

@@ -1,4 +1,5 @@
-#include "officedata.h"
+#include "support/officedata.h"
+#include "support/probe.h"
 #include "support/comboentries.h"
 
 #include "ui/pickercontract.h"
@@ -14,7 +15,7 @@
 using namespace tv;
 using test::entries;
 
-class ResidentPickerTest : public QObject {
+class ResidentPickerTest : public QObject, test::Probe {
     Q_OBJECT
 
     std::unique_ptr<test::OfficeData> tables;
@@ -24,17 +25,10 @@ class ResidentPickerTest : public QObject {
     PickerResult result;
     std::unique_ptr<ResidentPicker> picker;
 
-    QComboBox* box(const char* level) { return picker->findChild<QComboBox*>(QString::fromLatin1(level) + "Choice"); }
-    QTableView* list(const char* level) { return picker->findChild<QTableView*>(QString::fromLatin1(level) + "List"); }
-    QString text(const char* name) { return picker->findChild<QLineEdit*>(QString::fromLatin1(name))->text(); }
-    void choose(const char* level, const QString& entry)
-    {
-        QComboBox* b = box(level);
-        const int i = b->findText(entry);
-        QVERIFY2(i >= 0, qPrintable(entry));
-        b->setCurrentIndex(i);
-    }
-    void click(const char* button) { QTest::mouseClick(picker->findChild<QPushButton*>(button), Qt::LeftButton); }
+    QWidget* probed() const override { return picker.get(); }
+    QComboBox* choice(const char* level) { return get<QComboBox>(QString::fromLatin1(level) + "Choice"); }
+    QTableView* list(const char* level) { return get<QTableView>(QString::fromLatin1(level) + "List"); }
+    void choose(const char* level, const QString& entry) { Probe::choose(QString::fromLatin1(level) + "Choice", entry); }
 
 private Q_SLOTS:
     void init()
@@ -51,9 +45,7 @@ private Q_SLOTS:
         result = PickerResult{"020101101", ""};   // the caller's earlier pick
         result.beginPick();
         picker = std::make_unique<ResidentPicker>(*ctx, result);
-        picker->show();
-        QApplication::setActiveWindow(picker.get());
-        QVERIFY(QTest::qWaitForWindowActive(picker.get()));
+        QVERIFY(test::showActive(picker.get()));
     }
     void cleanup()
     {
@@ -64,11 +56,11 @@ private Q_SLOTS:
 
     void opensWithEveryCommunityAndNothingBelow()
     {
-        QCOMPARE(entries(box("community")), QStringList({"00全部小区", "01阳光", "02河畔"}));
-        QCOMPARE(box("community")->currentIndex(), 0);
-        QCOMPARE(entries(box("building")), QStringList({"全部栋"}));
-        QCOMPARE(entries(box("unit")), QStringList({"全部单元"}));
-        QCOMPARE(entries(box("room")), QStringList({"全部住户"}));
+        QCOMPARE(entries(choice("community")), QStringList({"00全部小区", "01阳光", "02河畔"}));
+        QCOMPARE(choice("community")->currentIndex(), 0);
+        QCOMPARE(entries(choice("building")), QStringList({"全部栋"}));
+        QCOMPARE(entries(choice("unit")), QStringList({"全部单元"}));
+        QCOMPARE(entries(choice("room")), QStringList({"全部住户"}));
         for (const char* level : {"building", "unit", "room"})
             QCOMPARE(list(level)->model()->rowCount(), 0);
         QCOMPARE(text("selectionPreview"), QString("全部小区 全部栋 全部单元 全部住户"));
@@ -80,7 +72,7 @@ private Q_SLOTS:
         click("ok");
         QCOMPARE(platform->lastMessage(), MessageBox{"你选择的用户不正确,请重新选择!"});
         QVERIFY(picker->isVisible());
-        QTRY_COMPARE(QApplication::focusWidget(), box("community"));
+        QTRY_COMPARE(QApplication::focusWidget(), choice("community"));
         QCOMPARE(result.xqxz_xqh, QString());
     }
 
@@ -88,13 +80,13 @@ private Q_SLOTS:
     {
         QAbstractItemModelTester tester(list("room")->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         choose("community", "01阳光");
-        QCOMPARE(entries(box("building")), QStringList({"全部栋", "01栋", "02栋"}));
-        QCOMPARE(entries(box("unit")), QStringList({"全部单元"}));
+        QCOMPARE(entries(choice("building")), QStringList({"全部栋", "01栋", "02栋"}));
+        QCOMPARE(entries(choice("unit")), QStringList({"全部单元"}));
         choose("building", "01栋");
-        QCOMPARE(entries(box("unit")), QStringList({"全部单元", "01单元", "02单元"}));
+        QCOMPARE(entries(choice("unit")), QStringList({"全部单元", "01单元", "02单元"}));
         choose("unit", "01单元");
-        QCOMPARE(entries(box("room")), QStringList({"全部住户", "101号", "102号"}));
-        QCOMPARE(box("room")->currentText(), QString("全部住户"));
+        QCOMPARE(entries(choice("room")), QStringList({"全部住户", "101号", "102号"}));
+        QCOMPARE(choice("room")->currentText(), QString("全部住户"));
         QCOMPARE(text("selectionPreview"), QString("01阳光 01栋 01单元 全部住户"));
         // The lowest room of the unit is previewed.
         const QStringList previewed{text("previewNumber"), text("previewName"), text("previewAddress"), text("previewTelephone")};
@@ -106,7 +98,7 @@ private Q_SLOTS:
 
         // Another building empties the rooms but leaves the resident shown; "确定" returns it.
         choose("building", "02栋");
-        QCOMPARE(entries(box("room")), QStringList({"全部住户"}));
+        QCOMPARE(entries(choice("room")), QStringList({"全部住户"}));
         QCOMPARE(text("previewNumber"), QString("010101102"));
         click("ok");
         QCOMPARE(picker->result(), int(QDialog::Accepted));
@@ -120,28 +112,28 @@ private Q_SLOTS:
         choose("unit", "01单元");
         QVERIFY(!text("previewNumber").isEmpty());
         choose("building", "全部栋");
-        QCOMPARE(entries(box("unit")), QStringList({"全部单元"}));
+        QCOMPARE(entries(choice("unit")), QStringList({"全部单元"}));
         QCOMPARE(list("unit")->model()->rowCount(), 0);
         QVERIFY(!text("previewNumber").isEmpty());
         choose("community", "02河畔");
         QCOMPARE(text("previewNumber"), QString());
-        QCOMPARE(entries(box("building")), QStringList({"全部栋", "01栋"}));
+        QCOMPARE(entries(choice("building")), QStringList({"全部栋", "01栋"}));
         choose("community", "00全部小区");
-        QCOMPARE(entries(box("building")), QStringList({"全部栋"}));
+        QCOMPARE(entries(choice("building")), QStringList({"全部栋"}));
     }
 
     void movingToAListRowChoosesItsEntry()
     {
         QTableView* communities = list("community");
         communities->selectionModel()->setCurrentIndex(communities->model()->index(1, 0), QItemSelectionModel::ClearAndSelect);
-        QCOMPARE(box("community")->currentText(), QString("02河畔"));
-        QCOMPARE(entries(box("building")), QStringList({"全部栋", "01栋"}));
+        QCOMPARE(choice("community")->currentText(), QString("02河畔"));
+        QCOMPARE(entries(choice("building")), QStringList({"全部栋", "01栋"}));
         choose("community", "01阳光");
         QCOMPARE(communities->currentIndex().row(), 0);
         QTableView* buildings = list("building");
         buildings->selectionModel()->setCurrentIndex(buildings->model()->index(1, 0), QItemSelectionModel::ClearAndSelect);
-        QCOMPARE(box("building")->currentText(), QString("02栋"));
-        QCOMPARE(entries(box("unit")), QStringList({"全部单元", "01单元"}));
+        QCOMPARE(choice("building")->currentText(), QString("02栋"));
+        QCOMPARE(entries(choice("unit")), QStringList({"全部单元", "01单元"}));
     }
 
     void leavingWithoutConfirmingGivesBackThePreviousResult_data()

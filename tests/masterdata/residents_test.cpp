@@ -1,5 +1,5 @@
 // Residents: the checks in order, renumbering free and taken, add, delete, lists and search.
-#include "officedata.h"
+#include "support/officedata.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Resident management: scopes, the search that finds nothing, renumbering, the number and its
 // parts moving together, the room rule, the community picker in edit and add, add and its
 // duplicate, the flags that guard the buttons.
-#include "openedscreen.h"
+#include "support/openedscreen.h"
 #include "support/textfit.h"
 #include "support/modal.h"
 #include "support/exportflow.h"
@@ -163,7 +163,7 @@ private Q_SLOTS:
         o.click(u"searchButton"_s);
         QCOMPARE(o.lastMessage(), message);
         QCOMPARE(o.shown(), shown);   // nothing found: every community, whatever the option
-        QCOMPARE(o.get(u"searchButton"_s)->text(), caption);
+        QCOMPARE(o.text(u"searchButton"_s), caption);
         QVERIFY(o.get<QRadioButton>(u"currentScope"_s)->isChecked());
     }
 
@@ -248,16 +248,14 @@ private Q_SLOTS:
         ResidentsScreen screen(ctx);
         screen.show();
         QVERIFY(QTest::qWaitForWindowActive(&screen));
-        mouseClick(screen.findChild<QPushButton*>(u"editButton"_s));
-        auto* room = screen.findChild<QLineEdit*>(u"roomBox"_s);
+        const test::Probe p(&screen);
+        mouseClick(p.get(u"editButton"_s));
+        auto* room = p.box(u"roomBox"_s);
         mouseClick(room);
         room->selectAll();
         QTest::keyClicks(room, u"12"_s);
-        mouseClick(screen.findChild<QPushButton*>(button));
-        QStringList shown;
-        for (const MessageBox& m : desk.messages())
-            shown << m.text;
-        QCOMPARE(shown, messages);
+        mouseClick(p.get(button));
+        QCOMPARE(test::messageTexts(desk), messages);
         QCOMPARE(room->text(), QString());
         QCOMPARE(screen.result(), result);
         if (result == 0) {
@@ -335,9 +333,9 @@ private Q_SLOTS:
         Opened o;
         o.click(u"editButton"_s);
         test::onNextModal([&](QWidget* picker) {
-            auto* list = picker->findChild<QTableView*>(u"list"_s);
-            list->selectionModel()->setCurrentIndex(list->model()->index(row, 0), QItemSelectionModel::ClearAndSelect);
-            picker->findChild<QPushButton*>(button)->click();
+            const test::Probe p(picker);
+            p.selectRow(u"list"_s, row);
+            p.get<QPushButton>(button)->click();
         });
         o.click(u"pickerButton"_s);
         QCOMPARE(o.box("communityBox")->text(), community);

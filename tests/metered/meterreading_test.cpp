@@ -1,4 +1,4 @@
-#include "meterdata.h"
+#include "support/meterdata.h"
 #include "store/unitofwork.h"
 
 #include "metered/meterreading.h"

@@ -1,5 +1,5 @@
-#include "meterdata.h"
-#include "masterdata/dialogfixture.h"
+#include "support/meterdata.h"
+#include "support/dialogfixture.h"
 #include "support/modal.h"
 #include "support/textfit.h"
 
@@ -20,53 +20,25 @@ using namespace tv;
 class MeterReadingScreenTest : public QObject, test::DialogFixture<MeterReadingScreen, test::MeterData> {
     Q_OBJECT
 
-    template <class T = QWidget> T* find(const char* name) { return screen->findChild<T*>(QString::fromLatin1(name)); }
-    QLineEdit* edit(const char* name) { return find<QLineEdit>(name); }
-    QString text(const char* name) { return edit(name)->text(); }
-    QString label(const char* name) { return find<QLabel>(name)->text(); }
-    QComboBox* meters() { return find<QComboBox>("meter"); }
-    void click(const char* name) { QTest::mouseClick(find(name), Qt::LeftButton); }
-    void type(const char* box, const QString& keys)
-    {
-        click(box);
-        edit(box)->selectAll();
-        QTest::keyClicks(edit(box), keys);
-    }
-    void chooseMeter(const QString& name)
-    {
-        const int i = meters()->findText(name);
-        QVERIFY2(i >= 0, qPrintable(name));
-        meters()->setCurrentIndex(i);
-        Q_EMIT meters()->activated(i);
-    }
+    QComboBox* meters() { return get<QComboBox>("meter"); }
     // A complete entry for a resident's meter; the save then needs only "录入".
     void enter(const QString& code, const QString& meter, const QString& reading)
     {
         type("residentCode", code);
-        chooseMeter(meter);
+        choose("meter", meter);
         type("reading", reading);
         if (text("remark").isEmpty())
-            edit("remark")->setText("三月份");
+            box("remark")->setText("三月份");
     }
-    void save(MessageBox::Button answer = MessageBox::Ok)
-    {
-        platform->queueAnswer(answer);
-        click("save");
-    }
-    std::vector<QString> shown() const
-    {
-        std::vector<QString> out;
-        for (const MessageBox& m : platform->messages())
-            out.push_back(m.text);
-        return out;
-    }
+    void save(MessageBox::Button answer = MessageBox::Ok) { clickAnswering(*platform, "save", answer); }
+    QStringList shown() const { return test::messageTexts(*platform); }
     void smartFillOn()
     {
         click("smartFill");
-        QVERIFY(find("smartFillPanel")->isVisible());
+        QVERIFY(get("smartFillPanel")->isVisible());
         QCOMPARE(focused(), QString("rememberMeter"));
         click("smartFillOk");
-        QVERIFY(!find("smartFillPanel")->isVisible());
+        QVERIFY(!get("smartFillPanel")->isVisible());
     }
 
     // Opens the remark builder, lets `prepare` work in it and leaves it by `button`.
@@ -77,7 +49,7 @@ class MeterReadingScreenTest : public QObject, test::DialogFixture<MeterReadingS
             opened = true;
             if (prepare)
                 prepare(builder);
-            QTest::mouseClick(builder->findChild<QPushButton*>(button), Qt::LeftButton);
+            test::Probe(builder).click(button);
         });
         click("remarkBuilder");
         QVERIFY(opened);
@@ -106,10 +78,10 @@ private Q_SLOTS:
         QCOMPARE(text("price"), QString("0"));
         QCOMPARE(text("remark"), QString());
         QCOMPARE(text("readingNumber"), QString());
-        QVERIFY(find("infoPanel")->isVisible());
-        QVERIFY(!find("smartFillPanel")->isVisible());
+        QVERIFY(get("infoPanel")->isVisible());
+        QVERIFY(!get("smartFillPanel")->isVisible());
         for (const char* l : {"lastBase", "thisReading", "usage", "amount", "lastDate"})
-            QCOMPARE(label(l), QString("0"));
+            QCOMPARE(text(l), QString("0"));
         QTRY_COMPARE(focused(), QString("residentCode"));
         QVERIFY(platform->messages().empty());
     }
@@ -135,7 +107,7 @@ private Q_SLOTS:
         QCOMPARE(text("building"), QString("01"));
         QCOMPARE(text("unit"), QString("01"));
         QCOMPARE(text("room"), QString());
-        QTest::keyClicks(edit("residentCode"), "101");
+        QTest::keyClicks(box("residentCode"), "101");
         QCOMPARE(text("room"), QString("101"));
         QCOMPARE(text("name"), QString("张三"));
 
@@ -162,24 +134,24 @@ private Q_SLOTS:
     {
         tables->putReading("010101101", "电表", "9990", true, "010101101202602010003104");
         type("residentCode", "0101101");
-        chooseMeter("电表");
+        choose("meter", "电表");
         QCOMPARE(text("share"), QString("1.50"));
         QCOMPARE(text("price"), QString("0.60"));
         QCOMPARE(ctx->login.rl, Decimal::integer(10000));
         QCOMPARE(text("readingNumber"), QString("010101101202603150003105"));
         type("reading", "15");
         // 10000 - 9990 + 15 = 25; (25 + 1.5) × 0.60 = 15.90
-        QCOMPARE(label("lastBase"), QString("9990"));
-        QCOMPARE(label("thisReading"), QString("15"));
-        QCOMPARE(label("usage"), QString("25"));
-        QCOMPARE(label("amount"), QString("16"));
-        QCOMPARE(label("lastDate"), QString("2026.02.01"));
+        QCOMPARE(text("lastBase"), QString("9990"));
+        QCOMPARE(text("thisReading"), QString("15"));
+        QCOMPARE(text("usage"), QString("25"));
+        QCOMPARE(text("amount"), QString("16"));
+        QCOMPARE(text("lastDate"), QString("2026.02.01"));
 
-        chooseMeter("水表");
-        QCOMPARE(label("lastBase"), QString("无记录"));
-        QCOMPARE(label("usage"), QString("0"));
-        QCOMPARE(label("amount"), QString("0"));
-        QCOMPARE(label("lastDate"), QString("无记录"));
+        choose("meter", "水表");
+        QCOMPARE(text("lastBase"), QString("无记录"));
+        QCOMPARE(text("usage"), QString("0"));
+        QCOMPARE(text("amount"), QString("0"));
+        QCOMPARE(text("lastDate"), QString("无记录"));
     }
 
     void firstReadingThenABillThroughTheScreen()
@@ -225,7 +197,7 @@ private Q_SLOTS:
     {
         ctx->login.cbdj = false;
         click("save");
-        QCOMPARE(shown(), std::vector<QString>{"权限不足,请与管理员联系!"});
+        QCOMPARE(shown(), QStringList{"权限不足,请与管理员联系!"});
     }
 
     void aRefusalNamesItsBox_data()
@@ -248,9 +220,9 @@ private Q_SLOTS:
         // A base reading, so that a save that gets through writes a bill.
         tables->putReading("010101101", "水表", "100", true, "010101101202602010001100");
         enter("0101101", "水表", "120");
-        edit(box.toLatin1())->setText(value);
+        this->box(box)->setText(value);
         click("save");
-        QCOMPARE(shown(), std::vector<QString>{message});
+        QCOMPARE(shown(), QStringList{message});
         QCOMPARE(focused(), box);
         QCOMPARE(tables->onDiskRows("new").size(), std::size_t(1));
         QCOMPARE(tables->onDiskRows("sfd").size(), std::size_t(0));
@@ -277,7 +249,7 @@ private Q_SLOTS:
     void enterOnTheMeterListMovesOnToTheReading()
     {
         click("residentCode");
-        QTest::keyClicks(edit("residentCode"), "0101101");
+        QTest::keyClicks(box("residentCode"), "0101101");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(focused(), QString("meter"));
         QTest::keyClick(meters(), Qt::Key_Down);
@@ -301,7 +273,7 @@ private Q_SLOTS:
         QCOMPARE(test::cutBoxes(screen.get(), {{"share", "-99999.99"}, {"price", "-99999.99"}, {"reading", "-9999999.99"}}),
                  QStringList());
         for (const char* name : {"lastBase", "thisReading", "usage", "amount"}) {
-            auto* value = find<QLabel>(name);
+            auto* value = get<QLabel>(name);
             QVERIFY2(value->width() >= value->fontMetrics().horizontalAdvance(QStringLiteral("-9999999999999")), name);
         }
         QVERIFY(test::fitsSmallScreen(screen.get()));
@@ -315,7 +287,7 @@ private Q_SLOTS:
         QApplication::processEvents();
         const QSize opened = screen->size();
         type("residentCode", "0101101");
-        chooseMeter("电表");
+        choose("meter", "电表");
         const auto sizeNow = [&] {
             QApplication::processEvents();
             return screen->size();
@@ -324,10 +296,10 @@ private Q_SLOTS:
         type("share", "99999.99");
         type("reading", "9999999.99");
         QCOMPARE(sizeNow(), opened);   // big numbers
-        QCOMPARE(label("amount"), QString("1009999897000"));
+        QCOMPARE(text("amount"), QString("1009999897000"));
         click("remark");
-        edit("remark")->insert(QString(200, QChar(u'水')));
-        edit("name")->setText(QString(60, QChar(u'张')));
+        box("remark")->insert(QString(200, QChar(u'水')));
+        box("name")->setText(QString(60, QChar(u'张')));
         QCOMPARE(sizeNow(), opened);   // long texts
         click("smartFill");
         QCOMPARE(sizeNow(), opened);   // smart fill panel shown
@@ -346,20 +318,20 @@ private Q_SLOTS:
     void aHandChangedCommunityCannotSaveUnderAnotherResident()
     {
         enter("0101101", "水表", "120");
-        edit("community")->setText("02");   // by hand, without leaving the box
+        box("community")->setText("02");   // by hand, without leaving the box
         click("save");
-        QCOMPARE(shown(), std::vector<QString>{"仪表名称有误,请重新输入!"});
+        QCOMPARE(shown(), QStringList{"仪表名称有误,请重新输入!"});
         QCOMPARE(focused(), QString("meter"));
 
         // The community left, so the meters follow it: the number now names another resident,
         // whose name the boxes do not hold, and nothing is written.
         type("community", "02");
         click("reading");
-        chooseMeter("电表");
+        choose("meter", "电表");
         type("reading", "120");
         platform->clearMessages();
         click("save");
-        QCOMPARE(shown(), std::vector<QString>{"住户姓名与住户编号不符,请重新输入住户编号!"});
+        QCOMPARE(shown(), QStringList{"住户姓名与住户编号不符,请重新输入住户编号!"});
         QCOMPARE(focused(), QString("residentCode"));
         QCOMPARE(tables->onDiskRows("new").size(), std::size_t(0));
     }
@@ -414,10 +386,10 @@ private Q_SLOTS:
         click("rememberPrice");   // off
         enter("0101102", "水表", "120");
         save();
-        QCOMPARE(find("meter")->focusPolicy(), Qt::ClickFocus);
-        QCOMPARE(find("share")->focusPolicy(), Qt::ClickFocus);
-        QCOMPARE(find("remark")->focusPolicy(), Qt::ClickFocus);
-        QCOMPARE(find("price")->focusPolicy(), Qt::StrongFocus);
+        QCOMPARE(get("meter")->focusPolicy(), Qt::ClickFocus);
+        QCOMPARE(get("share")->focusPolicy(), Qt::ClickFocus);
+        QCOMPARE(get("remark")->focusPolicy(), Qt::ClickFocus);
+        QCOMPARE(get("price")->focusPolicy(), Qt::StrongFocus);
         QCOMPARE(text("share"), QString("0.00"));   // the next resident's item gives it again
         QCOMPARE(text("price"), QString("0"));      // and what is not remembered is set back after
     }
@@ -433,16 +405,16 @@ private Q_SLOTS:
         platform->queueAnswer(MessageBox::Cancel);
         click("editableNumber");
         QCOMPARE(platform->lastMessage().text, QString("建议不要设置,否则可能导致数据错误!真的要设置吗?"));
-        QVERIFY(!find<QCheckBox>("editableNumber")->isChecked());
-        QVERIFY(edit("readingNumber")->isReadOnly());
+        QVERIFY(!get<QCheckBox>("editableNumber")->isChecked());
+        QVERIFY(box("readingNumber")->isReadOnly());
         platform->queueAnswer(MessageBox::Ok);
         click("editableNumber");
-        QVERIFY(find<QCheckBox>("editableNumber")->isChecked());
-        QVERIFY(!edit("readingNumber")->isReadOnly());
+        QVERIFY(get<QCheckBox>("editableNumber")->isChecked());
+        QVERIFY(!box("readingNumber")->isReadOnly());
 
         // A hand-made number that exists already is refused.
         tables->putBill("010101101202603150001555");
-        edit("readingNumber")->setText("010101101202603150001555");
+        box("readingNumber")->setText("010101101202603150001555");
         click("save");
         QCOMPARE(platform->lastMessage().text, QString("抄表编号已存在或有误,请重新输入!"));
         QCOMPARE(focused(), QString("readingNumber"));
@@ -453,20 +425,18 @@ private Q_SLOTS:
     void theRemarkBuilderHandsItsTextBack()
     {
         type("residentCode", "0101101");
-        chooseMeter("水表");
-        useRemarkBuilder("ok", [](QWidget* builder) {
-            QTest::mouseClick(builder->findChild<QCheckBox*>("month4"), Qt::LeftButton);
-        });
+        choose("meter", "水表");
+        useRemarkBuilder("ok", [](QWidget* builder) { test::Probe(builder).click("month4"); });
         QCOMPARE(text("remark"), QString("2026年三月、四月份水费"));
         useRemarkBuilder("cancel");
         QCOMPARE(text("remark"), QString("2026年三月、四月份水费"));
 
-        edit("remark")->setText("手写备注");
+        box("remark")->setText("手写备注");
         useRemarkBuilder("cancel");
         QCOMPARE(text("remark"), QString("手写备注"));
-        screen->findChild<ActivationHook*>()->fire();
+        get<ActivationHook>()->fire();
         QCOMPARE(text("remark"), QString("手写备注"));
-        useRemarkBuilder("ok", [](QWidget* builder) { builder->findChild<QLineEdit*>("preview")->clear(); });
+        useRemarkBuilder("ok", [](QWidget* builder) { test::Probe(builder).box("preview")->clear(); });
         QCOMPARE(text("remark"), QString());
     }
 
@@ -475,14 +445,11 @@ private Q_SLOTS:
     void aTypedResidentOutlastsThePickersLaterReturns()
     {
         test::onNextModal([](QWidget* picker) {
-            const auto choose = [picker](const char* level, const QString& entry) {
-                auto* b = picker->findChild<QComboBox*>(QString::fromLatin1(level) + "Choice");
-                b->setCurrentIndex(b->findText(entry));
-            };
-            choose("community", "02河畔");
-            choose("building", "01栋");
-            choose("unit", "01单元");
-            QTest::mouseClick(picker->findChild<QPushButton*>("ok"), Qt::LeftButton);
+            const test::Probe p(picker);
+            p.choose("communityChoice", "02河畔");
+            p.choose("buildingChoice", "01栋");
+            p.choose("unitChoice", "01单元");
+            p.click("ok");
         });
         click("pickerButton");
         QCOMPARE(text("community"), QString("02"));
@@ -493,7 +460,7 @@ private Q_SLOTS:
         type("community", "01");
         type("residentCode", "0101102");
         QCOMPARE(text("name"), QString("李四"));
-        test::onNextModal([](QWidget* builder) { QTest::mouseClick(builder->findChild<QPushButton*>("cancel"), Qt::LeftButton); });
+        test::onNextModal([](QWidget* builder) { test::Probe(builder).click("cancel"); });
         click("remarkBuilder");
         test::comeBackFromAnotherWindow(screen.get());
         QCOMPARE(text("community") + text("residentCode"), QString("010101102"));

@@ -1,4 +1,5 @@
-#include "masterdata/officedata.h"
+#include "support/officedata.h"
+#include "support/probe.h"
 
 #include "metered/remarkbuilder.h"
 #include "metered/remarkhandover.h"
@@ -11,7 +12,7 @@
 
 using namespace tv;
 
-class RemarkBuilderTest : public QObject {
+class RemarkBuilderTest : public QObject, test::Probe {
     Q_OBJECT
 
     std::unique_ptr<test::OfficeData> tables;
@@ -19,9 +20,8 @@ class RemarkBuilderTest : public QObject {
     RemarkHandover handover;
     std::unique_ptr<RemarkBuilder> builder;
 
-    template <class T = QWidget> T* find(const QString& name) { return builder->findChild<T*>(name); }
-    void click(const QString& name) { QTest::mouseClick(find(name), Qt::LeftButton); }
-    QString preview() { return find<QLineEdit>("preview")->text(); }
+    QWidget* probed() const override { return builder.get(); }
+    QString preview() { return text("preview"); }
 
 private Q_SLOTS:
     void init()
@@ -32,9 +32,7 @@ private Q_SLOTS:
         handover = RemarkHandover{"上次的备注", {}, "水费"};
         handover.beginBuild();
         builder = std::make_unique<RemarkBuilder>(context->ctx, handover);
-        builder->show();
-        QApplication::setActiveWindow(builder.get());
-        QVERIFY(QTest::qWaitForWindowActive(builder.get()));
+        QVERIFY(test::showActive(builder.get()));
     }
     void cleanup()
     {
@@ -48,13 +46,13 @@ private Q_SLOTS:
         QCOMPARE(builder->windowTitle(), QString("备注说明生成器"));
         QVERIFY(builder->windowFlags() & Qt::WindowStaysOnTopHint);
         QVERIFY(!(builder->windowFlags() & Qt::WindowCloseButtonHint));
-        QCOMPARE(find<QRadioButton>("lastYear")->text(), QString("2006年"));
-        QCOMPARE(find<QRadioButton>("nextYear")->text(), QString("2008年"));
-        QVERIFY(find<QRadioButton>("thisYear")->isChecked());
+        QCOMPARE(get<QRadioButton>("lastYear")->text(), QString("2006年"));
+        QCOMPARE(get<QRadioButton>("nextYear")->text(), QString("2008年"));
+        QVERIFY(get<QRadioButton>("thisYear")->isChecked());
         for (int m = 1; m <= 12; ++m)
-            QCOMPARE(find<QCheckBox>(QString("month%1").arg(m))->isChecked(), m == 3);
+            QCOMPARE(get<QCheckBox>(QString("month%1").arg(m))->isChecked(), m == 3);
         QCOMPARE(preview(), QString("2007年三月份水费"));
-        QCOMPARE(find("preview")->focusPolicy(), Qt::ClickFocus);
+        QCOMPARE(get("preview")->focusPolicy(), Qt::ClickFocus);
     }
 
     void composesFromTicksYearAndWholeYear_data()
@@ -84,7 +82,7 @@ private Q_SLOTS:
 
     void okHandsBackTheTrimmedPreviewAsTyped()
     {
-        find<QLineEdit>("preview")->setText("  自己写的备注 ");
+        get<QLineEdit>("preview")->setText("  自己写的备注 ");
         click("ok");
         QCOMPARE(handover.bzsm, QString("自己写的备注"));
         QVERIFY(!builder->isVisible());

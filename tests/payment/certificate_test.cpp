@@ -1,6 +1,6 @@
 // The no-arrears certificate: issued only to a resident who owes nothing, under the name of the
 // organization, numbered once and kept in zmjl.
-#include "counterdata.h"
+#include "support/counterdata.h"
 #include "store/unitofwork.h"
 
 #include "payment/certificate.h"

@@ -1,5 +1,5 @@
 // What the three counter screens share around the resident picker.
-#include "counterscreens.h"
+#include "support/counterscreens.h"
 
 #include "payment/paymentscreen.h"
 #include "payment/quickpaymentscreen.h"
@@ -8,7 +8,6 @@
 #include <QtTest>
 
 using namespace tv;
-using test::text;
 
 class CounterScreensTest : public QObject {
     Q_OBJECT
@@ -66,27 +65,27 @@ private Q_SLOTS:
         QFETCH(int, rowsAfter);
         const auto s = open(screen);
         test::pickThroughThePicker(s.get(), true);
-        QCOMPARE(text(s.get(), "communityBox") + text(s.get(), "lookupBox"), QStringLiteral("020201102"));
+        QCOMPARE(test::Probe(s.get()).text("communityBox") + test::Probe(s.get()).text("lookupBox"), QStringLiteral("020201102"));
 
-        test::lineBox(s.get(), "communityBox")->setText(QStringLiteral("01"));
-        test::lineBox(s.get(), "lookupBox")->setText(QStringLiteral("0101101"));
-        QCOMPARE(text(s.get(), "residentNumber"), QStringLiteral("010101101"));
+        test::Probe(s.get()).box("communityBox")->setText(QStringLiteral("01"));
+        test::Probe(s.get()).box("lookupBox")->setText(QStringLiteral("0101101"));
+        QCOMPARE(test::Probe(s.get()).text("residentNumber"), QStringLiteral("010101101"));
         if (away == "window") {
             test::comeBackFromAnotherWindow(s.get());
         } else {
             if (screen != "dy_sfd_ls")
                 context->platform.queueAnswer(MessageBox::Ok);   // the payment's confirmation
             context->platform.queueAnswer(MessageBox::Yes);
-            test::press(s.get(), "action");
+            test::Probe(s.get()).click("action");
             QCOMPARE(context->platform.printPreviews().size(), std::size_t(1));
         }
-        QCOMPARE(text(s.get(), "communityBox") + text(s.get(), "lookupBox"), QStringLiteral("010101101"));
-        QCOMPARE(text(s.get(), "residentNumber"), QStringLiteral("010101101"));
+        QCOMPARE(test::Probe(s.get()).text("communityBox") + test::Probe(s.get()).text("lookupBox"), QStringLiteral("010101101"));
+        QCOMPARE(test::Probe(s.get()).text("residentNumber"), QStringLiteral("010101101"));
         QCOMPARE(test::gridRows(s.get()), rowsAfter);
 
         // The picker's own return still hands its choice over, a cancel giving the earlier pick.
         test::pickThroughThePicker(s.get(), false);
-        QCOMPARE(text(s.get(), "residentNumber"), QStringLiteral("020201102"));
+        QCOMPARE(test::Probe(s.get()).text("residentNumber"), QStringLiteral("020201102"));
     }
 };
 

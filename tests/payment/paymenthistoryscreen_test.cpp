@@ -1,7 +1,7 @@
 // The payment history screen over receipts of two years: its filters, the lines of the chosen
 // receipt, the reprint through the print routine, and the void from the list with its refusals,
 // end to end into the payment screens.
-#include "counterscreens.h"
+#include "support/counterscreens.h"
 #include "store/unitofwork.h"
 
 #include "payment/paymenthistoryscreen.h"
@@ -21,7 +21,6 @@
 
 using namespace tv;
 using test::billNo;
-using test::text;
 
 namespace {
 
@@ -69,32 +68,13 @@ struct History {
     QStringList states() const { return data.office.onDisk(QStringLiteral("2026/jfjl"), u"状态"); }
 };
 
-QTableView* list(QWidget* screen, const char* name)
-{
-    return screen->findChild<QTableView*>(QString::fromLatin1(name));
-}
-// One column of a list, top to bottom.
-QStringList column(QWidget* screen, const char* name, int col)
-{
-    QAbstractItemModel* m = list(screen, name)->model();
-    QStringList out;
-    for (int r = 0; r < m->rowCount(); ++r)
-        out << m->index(r, col).data().toString();
-    return out;
-}
 QStringList receiptNumbers(QWidget* screen)
 {
-    return column(screen, "receiptList", 0);
-}
-void chooseText(QWidget* screen, const char* box, const QString& entry)
-{
-    auto* b = screen->findChild<QComboBox*>(QString::fromLatin1(box));
-    b->setCurrentIndex(b->findText(entry));
-    QVERIFY(b->currentIndex() >= 0);
+    return test::Probe(screen).column("receiptList");
 }
 void chooseReceipt(QWidget* screen, const QString& number)
 {
-    QTableView* l = list(screen, "receiptList");
+    auto* l = test::Probe(screen).get<QTableView>("receiptList");
     const int row = receiptNumbers(screen).indexOf(number);
     QVERIFY(row >= 0);
     l->setCurrentIndex(l->model()->index(row, 0));
@@ -117,13 +97,13 @@ std::shared_ptr<int> answerReasons(const QStringList& reasons)
             return;
         const QString reason = reasons[(*seen)++];
         QCOMPARE(window->windowTitle(), QStringLiteral("作废原因"));
+        const test::Probe p(window);
         if (reason.isNull()) {
-            QTest::mouseClick(window->findChild<QPushButton*>("cancel"), Qt::LeftButton);
+            p.click("cancel");
             return;
         }
-        auto* box = window->findChild<QLineEdit*>("reason");
-        box->setText(reason);
-        QTest::mouseClick(window->findChild<QPushButton*>("ok"), Qt::LeftButton);
+        p.box("reason")->setText(reason);
+        p.click("ok");
     });
     timer->start(10);
     return seen;
@@ -131,23 +111,22 @@ std::shared_ptr<int> answerReasons(const QStringList& reasons)
 
 } // namespace
 
-class PaymentHistoryScreenTest : public QObject {
+class PaymentHistoryScreenTest : public QObject, test::Probe {
     Q_OBJECT
 
     std::unique_ptr<History> data;
     std::unique_ptr<test::ScreenContext> context;
     std::unique_ptr<PaymentHistoryScreen> screen;
+    QWidget* probed() const override { return screen.get(); }
     FakePlatform* platform = nullptr;
 
     void open(const QString& resident = {})
     {
         screen = std::make_unique<PaymentHistoryScreen>(context->ctx, nullptr, resident);
-        screen->show();
-        QApplication::setActiveWindow(screen.get());
-        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        QVERIFY(test::showActive(screen.get()));
     }
-    void setBox(const char* name, const QString& value) { test::lineBox(screen.get(), name)->setText(value); }
-    void search() { test::press(screen.get(), "search"); }
+    void setBox(const char* name, const QString& value) { box(name)->setText(value); }
+    void search() { click("search"); }
     // Presses "作废" on the chosen receipt answering the reason boxes and the confirmation;
     // gives the number of reason boxes that came up.
     int voidChosen(const QStringList& reasons, std::optional<MessageBox::Button> confirm = MessageBox::Ok, QWidget* on = nullptr)
@@ -156,7 +135,7 @@ class PaymentHistoryScreenTest : public QObject {
         platform->clearMessages();
         if (confirm)
             platform->queueAnswer(*confirm);
-        test::press(on ? on : screen.get(), "void");
+        test::Probe(on ? on : screen.get()).click("void");
         return *seen;
     }
 
@@ -196,20 +175,20 @@ private Q_SLOTS:
         open();
         QCOMPARE(screen->objectName(), QStringLiteral("jfjlcx"));
         QCOMPARE(screen->windowTitle(), QStringLiteral("交费记录查询"));
-        QCOMPARE(text(screen.get(), "fromDate"), QStringLiteral("2026.03.10"));
-        QCOMPARE(text(screen.get(), "toDate"), QStringLiteral("2026.03.10"));
-        QCOMPARE(text(screen.get(), "residentNumber"), QString());
-        QCOMPARE(test::entries(screen->findChild<QComboBox*>("communityChoice")), QStringList({"00全部小区", "01阳光小区", "02河畔小区"}));
-        QCOMPARE(test::entries(screen->findChild<QComboBox*>("operatorChoice")), QStringList({"全部管理员", "001 王管理", "002 李收款"}));
-        QCOMPARE(test::entries(screen->findChild<QComboBox*>("stateChoice")), QStringList({"全部", "正常", "作废"}));
+        QCOMPARE(text("fromDate"), QStringLiteral("2026.03.10"));
+        QCOMPARE(text("toDate"), QStringLiteral("2026.03.10"));
+        QCOMPARE(text("residentNumber"), QString());
+        QCOMPARE(test::entries(get<QComboBox>("communityChoice")), QStringList({"00全部小区", "01阳光小区", "02河畔小区"}));
+        QCOMPARE(test::entries(get<QComboBox>("operatorChoice")), QStringList({"全部管理员", "001 王管理", "002 李收款"}));
+        QCOMPARE(test::entries(get<QComboBox>("stateChoice")), QStringList({"全部", "正常", "作废"}));
         QCOMPARE(receiptNumbers(screen.get()), QStringList({"2026000003"}));
-        QCOMPARE(screen->findChild<QLabel*>("recordsSince")->text(), QStringLiteral("交费记录自 2025.12.31 起;此前的交费没有记录。"));
-        QAbstractItemModelTester receipts(list(screen.get(), "receiptList")->model());
-        QAbstractItemModelTester lines(list(screen.get(), "lineList")->model());
+        QCOMPARE(text("recordsSince"), QStringLiteral("交费记录自 2025.12.31 起;此前的交费没有记录。"));
+        QAbstractItemModelTester receipts(get<QTableView>("receiptList")->model());
+        QAbstractItemModelTester lines(get<QTableView>("lineList")->model());
         QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
         QVERIFY(test::fitsSmallScreen(screen.get()));
-        QVERIFY(test::columnShowsWhole(list(screen.get(), "receiptList"), QStringLiteral("实收金额"), QStringLiteral("999999999.99")));
-        QVERIFY(test::columnShowsWhole(list(screen.get(), "receiptList"), QStringLiteral("收据号"), QStringLiteral("2026000003")));
+        QVERIFY(test::columnShowsWhole(get<QTableView>("receiptList"), QStringLiteral("实收金额"), QStringLiteral("999999999.99")));
+        QVERIFY(test::columnShowsWhole(get<QTableView>("receiptList"), QStringLiteral("收据号"), QStringLiteral("2026000003")));
     }
 
     void filtersListTheRightReceipts_data()
@@ -252,9 +231,9 @@ private Q_SLOTS:
         setBox("fromDate", from);
         setBox("toDate", to);
         setBox("residentNumber", resident);
-        chooseText(screen.get(), "communityChoice", community);
-        chooseText(screen.get(), "operatorChoice", op);
-        chooseText(screen.get(), "stateChoice", state);
+        choose("communityChoice", community);
+        choose("operatorChoice", op);
+        choose("stateChoice", state);
         search();
         QVERIFY(platform->messages().empty());
         QCOMPARE(receiptNumbers(screen.get()), receipts);
@@ -266,20 +245,20 @@ private Q_SLOTS:
         open();
         setBox("fromDate", "2025.12.01");
         search();
-        QCOMPARE(column(screen.get(), "receiptList", receiptcolumn::State), QStringList({"正常", "正常", "作废", "正常"}));
-        QCOMPARE(column(screen.get(), "receiptList", receiptcolumn::Paid), QStringList({"50.00", "0.30", "56.80", "30.00"}));
-        QCOMPARE(screen->findChild<QLabel*>("totals")->text(), QStringLiteral("共 4 张收据,其中作废 1 张;实收合计(不含作废) 80.30 元"));
+        QCOMPARE(column("receiptList", receiptcolumn::State), QStringList({"正常", "正常", "作废", "正常"}));
+        QCOMPARE(column("receiptList", receiptcolumn::Paid), QStringList({"50.00", "0.30", "56.80", "30.00"}));
+        QCOMPARE(text("totals"), QStringLiteral("共 4 张收据,其中作废 1 张;实收合计(不含作废) 80.30 元"));
         chooseReceipt(screen.get(), "2026000001");
-        QCOMPARE(column(screen.get(), "lineList", 0), QStringList({billNo("010101101", "0002", 100), billNo("010101101", "0001", 100)}));
-        QCOMPARE(column(screen.get(), "lineList", 1), QStringList({"水费", "物业费"}));
-        QCOMPARE(column(screen.get(), "lineList", 3), QStringList({"0.10", "0.20"}));
-        QVERIFY(screen->findChild<QLabel*>("detail")->text().startsWith(QStringLiteral("收款方式:现金")));
+        QCOMPARE(column("lineList", 0), QStringList({billNo("010101101", "0002", 100), billNo("010101101", "0001", 100)}));
+        QCOMPARE(column("lineList", 1), QStringList({"水费", "物业费"}));
+        QCOMPARE(column("lineList", 3), QStringList({"0.10", "0.20"}));
+        QVERIFY(text("detail").startsWith(QStringLiteral("收款方式:现金")));
         chooseReceipt(screen.get(), "2026000002");
-        QCOMPARE(column(screen.get(), "lineList", 1), QStringList({"水费"}));
-        QVERIFY(screen->findChild<QLabel*>("detail")->text().endsWith(
+        QCOMPARE(column("lineList", 1), QStringList({"水费"}));
+        QVERIFY(text("detail").endsWith(
             QStringLiteral("作废日期:2026.03.10    作废人:王管理    作废原因:收错住户")));
         chooseReceipt(screen.get(), kLast);   // of the year before
-        QCOMPARE(column(screen.get(), "lineList", 1), QStringList({"有线电视"}));
+        QCOMPARE(column("lineList", 1), QStringList({"有线电视"}));
     }
 
     void badInputIsRefusedWithTheFocusOnTheBox_data()
@@ -307,7 +286,7 @@ private Q_SLOTS:
         setBox("fromDate", from);
         setBox("toDate", to);
         setBox("residentNumber", resident);
-        list(screen.get(), "receiptList")->setFocus();
+        get<QTableView>("receiptList")->setFocus();
         search();
         QCOMPARE(platform->messages().size(), std::size_t(1));
         QCOMPARE(platform->lastMessage(), MessageBox{message});
@@ -322,9 +301,9 @@ private Q_SLOTS:
         platform = &context->platform;
         platform->setToday(QDate(2026, 3, 10));
         open(QStringLiteral("010101101"));
-        QCOMPARE(screen->findChild<QLabel*>("recordsSince")->text(),
+        QCOMPARE(text("recordsSince"),
                  QStringLiteral("尚无交费记录:交费记录启用之前的交费没有记录,已交的单据可在“历史收费单打印”中按住户查看。"));
-        QCOMPARE(text(screen.get(), "fromDate"), QStringLiteral("2026.03.10"));
+        QCOMPARE(text("fromDate"), QStringLiteral("2026.03.10"));
         QCOMPARE(receiptNumbers(screen.get()), QStringList());
         QVERIFY(platform->messages().empty());
         screen.reset();
@@ -335,10 +314,10 @@ private Q_SLOTS:
     void reprintsTheChosenReceipt()
     {
         open(QStringLiteral("010101101"));
-        QCOMPARE(text(screen.get(), "fromDate"), QStringLiteral("2025.12.31"));   // since records exist
+        QCOMPARE(text("fromDate"), QStringLiteral("2025.12.31"));   // since records exist
         chooseReceipt(screen.get(), "2026000001");
         const QByteArray before = data->data.sfdBytes();
-        test::press(screen.get(), "reprint");
+        click("reprint");
         QCOMPARE(platform->printPreviews().size(), std::size_t(1));
         const auto printed = data->data.receiptTable();
         QCOMPARE(printed[0][0], QStringLiteral("水费"));
@@ -369,9 +348,9 @@ private Q_SLOTS:
         QCOMPARE(platform->messages(), expected);
         QCOMPARE(data->states(), QStringList({"作废", "作废", "正常"}));
         QCOMPARE(data->data.paidOnDisk(), (std::vector<bool>{false, false, true, false, true}));
-        QCOMPARE(column(screen.get(), "receiptList", receiptcolumn::State), QStringList({"作废", "作废", "正常"}));
-        QCOMPARE(list(screen.get(), "receiptList")->currentIndex().row(), 0);
-        QVERIFY(screen->findChild<QLabel*>("detail")->text().endsWith(QStringLiteral("作废人:王管理    作废原因:收错住户")));
+        QCOMPARE(column("receiptList", receiptcolumn::State), QStringList({"作废", "作废", "正常"}));
+        QCOMPARE(get<QTableView>("receiptList")->currentIndex().row(), 0);
+        QVERIFY(text("detail").endsWith(QStringLiteral("作废人:王管理    作废原因:收错住户")));
     }
 
     // Cancel at the reason or at the confirmation writes nothing.
@@ -452,12 +431,12 @@ private Q_SLOTS:
             counter = std::make_unique<PaymentScreen>(context->ctx);
         counter->show();
         if (!quick)
-            test::lineBox(counter.get(), "lookupBox")->setText(entry);
-        auto* button = counter->findChild<QPushButton*>("history");
+            test::Probe(counter.get()).box("lookupBox")->setText(entry);
+        auto* button = test::Probe(counter.get()).get<QPushButton>("history");
         QCOMPARE(button->text(), QStringLiteral("交费记录"));
         QStringList seen;
         test::onNextModal([&](QWidget* w) {
-            seen << w->objectName() << text(w, "residentNumber") << text(w, "fromDate") << text(w, "toDate");
+            seen << w->objectName() << test::Probe(w).text("residentNumber") << test::Probe(w).text("fromDate") << test::Probe(w).text("toDate");
             static_cast<QDialog*>(w)->reject();
         });
         QTest::mouseClick(button, Qt::LeftButton);
@@ -470,7 +449,7 @@ private Q_SLOTS:
     {
         PaymentScreen counter(context->ctx);
         counter.show();
-        test::lineBox(&counter, "lookupBox")->setText("0101101");
+        test::Probe(&counter).box("lookupBox")->setText("0101101");
         QCOMPARE(test::gridRows(&counter), 0);
         int reasons = -1;
         test::onNextModal([&](QWidget* w) {
@@ -478,11 +457,11 @@ private Q_SLOTS:
             reasons = voidChosen({QStringLiteral("收错住户")}, MessageBox::Ok, w);
             static_cast<QDialog*>(w)->reject();
         });
-        test::press(&counter, "history");
+        test::Probe(&counter).click("history");
         QCOMPARE(reasons, 1);
         QCOMPARE(platform->lastMessage(), MessageBox{"作废成功!"});
         QCOMPARE(test::gridRows(&counter), 2);
-        QCOMPARE(text(&counter, "subtotal"), QStringLiteral("0.30"));
+        QCOMPARE(test::Probe(&counter).text("subtotal"), QStringLiteral("0.30"));
     }
 };
 

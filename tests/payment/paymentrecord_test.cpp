@@ -1,7 +1,7 @@
 // A payment marks its bills paid and writes its record (jfjl) and lines (jfmx) in one unit of
 // work, under a receipt number never issued before; the amount rules decide what may be typed
 // over the sum of the bills.
-#include "counterdata.h"
+#include "support/counterdata.h"
 #include "store/unitofwork.h"
 
 #include "payment/bills.h"

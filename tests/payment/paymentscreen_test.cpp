@@ -1,4 +1,4 @@
-#include "counterscreens.h"
+#include "support/counterscreens.h"
 #include "store/unitofwork.h"
 
 #include "payment/paymentscreen.h"
@@ -12,24 +12,22 @@
 
 using namespace tv;
 using test::billNo;
-using test::text;
 
-class PaymentScreenTest : public QObject {
+class PaymentScreenTest : public QObject, test::Probe {
     Q_OBJECT
 
     std::unique_ptr<test::CounterData> data;
     std::unique_ptr<test::ScreenContext> context;
     std::unique_ptr<PaymentScreen> screen;
+    QWidget* probed() const override { return screen.get(); }
     FakePlatform* platform = nullptr;
 
     void open()
     {
         screen = std::make_unique<PaymentScreen>(context->ctx);
-        screen->show();
-        QApplication::setActiveWindow(screen.get());
-        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        QVERIFY(test::showActive(screen.get()));
     }
-    void lookUp(const QString& entry) { test::lineBox(screen.get(), "lookupBox")->setText(entry); }
+    void lookUp(const QString& entry) { box("lookupBox")->setText(entry); }
     void pickThroughThePicker(bool ok) { test::pickThroughThePicker(screen.get(), ok); }
     // This year's jfjl as the file holds it, and a field of its first row as text.
     Table records() const { return Table(data->office.dir().data(QStringLiteral("2026/jfjl.dbf")), QStringLiteral("jfjl"), false); }
@@ -53,7 +51,7 @@ class PaymentScreenTest : public QObject {
         platform->clearMessages();
         for (auto a : answers)
             platform->queueAnswer(a);
-        test::press(screen.get(), "action");
+        click("action");
     }
 
 private Q_SLOTS:
@@ -77,11 +75,11 @@ private Q_SLOTS:
     void opensEmptyingTheWorkTablesWithTheFocusInTheLookupBox()
     {
         QCOMPARE(screen->windowTitle(), QStringLiteral("物业收费窗口"));
-        QCOMPARE(text(screen.get(), "communityBox"), QStringLiteral("01"));
-        QTRY_VERIFY(test::lineBox(screen.get(), "lookupBox")->hasFocus());
+        QCOMPARE(text("communityBox"), QStringLiteral("01"));
+        QTRY_VERIFY(box("lookupBox")->hasFocus());
         QCOMPARE(data->db().table(QStringLiteral("cursorsfd1")).liveCount(), 0u);
         QCOMPARE(data->db().table(QStringLiteral("tempzhzl")).liveCount(), 0u);
-        QAbstractItemModelTester tester(screen->findChild<QTableView*>("billGrid")->model());
+        QAbstractItemModelTester tester(get<QTableView>("billGrid")->model());
         lookUp("0101101");
     }
 
@@ -90,10 +88,10 @@ private Q_SLOTS:
     void aNameAcrossCommunitiesOffersTheNamesakes()
     {
         lookUp(QStringLiteral("张三"));
-        QCOMPARE(text(screen.get(), "residentNumber"), QStringLiteral("010101101"));
-        QCOMPARE(text(screen.get(), "residentAddress"), QStringLiteral("01栋01单元101号"));
+        QCOMPARE(text("residentNumber"), QStringLiteral("010101101"));
+        QCOMPARE(text("residentAddress"), QStringLiteral("01栋01单元101号"));
         QCOMPARE(test::gridRows(screen.get()), 2);
-        auto* list = screen->findChild<QTableWidget*>("namesakeList");
+        auto* list = get<QTableWidget>("namesakeList");
         QVERIFY(list->isVisible());
         QCOMPARE(list->rowCount(), 2);
         QCOMPARE(list->columnCount(), 3);
@@ -102,18 +100,18 @@ private Q_SLOTS:
         list->selectRow(1);
         QTest::keyClick(list, Qt::Key_Return);
         QVERIFY(!list->isVisible());
-        QCOMPARE(text(screen.get(), "communityBox"), QStringLiteral("02"));
-        QCOMPARE(text(screen.get(), "lookupBox"), QStringLiteral("0201102"));
-        QCOMPARE(text(screen.get(), "residentName"), QStringLiteral("张三"));
-        QCOMPARE(text(screen.get(), "residentPhone"), QStringLiteral("0571-7654321"));
-        QCOMPARE(text(screen.get(), "subtotal"), QStringLiteral("56.80"));
+        QCOMPARE(text("communityBox"), QStringLiteral("02"));
+        QCOMPARE(text("lookupBox"), QStringLiteral("0201102"));
+        QCOMPARE(text("residentName"), QStringLiteral("张三"));
+        QCOMPARE(text("residentPhone"), QStringLiteral("0571-7654321"));
+        QCOMPARE(text("subtotal"), QStringLiteral("56.80"));
     }
 
     // Double-clicking a line of the namesake list shows that line's resident.
     void aDoubleClickedNamesakeBecomesCurrent()
     {
         lookUp(QStringLiteral("张三"));
-        auto* list = screen->findChild<QTableWidget*>("namesakeList");
+        auto* list = get<QTableWidget>("namesakeList");
         QVERIFY(list->isVisible());
         QCOMPARE(list->item(0, 0)->text(), QStringLiteral("010101101"));
         QCOMPARE(list->item(1, 0)->text(), QStringLiteral("020201102"));
@@ -123,11 +121,11 @@ private Q_SLOTS:
         QVERIFY(list->isVisible());   // a single click only selects
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second);
         QVERIFY(!list->isVisible());
-        QCOMPARE(text(screen.get(), "communityBox"), QStringLiteral("02"));
-        QCOMPARE(text(screen.get(), "lookupBox"), QStringLiteral("0201102"));
-        QCOMPARE(text(screen.get(), "residentNumber"), QStringLiteral("020201102"));
+        QCOMPARE(text("communityBox"), QStringLiteral("02"));
+        QCOMPARE(text("lookupBox"), QStringLiteral("0201102"));
+        QCOMPARE(text("residentNumber"), QStringLiteral("020201102"));
         QCOMPARE(test::gridRows(screen.get()), 1);
-        QCOMPARE(text(screen.get(), "subtotal"), QStringLiteral("56.80"));
+        QCOMPARE(text("subtotal"), QStringLiteral("56.80"));
     }
 
     // The operator leaving the list chooses its current line; focus lost to another window
@@ -149,20 +147,20 @@ private Q_SLOTS:
         QFETCH(int, reason);
         QFETCH(QString, shown);
         lookUp(QStringLiteral("张三"));
-        auto* list = screen->findChild<QTableWidget*>("namesakeList");
+        auto* list = get<QTableWidget>("namesakeList");
         list->setFocus();
         list->selectRow(line);
         QFocusEvent out(QEvent::FocusOut, Qt::FocusReason(reason));
         QApplication::sendEvent(list, &out);
         if (shown.isEmpty()) {
             QVERIFY(list->isVisible());
-            QCOMPARE(text(screen.get(), "residentNumber"), QStringLiteral("010101101"));
-            QCOMPARE(text(screen.get(), "lookupBox"), QStringLiteral("张三"));
+            QCOMPARE(text("residentNumber"), QStringLiteral("010101101"));
+            QCOMPARE(text("lookupBox"), QStringLiteral("张三"));
             return;
         }
         QVERIFY(!list->isVisible());
-        QCOMPARE(text(screen.get(), "communityBox") + text(screen.get(), "lookupBox"), shown);
-        QCOMPARE(text(screen.get(), "residentNumber"), shown);
+        QCOMPARE(text("communityBox") + text("lookupBox"), shown);
+        QCOMPARE(text("residentNumber"), shown);
         QCOMPARE(test::gridRows(screen.get()), shown == "010101101" ? 2 : 1);
     }
 
@@ -189,10 +187,10 @@ private Q_SLOTS:
         if (!earlier.isEmpty())
             pick(true);
         lookUp(QStringLiteral("李四"));
-        QCOMPARE(text(screen.get(), "residentNumber"), QStringLiteral("010102201"));
+        QCOMPARE(text("residentNumber"), QStringLiteral("010102201"));
         pick(confirm);
-        QCOMPARE(text(screen.get(), "communityBox") + text(screen.get(), "lookupBox"), boxes);
-        QCOMPARE(text(screen.get(), "residentNumber"), shown);
+        QCOMPARE(text("communityBox") + text("lookupBox"), boxes);
+        QCOMPARE(text("residentNumber"), shown);
         QCOMPARE(test::gridRows(screen.get()), shown == "020201102" ? 1 : 0);
         QVERIFY(platform->messages().empty());
     }
@@ -213,9 +211,9 @@ private Q_SLOTS:
         QFETCH(QString, community);
         QFETCH(QString, entry);
         QFETCH(QString, found);
-        test::lineBox(screen.get(), "communityBox")->setText(community);
+        box("communityBox")->setText(community);
         lookUp(entry);
-        QCOMPARE(text(screen.get(), "residentNumber"), found);
+        QCOMPARE(text("residentNumber"), found);
         QCOMPARE(test::gridRows(screen.get()) > 0, !found.isEmpty());
         QVERIFY(platform->messages().empty());
     }
@@ -250,11 +248,11 @@ private Q_SLOTS:
             u.set(zhzl, lisi, zhzl.field(u"手机"), QStringLiteral("13900001111"));
             u.commit();
         }
-        QTest::keyClicks(test::lineBox(screen.get(), "lookupBox"), typed);
-        QCOMPARE(text(screen.get(), "communityBox") + text(screen.get(), "lookupBox"), boxes);
-        QCOMPARE(text(screen.get(), "residentNumber"), found);
+        QTest::keyClicks(box("lookupBox"), typed);
+        QCOMPARE(text("communityBox") + text("lookupBox"), boxes);
+        QCOMPARE(text("residentNumber"), found);
         QCOMPARE(test::gridRows(screen.get()), found == "020201102" ? 1 : 0);
-        QVERIFY(screen->findChild<QTableWidget*>("namesakeList")->isHidden());
+        QVERIFY(get<QTableWidget>("namesakeList")->isHidden());
     }
 
     // After "交费" and the receipt the resident just paid is listed again, however it was
@@ -278,38 +276,38 @@ private Q_SLOTS:
             pickThroughThePicker(true);
         } else if (how == "namesake") {
             lookUp(QStringLiteral("张三"));
-            auto* list = screen->findChild<QTableWidget*>("namesakeList");
+            auto* list = get<QTableWidget>("namesakeList");
             list->setFocus();
             list->selectRow(1);
             QTest::keyClick(list, Qt::Key_Return);
         } else {
             lookUp(how);
         }
-        QCOMPARE(text(screen.get(), "residentNumber"), resident);
+        QCOMPARE(text("residentNumber"), resident);
         const int before = test::gridRows(screen.get());
-        auto* grid = screen->findChild<QTableView*>("billGrid")->model();
+        auto* grid = get<QTableView>("billGrid")->model();
         const QString left = before > 1 ? grid->index(0, 1).data().toString() : QString();
         if (before > 1)
             test::toggleTick(screen.get(), 0);
         payAnswering({MessageBox::Ok, MessageBox::Yes});
         QCOMPARE(platform->printPreviews().size(), std::size_t(1));
-        QCOMPARE(text(screen.get(), "residentNumber"), resident);
+        QCOMPARE(text("residentNumber"), resident);
         QCOMPARE(test::gridRows(screen.get()), before - (before > 1 ? 1 : before));
         if (!left.isEmpty())
             QCOMPARE(grid->index(0, 1).data().toString(), left);
-        QCOMPARE(text(screen.get(), "subtotal"), left == "水费" ? "0.10" : left == "物业费" ? "0.20" : "0.00");
+        QCOMPARE(text("subtotal"), left == "水费" ? "0.10" : left == "物业费" ? "0.20" : "0.00");
     }
 
     void ticksDriveTheExactSubtotalAndItsCapitals()
     {
         lookUp(QStringLiteral("0101101"));
-        QCOMPARE(text(screen.get(), "subtotal"), QStringLiteral("0.30"));
+        QCOMPARE(text("subtotal"), QStringLiteral("0.30"));
         QCOMPARE(test::capitals(screen.get()), QStringLiteral("零零零零零叁零"));
         test::toggleTick(screen.get(), 0);
-        QCOMPARE(text(screen.get(), "subtotal"), QStringLiteral("0.20"));
+        QCOMPARE(text("subtotal"), QStringLiteral("0.20"));
         QCOMPARE(test::capitals(screen.get()), QStringLiteral("零零零零零贰零"));
         test::toggleTick(screen.get(), 1);
-        QCOMPARE(text(screen.get(), "subtotal"), QStringLiteral("0.00"));
+        QCOMPARE(text("subtotal"), QStringLiteral("0.00"));
         payAnswering({});
         QCOMPARE(platform->lastMessage(), (MessageBox{"交费不能为0元,请选择要交费的项目!", "交费项目错误"}));
         QCOMPARE(data->paidOnDisk(), (std::vector<bool>{false, false, true, false}));
@@ -319,10 +317,10 @@ private Q_SLOTS:
     void anAmountBeyondTheCapitalsBlanksThem()
     {
         lookUp(QStringLiteral("0101101"));
-        test::lineBox(screen.get(), "subtotal")->setText(QStringLiteral("100000.00"));
+        box("subtotal")->setText(QStringLiteral("100000.00"));
         QCOMPARE(platform->lastMessage(), (MessageBox{"数据超出范围!"}));
         QCOMPARE(test::capitals(screen.get()), QString());
-        test::lineBox(screen.get(), "subtotal")->setText(QStringLiteral("99999.99"));
+        box("subtotal")->setText(QStringLiteral("99999.99"));
         QCOMPARE(test::capitals(screen.get()), QStringLiteral("玖玖玖玖玖玖玖"));
     }
 
@@ -333,17 +331,17 @@ private Q_SLOTS:
     void aTypedOverSubtotalDrivesConfirmationCapitalsAndReceipt()
     {
         lookUp(QStringLiteral("0101101"));
-        test::lineBox(screen.get(), "subtotal")->setText(QStringLiteral("234.50"));
+        box("subtotal")->setText(QStringLiteral("234.50"));
         QCOMPARE(test::capitals(screen.get()), QStringLiteral("零零贰叁肆伍零"));
         const QByteArray unpaid = data->sfdBytes();
-        test::lineBox(screen.get(), "lookupBox")->setFocus();
+        box("lookupBox")->setFocus();
         payAnswering({});
         QCOMPARE(platform->messages(), (std::vector<MessageBox>{{"实收金额不能大于应收金额!"}}));
-        QCOMPARE(screen->focusWidget(), test::lineBox(screen.get(), "subtotal"));
+        QCOMPARE(screen->focusWidget(), box("subtotal"));
         QCOMPARE(data->sfdBytes(), unpaid);
         QCOMPARE(records().rowCount(), 0u);
 
-        test::lineBox(screen.get(), "subtotal")->setText(QStringLiteral("0.25"));
+        box("subtotal")->setText(QStringLiteral("0.25"));
         QCOMPARE(test::capitals(screen.get()), QStringLiteral("零零零零零贰伍"));
         payAnswering({MessageBox::Ok, MessageBox::Yes});
         QCOMPARE(platform->messages().size(), std::size_t(2));
@@ -384,15 +382,15 @@ private Q_SLOTS:
     {
         context->ctx.login.glybh = QStringLiteral("002");
         lookUp(QStringLiteral("0101101"));
-        auto* method = screen->findChild<QComboBox*>("paymentMethod");
+        auto* method = get<QComboBox>("paymentMethod");
         QCOMPARE(method->currentText(), QStringLiteral("现金"));
         QCOMPARE(test::entries(method), QStringList({"现金", "微信", "支付宝", "银行卡", "其它"}));
-        QVERIFY(!test::lineBox(screen.get(), "reference")->isEnabled());
+        QVERIFY(!box("reference")->isEnabled());
         method->setCurrentIndex(1);
-        QVERIFY(test::lineBox(screen.get(), "reference")->isEnabled());
-        QVERIFY(!test::lineBox(screen.get(), "received")->isEnabled());
-        test::lineBox(screen.get(), "reference")->setText(QStringLiteral(" 4200001234 "));
-        test::lineBox(screen.get(), "paperReceipt")->setText(QStringLiteral("A0012345"));
+        QVERIFY(box("reference")->isEnabled());
+        QVERIFY(!box("received")->isEnabled());
+        box("reference")->setText(QStringLiteral(" 4200001234 "));
+        box("paperReceipt")->setText(QStringLiteral("A0012345"));
         payAnswering({MessageBox::Ok, MessageBox::Yes});
         QCOMPARE(platform->messages()[0].text, QStringLiteral("本次收费金额为0元 ! 确定要对选定的2项交费吗?"));
 
@@ -424,7 +422,7 @@ private Q_SLOTS:
         QVERIFY(!pdf.contains(QStringLiteral("减免")));
         QVERIFY(!pdf.contains(QStringLiteral("补打")));
         QCOMPARE(method->currentText(), QStringLiteral("现金"));
-        QCOMPARE(text(screen.get(), "reference") + text(screen.get(), "paperReceipt"), QString());
+        QCOMPARE(text("reference") + text("paperReceipt"), QString());
     }
 
     // For cash the change follows the received amount as it is typed; empty means exactly the
@@ -450,21 +448,21 @@ private Q_SLOTS:
         QFETCH(QString, refusal);
         QFETCH(QString, recorded);
         pickThroughThePicker(true);
-        QTest::keyClicks(test::lineBox(screen.get(), "received"), received);
-        QCOMPARE(text(screen.get(), "change"), change);
+        QTest::keyClicks(box("received"), received);
+        QCOMPARE(text("change"), change);
         const QByteArray before = data->sfdBytes();
-        test::lineBox(screen.get(), "lookupBox")->setFocus();
+        box("lookupBox")->setFocus();
         payAnswering({MessageBox::Ok, MessageBox::No});
         if (!refusal.isEmpty()) {
             QCOMPARE(platform->messages(), (std::vector<MessageBox>{{refusal}}));
-            QCOMPARE(screen->focusWidget(), test::lineBox(screen.get(), "received"));
+            QCOMPARE(screen->focusWidget(), box("received"));
             QCOMPARE(data->sfdBytes(), before);
             QCOMPARE(records().rowCount(), 0u);
             return;
         }
         const Table jfjl = records();
         QCOMPARE(field(jfjl, u"收到金额") + "/" + field(jfjl, u"找零"), recorded);
-        QCOMPARE(text(screen.get(), "received"), QString());
+        QCOMPARE(text("received"), QString());
     }
 
     // A reduction of a yuan or more: an ordinary operator is refused with both amounts and the
@@ -491,7 +489,7 @@ private Q_SLOTS:
         if (super)
             context->ctx.login.yhlx = QStringLiteral("超级用户");
         pickThroughThePicker(true);
-        test::lineBox(screen.get(), "subtotal")->setText(typed);
+        box("subtotal")->setText(typed);
         const QByteArray before = data->sfdBytes();
         bool asked = false;
         if (reason != "-") {
@@ -499,14 +497,14 @@ private Q_SLOTS:
                 asked = true;
                 QCOMPARE(w->objectName(), QStringLiteral("reasonDialog"));
                 QCOMPARE(w->windowTitle(), QStringLiteral("减免原因"));
+                const test::Probe p(w);
                 if (reason == "cancel")
-                    return (void)QTest::mouseClick(w->findChild<QPushButton*>("cancel"), Qt::LeftButton);
-                auto* box = w->findChild<QLineEdit*>("reason");
-                QTest::mouseClick(w->findChild<QPushButton*>("ok"), Qt::LeftButton);   // nothing typed yet
+                    return p.click("cancel");
+                p.click("ok");   // nothing typed yet
                 QCOMPARE(platform->lastMessage().text, QStringLiteral("减免 6.80 元,请输入减免原因!"));
                 QVERIFY(w->isVisible());
-                box->insert(reason);
-                QTest::mouseClick(w->findChild<QPushButton*>("ok"), Qt::LeftButton);
+                p.box("reason")->insert(reason);
+                p.click("ok");
             });
         }
         platform->clearMessages();
@@ -514,13 +512,13 @@ private Q_SLOTS:
             platform->queueAnswer(MessageBox::Ok);   // the empty reason's refusal
         platform->queueAnswer(MessageBox::Ok);
         platform->queueAnswer(MessageBox::Yes);
-        test::press(screen.get(), "action");
+        click("action");
         QCOMPARE(asked, reason != "-");
         const bool paid = outcome.endsWith(QStringLiteral("确定交费吗?"));
         if (!paid) {
             QCOMPARE(platform->messages().empty() ? QString() : platform->messages().back().text, outcome);
             if (!outcome.isEmpty())
-                QCOMPARE(screen->focusWidget(), test::lineBox(screen.get(), "subtotal"));
+                QCOMPARE(screen->focusWidget(), box("subtotal"));
             QCOMPARE(data->sfdBytes(), before);
             QCOMPARE(records().rowCount(), 0u);
             QVERIFY(platform->printPreviews().empty());
@@ -545,7 +543,7 @@ private Q_SLOTS:
         payAnswering({MessageBox::Ok, MessageBox::Yes});
         QCOMPARE(platform->printPreviews().size(), std::size_t(1));
         QCOMPARE(test::gridRows(screen.get()), 0);
-        QLineEdit* subtotal = test::lineBox(screen.get(), "subtotal");
+        QLineEdit* subtotal = box("subtotal");
         subtotal->clear();
         QTest::keyClicks(subtotal, "-123456.789");
         QCOMPARE(subtotal->text(), QStringLiteral("12345.78"));
@@ -625,7 +623,7 @@ private Q_SLOTS:
         }
         lookUp(entry);
         platform->clearMessages();
-        test::press(screen.get(), "certificate");
+        click("certificate");
         const Table zmjl(data->office.dir().data(QStringLiteral("2026/zmjl.dbf")), QStringLiteral("zmjl"), false);
         if (!refusal.isEmpty()) {
             QCOMPARE(platform->messages(), (std::vector<MessageBox>{{refusal, "无欠费证明"}}));
@@ -652,11 +650,11 @@ private Q_SLOTS:
         payAnswering({MessageBox::Ok, MessageBox::No});
         QCOMPARE(data->paidOnDisk(), (std::vector<bool>{true, true, true, false}));
         QVERIFY(platform->printPreviews().empty());
-        QCOMPARE(text(screen.get(), "lookupBox"), QString());
-        QCOMPARE(text(screen.get(), "residentName"), QString());
+        QCOMPARE(text("lookupBox"), QString());
+        QCOMPARE(text("residentName"), QString());
         QCOMPARE(test::gridRows(screen.get()), 0);
-        QCOMPARE(text(screen.get(), "subtotal"), QStringLiteral("0.00"));
-        QTRY_VERIFY(test::lineBox(screen.get(), "lookupBox")->hasFocus());
+        QCOMPARE(text("subtotal"), QStringLiteral("0.00"));
+        QTRY_VERIFY(box("lookupBox")->hasFocus());
     }
 };
 

@@ -1,6 +1,6 @@
 #include "support/textfit.h"
 #include "store/unitofwork.h"
-#include "counterscreens.h"
+#include "support/counterscreens.h"
 
 #include "ui/columnfit.h"
 #include "payment/quickpaymentscreen.h"
@@ -11,7 +11,6 @@
 
 using namespace tv;
 using test::billNo;
-using test::text;
 
 class QuickPaymentScreenTest : public QObject {
     Q_OBJECT
@@ -40,17 +39,17 @@ private Q_SLOTS:
         QuickPaymentScreen screen(context->ctx, QStringLiteral("020201102"));
         screen.show();
         QVERIFY(screen.windowFlags() & Qt::FramelessWindowHint);
-        QCOMPARE(screen.findChild<QPushButton*>("close")->text(), QStringLiteral("关闭"));
-        QCOMPARE(text(&screen, "communityBox"), QStringLiteral("02"));
-        QCOMPARE(text(&screen, "lookupBox"), QStringLiteral("0201102"));
+        QCOMPARE(test::Probe(&screen).text("close"), QStringLiteral("关闭"));
+        QCOMPARE(test::Probe(&screen).text("communityBox"), QStringLiteral("02"));
+        QCOMPARE(test::Probe(&screen).text("lookupBox"), QStringLiteral("0201102"));
         QCOMPARE(test::gridRows(&screen), 2);
         test::toggleTick(&screen, 0);   // 水费 stays open
         context->platform.queueAnswer(MessageBox::Ok);
         context->platform.queueAnswer(MessageBox::Yes);
-        test::press(&screen, "action");
+        test::Probe(&screen).click("action");
         QCOMPARE(context->platform.printPreviews().size(), std::size_t(1));
         QCOMPARE(test::gridRows(&screen), 1);
-        QCOMPARE(text(&screen, "subtotal"), QStringLiteral("56.80"));
+        QCOMPARE(test::Probe(&screen).text("subtotal"), QStringLiteral("56.80"));
         QCOMPARE(data->paidOnDisk(), (std::vector<bool>{false, true}));
     }
 
@@ -66,18 +65,18 @@ private Q_SLOTS:
         }
         QuickPaymentScreen screen(context->ctx, QStringLiteral("020201102"));
         screen.show();
-        screen.findChild<QComboBox*>("paymentMethod")->setCurrentIndex(3);
-        test::lineBox(&screen, "reference")->setText(QStringLiteral("6222-0001"));
+        test::Probe(&screen).get<QComboBox>("paymentMethod")->setCurrentIndex(3);
+        test::Probe(&screen).box("reference")->setText(QStringLiteral("6222-0001"));
         context->platform.queueAnswer(MessageBox::Ok);
         context->platform.queueAnswer(MessageBox::No);
-        test::press(&screen, "action");
+        test::Probe(&screen).click("action");
         const Table jfjl(data->office.dir().data(QStringLiteral("2026/jfjl.dbf")), QStringLiteral("jfjl"), false);
         QCOMPARE(jfjl.rowCount(), 1u);
         QCOMPARE(jfjl.at(0).text(jfjl.field(u"收款方式")), QStringLiteral("银行卡"));
         QCOMPARE(jfjl.at(0).text(jfjl.field(u"交易单号")), QStringLiteral("6222-0001"));
         QCOMPARE(jfjl.at(0).money(jfjl.field(u"实收金额")), Money::fromFen(17680));
-        test::lineBox(&screen, "lookupBox")->setText(QStringLiteral("0201102"));
-        test::press(&screen, "certificate");
+        test::Probe(&screen).box("lookupBox")->setText(QStringLiteral("0201102"));
+        test::Probe(&screen).click("certificate");
         QCOMPARE(context->platform.printPreviews().size(), std::size_t(1));
         QVERIFY(test::pdfText(context->platform.printPreviews()[0].pdfPath).contains(QStringLiteral("该住户无任何欠费")));
     }
@@ -93,7 +92,7 @@ private Q_SLOTS:
         QuickPaymentScreen screen(context->ctx, QStringLiteral("020201102"));
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
-        auto* grid = screen.findChild<QTableView*>("billGrid");
+        auto* grid = test::Probe(&screen).get<QTableView>("billGrid");
         for (const auto& [header, value] : {std::pair{QStringLiteral("摘要"), QStringLiteral("2026年一月、二月、三月份物业费")},
                                             {QStringLiteral("交费名称"), QStringLiteral("有线电视维护费")},
                                             {QStringLiteral("应交金额"), QStringLiteral("999999999.99")},
@@ -115,7 +114,7 @@ private Q_SLOTS:
         QuickPaymentScreen screen(context->ctx, QStringLiteral("020201102"));
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
-        auto* grid = screen.findChild<QTableView*>("billGrid");
+        auto* grid = test::Probe(&screen).get<QTableView>("billGrid");
         const int remark = test::columnOf(grid, QStringLiteral("摘要")), number = test::columnOf(grid, QStringLiteral("单据号"));
         const int fittedRemark = fittedColumnWidth(grid, remark, schema::width::remark);
         const auto columnsWidth = [grid] {
@@ -146,10 +145,10 @@ private Q_SLOTS:
         QFETCH(QString, zhbh1);
         QuickPaymentScreen screen(context->ctx, zhbh1);
         screen.show();
-        QCOMPARE(text(&screen, "residentName"), QString());
+        QCOMPARE(test::Probe(&screen).text("residentName"), QString());
         QCOMPARE(test::gridRows(&screen), 0);
-        test::lineBox(&screen, "communityBox")->setText("02");
-        test::lineBox(&screen, "lookupBox")->setText("0201102");
+        test::Probe(&screen).box("communityBox")->setText("02");
+        test::Probe(&screen).box("lookupBox")->setText("0201102");
         QCOMPARE(test::gridRows(&screen), 2);
     }
 };

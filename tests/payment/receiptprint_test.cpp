@@ -1,4 +1,4 @@
-#include "counterdata.h"
+#include "support/counterdata.h"
 
 #include "payment/receiptprint.h"
 

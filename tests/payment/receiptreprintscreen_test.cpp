@@ -1,4 +1,4 @@
-#include "counterscreens.h"
+#include "support/counterscreens.h"
 
 #include "payment/paymentrecord.h"
 #include "payment/receiptprint.h"
@@ -14,17 +14,17 @@
 
 using namespace tv;
 using test::billNo;
-using test::text;
 
-class ReceiptReprintScreenTest : public QObject {
+class ReceiptReprintScreenTest : public QObject, test::Probe {
     Q_OBJECT
 
     std::unique_ptr<test::CounterData> data;
     std::unique_ptr<test::ScreenContext> context;
     std::unique_ptr<ReceiptReprintScreen> screen;
+    QWidget* probed() const override { return screen.get(); }
     FakePlatform* platform = nullptr;
 
-    QComboBox* days() { return screen->findChild<QComboBox*>("billDays"); }
+    QComboBox* days() { return get<QComboBox>("billDays"); }
     QStringList dayEntries() { return test::entries(days()); }
 
     // The payment of 010101101's open bill (燃气费) by `op`, `paid` taken.
@@ -54,7 +54,7 @@ class ReceiptReprintScreenTest : public QObject {
     // Ticks only the rows whose 交费名称 is among `charges`.
     void tickOnly(const QStringList& charges)
     {
-        auto* model = screen->findChild<QTableView*>("billGrid")->model();
+        auto* model = get<QTableView>("billGrid")->model();
         for (int r = 0; r < model->rowCount(); ++r) {
             const bool ticked = model->index(r, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked;
             if (ticked != charges.contains(model->index(r, 1).data().toString()))
@@ -89,17 +89,17 @@ private Q_SLOTS:
     void listsPaidBillsFilteredByTheirRaisingDay()
     {
         QCOMPARE(screen->windowTitle(), QStringLiteral("历史收费单打印窗口"));
-        test::lineBox(screen.get(), "lookupBox")->setText("0101101");
+        box("lookupBox")->setText("0101101");
         QCOMPARE(dayEntries(), QStringList({"全部日期", "2026.01.05", "2026.03.01"}));
         QCOMPARE(test::gridRows(screen.get()), 3);
-        QCOMPARE(text(screen.get(), "subtotal"), QStringLiteral("122.40"));
+        QCOMPARE(text("subtotal"), QStringLiteral("122.40"));
         days()->setCurrentIndex(2);
         QCOMPARE(test::gridRows(screen.get()), 2);
-        QCOMPARE(text(screen.get(), "subtotal"), QStringLiteral("42.40"));
+        QCOMPARE(text("subtotal"), QStringLiteral("42.40"));
         days()->setCurrentIndex(0);
         QCOMPARE(test::gridRows(screen.get()), 3);
         // A name finds the resident, but the date list is built from the number only.
-        test::lineBox(screen.get(), "lookupBox")->setText(QStringLiteral("张三"));
+        box("lookupBox")->setText(QStringLiteral("张三"));
         QCOMPARE(test::gridRows(screen.get()), 3);
         QCOMPARE(dayEntries(), QStringList());
     }
@@ -107,7 +107,7 @@ private Q_SLOTS:
     // "导出" writes the grid's bills as shown: the bill number text, the amount a number.
     void exportsTheBillsShown()
     {
-        test::lineBox(screen.get(), "lookupBox")->setText("0101101");
+        box("lookupBox")->setText("0101101");
         days()->setCurrentIndex(2);
         QTemporaryDir dir;
         test::exportThrough(*platform, screen.get(), "exportButton", false, dir.filePath("ls.xlsx"));
@@ -139,10 +139,10 @@ private Q_SLOTS:
         QFETCH(QString, entry);
         QFETCH(int, day);
         QFETCH(QString, pattern);
-        test::lineBox(screen.get(), "lookupBox")->setText(entry);
+        box("lookupBox")->setText(entry);
         days()->setCurrentIndex(day);
         QCOMPARE(days()->currentIndex(), day);
-        auto* caption = screen->findChild<QLabel*>("billDaysCaption");
+        auto* caption = get<QLabel>("billDaysCaption");
         QCOMPARE(caption->text(), QStringLiteral("交费日期"));
         QCOMPARE(test::blinkPattern(screen.get(), caption), pattern);
     }
@@ -150,7 +150,7 @@ private Q_SLOTS:
     // The blinking caption keeps its place: the day list beside it stays where it is.
     void theDayListStaysBesideTheBlinkingCaption()
     {
-        const QList<int> xs = test::neighbourOnBlinkTicks(screen.get(), screen->findChild<QLabel*>("billDaysCaption"), days());
+        const QList<int> xs = test::neighbourOnBlinkTicks(screen.get(), get<QLabel>("billDaysCaption"), days());
         QCOMPARE(xs.size(), 2);
         QCOMPARE(xs[0], xs[1]);
     }
@@ -167,10 +167,10 @@ private Q_SLOTS:
     void printsWithTheQuestionAndLeavesTheBillsAlone()
     {
         const QByteArray before = data->sfdBytes();
-        test::lineBox(screen.get(), "lookupBox")->setText("0101101");
+        box("lookupBox")->setText("0101101");
         days()->setCurrentIndex(2);
         platform->queueAnswer(MessageBox::Yes);
-        test::press(screen.get(), "action");
+        click("action");
         QCOMPARE(platform->lastMessage(), (MessageBox{"本次打印的收费金额为42元 ! 确定要打印选定的2项吗?", "单据打印", MessageBox::Icon::Information,
                                                       MessageBox::Yes | MessageBox::No, MessageBox::Yes}));
         QCOMPARE(platform->printPreviews().size(), std::size_t(1));
@@ -178,7 +178,7 @@ private Q_SLOTS:
         QCOMPARE(data->sfdBytes(), before);
 
         platform->queueAnswer(MessageBox::No);
-        test::press(screen.get(), "action");
+        click("action");
         QCOMPARE(platform->printPreviews().size(), std::size_t(1));
         QCOMPARE(test::gridRows(screen.get()), 0);
         QCOMPARE(data->sfdBytes(), before);
@@ -200,12 +200,12 @@ private Q_SLOTS:
         QFETCH(QStringList, ticked);
         QFETCH(int, previews);
         payTheGasBillWithARecord();
-        test::lineBox(screen.get(), "lookupBox")->setText("0101101");
+        box("lookupBox")->setText("0101101");
         QCOMPARE(test::gridRows(screen.get()), 4);
         tickOnly(ticked);
         const QByteArray before = data->sfdBytes();
         platform->queueAnswer(MessageBox::Yes);
-        test::press(screen.get(), "action");
+        click("action");
         QCOMPARE(int(platform->printPreviews().size()), previews);
         QCOMPARE(data->sfdBytes(), before);
         std::size_t next = 0;
@@ -237,10 +237,10 @@ private Q_SLOTS:
         QVERIFY(std::holds_alternative<payrecord::Paid>(
             payrecord::payBills(data->db(), again, QDateTime(QDate(2026, 4, 1), QTime(10, 0)), QStringLiteral("2026"))));
 
-        test::lineBox(screen.get(), "lookupBox")->setText("0101101");
+        box("lookupBox")->setText("0101101");
         tickOnly({"燃气费"});
         platform->queueAnswer(MessageBox::Yes);
-        test::press(screen.get(), "action");
+        click("action");
         QCOMPARE(platform->printPreviews().size(), std::size_t(1));
         QVERIFY(printed(0).contains("补打") && printed(0).contains("NO.2026000002") && !printed(0).contains("作废"));
 
@@ -268,8 +268,8 @@ private Q_SLOTS:
         QFETCH(QString, message);
         context->ctx.login.wyjf = wyjf;
         context->ctx.login.djdy = djdy;
-        test::lineBox(screen.get(), "lookupBox")->setText(entry);
-        test::press(screen.get(), "action");
+        box("lookupBox")->setText(entry);
+        click("action");
         QCOMPARE(platform->messages().size(), std::size_t(1));
         QCOMPARE(platform->lastMessage().text, message);
         QVERIFY(platform->printPreviews().empty());

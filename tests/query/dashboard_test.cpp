@@ -1,6 +1,6 @@
 // The dashboard's figures against sums taken straight from the table files, for all
 // communities and for each; the age of a bill at the edges of its months; the rate's rounding.
-#include "dashboarddata.h"
+#include "support/dashboarddata.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The dashboard screen "统计图表": its charts and tables follow the community chosen, a bar
 // tells its figure when hovered, the print is A4 landscape with the charts as vector graphics
 // and their figures, and a double-click on a household opens quick payment for it.
-#include "dashboarddata.h"
+#include "support/dashboarddata.h"
 
-#include "payment/counterscreens.h"
+#include "support/counterscreens.h"
 #include "query/dashboardcharts.h"
 #include "query/dashboardscreen.h"
 #include "support/comboentries.h"
@@ -25,8 +25,8 @@ using namespace tv::test;
 
 namespace {
 
-QTableView* table(QWidget* s, const char* panel) { return s->findChild<QTableView*>(QString::fromLatin1(panel) + "Table"); }
-QChart* chart(QWidget* s, const char* panel) { return s->findChild<QChartView*>(QString::fromLatin1(panel) + "Chart")->chart(); }
+QTableView* table(QWidget* s, const char* panel) { return Probe(s).get<QTableView>(QString::fromLatin1(panel) + "Table"); }
+QChart* chart(QWidget* s, const char* panel) { return Probe(s).get<QChartView>(QString::fromLatin1(panel) + "Chart")->chart(); }
 
 // The rows of a panel's table, each as its cells joined by "|".
 QStringList rows(QWidget* s, const char* panel)
@@ -45,14 +45,6 @@ QStringList rows(QWidget* s, const char* panel)
 QList<QBarSet*> barSets(QChart* c)
 {
     return static_cast<QAbstractBarSeries*>(c->series().front())->barSets();
-}
-
-void choose(QWidget* s, const QString& entry)
-{
-    auto* b = s->findChild<QComboBox*>("communityChoice");
-    const int i = b->findText(entry);
-    QVERIFY2(i >= 0, qPrintable(entry));
-    b->setCurrentIndex(i);
 }
 
 QString noBlanks(QString s) { return s.remove(QRegularExpression(QStringLiteral("\\s"))); }
@@ -84,7 +76,7 @@ private Q_SLOTS:
         DashboardScreen screen(context->ctx);
         screen.show();
         QCOMPARE(screen.objectName(), QStringLiteral("tjtb"));
-        QCOMPARE(entries(screen.findChild<QComboBox*>("communityChoice")), (QStringList{"00全部小区", "01阳光小区", "02河畔小区"}));
+        QCOMPARE(entries(Probe(&screen).get<QComboBox>("communityChoice")), (QStringList{"00全部小区", "01阳光小区", "02河畔小区"}));
         QAbstractItemModelTester check(table(&screen, "collection")->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(rows(&screen, "collection"), (QStringList{"01阳光小区|196.71|80.20|40.8%|10|2", "02河畔小区|9.05|9.05|100.0%|2|2",
                                                           "99|100.00|0.00|0.0%|1|0", "合计|305.76|89.25|29.2%|13|4"}));
@@ -93,7 +85,7 @@ private Q_SLOTS:
         QCOMPARE(rows(&screen, "ages"), (QStringList{"不足1个月|1.60|2", "1-2个月|113.34|3", "3-5个月|107.12|5", "6-11个月|12.21|2",
                                                     "12个月及以上|6.66|1", "合计|240.93|13"}));
 
-        choose(&screen, QStringLiteral("02河畔小区"));
+        Probe(&screen).choose("communityChoice", QStringLiteral("02河畔小区"));
         QCOMPARE(rows(&screen, "collection"), (QStringList{"02河畔小区|9.05|9.05|100.0%|2|2", "合计|9.05|9.05|100.0%|2|2"}));
         QCOMPARE(barSets(chart(&screen, "collection")).front()->count(), 1);
         QCOMPARE(rows(&screen, "items"), (QStringList{"0001物业管理费|9.99|2", "0003电费|6.66|1", "合计|16.65|3"}));
@@ -125,7 +117,7 @@ private Q_SLOTS:
     {
         DashboardScreen screen(context->ctx);
         screen.show();
-        press(&screen, "print");
+        Probe(&screen).click("print");
         QCOMPARE(context->platform.printPreviews().size(), std::size_t(1));
         const QString pdf = context->platform.printPreviews()[0].pdfPath;
         const QSizeF size = pdfPageSize(pdf);
@@ -155,8 +147,8 @@ private Q_SLOTS:
     {
         DashboardScreen screen(context->ctx);
         screen.show();
-        choose(&screen, QStringLiteral("02河畔小区"));
-        screen.findChild<QTabWidget*>("panels")->setCurrentIndex(5);
+        Probe(&screen).choose("communityChoice", QStringLiteral("02河畔小区"));
+        Probe(&screen).get<QTabWidget>("panels")->setCurrentIndex(5);
         QTemporaryDir dir;
         test::exportThrough(context->platform, &screen, "exportButton", false, dir.filePath("tjtb.xlsx"));
         const QJsonObject book = test::readBack(dir.filePath("tjtb.xlsx"));
@@ -174,11 +166,12 @@ private Q_SLOTS:
         QCOMPARE(rows(&screen, "debtors").front(), QStringLiteral("1|010101101|张三|111.23|5"));
         QString shown;
         onNextModal([&](QWidget* payment) {
-            shown = text(payment, "communityBox") + text(payment, "lookupBox");
+            const Probe p(payment);
+            shown = p.text("communityBox") + p.text("lookupBox");
             context->platform.queueAnswer(MessageBox::Ok);   // the amount
             context->platform.queueAnswer(MessageBox::No);   // no receipt
-            press(payment, "action");
-            press(payment, "close");
+            p.click("action");
+            p.click("close");
         });
         const QModelIndex first = debtors->model()->index(0, 2);
         debtors->scrollTo(first);

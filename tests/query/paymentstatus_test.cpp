@@ -1,5 +1,5 @@
-#include "querydata.h"
-#include "reports/pdftext.h"
+#include "support/querydata.h"
+#include "support/pdftext.h"
 
 #include "query/arrearslist.h"
 #include "query/paymentstatus.h"

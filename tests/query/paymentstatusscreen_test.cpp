@@ -1,11 +1,11 @@
-#include "querydata.h"
+#include "support/querydata.h"
 #include "store/unitofwork.h"
-#include "payment/counterscreens.h"
+#include "support/counterscreens.h"
 #include "support/comboentries.h"
 #include "support/modal.h"
 #include "support/textfit.h"
 #include "support/exportflow.h"
-#include "reports/pdftext.h"
+#include "support/pdftext.h"
 
 #include "query/paymentstatusscreen.h"
 
@@ -19,7 +19,6 @@
 using namespace tv;
 using namespace Qt::StringLiterals;
 using test::entries;
-using test::text;
 
 namespace {
 
@@ -43,16 +42,7 @@ void putItems(Database& db)
     u.commit();
 }
 
-QComboBox* box(QWidget* s, const char* name) { return s->findChild<QComboBox*>(QString::fromLatin1(name)); }
-QPushButton* resident(QWidget* s, int i) { return s->findChild<QPushButton*>(QStringLiteral("resident%1").arg(i)); }
-
-void choose(QWidget* s, const char* name, const QString& entry)
-{
-    QComboBox* b = box(s, name);
-    const int i = b->findText(entry);
-    QVERIFY2(i >= 0, qPrintable(entry));
-    b->setCurrentIndex(i);
-}
+QPushButton* resident(QWidget* s, int i) { return test::Probe(s).get<QPushButton>(QStringLiteral("resident%1").arg(i)); }
 
 // Visible buttons as caption and colour: "01栋01单元101号 red".
 QStringList buttons(QWidget* s)
@@ -69,7 +59,7 @@ QStringList counts(QWidget* s)
 {
     QStringList out;
     for (const char* n : {"unpaidOnPage", "paidOnPage", "residentCount", "arrearsCount", "paidCount", "arrearsTotal", "pageOfPages"})
-        out << text(s, n);
+        out << test::Probe(s).text(n);
     return out;
 }
 
@@ -148,29 +138,29 @@ private Q_SLOTS:
     {
         PaymentStatusScreen screen(context->ctx);
         screen.show();
-        QCOMPARE(box(&screen, "communityChoice")->currentText(), QStringLiteral("01阳光小区"));
-        QCOMPARE(entries(box(&screen, "itemChoice")),
+        QCOMPARE(test::Probe(&screen).text("communityChoice"), QStringLiteral("01阳光小区"));
+        QCOMPARE(entries(test::Probe(&screen).get<QComboBox>("itemChoice")),
                  (QStringList{"0000全部项目", "0002电费", "0001水费", "0005物业费"}));
-        QCOMPARE(text(&screen, "summary"), QStringLiteral("01阳光小区 全部栋 全部单元 全部住户 全部项目"));
+        QCOMPARE(test::Probe(&screen).text("summary"), QStringLiteral("01阳光小区 全部栋 全部单元 全部住户 全部项目"));
         QCOMPARE(buttons(&screen), (QStringList{"01栋01单元101号 red", "01栋02单元201号 red", "01栋03单元301号 blue"}));
         QCOMPARE(counts(&screen), (QStringList{"2", "1", "3", "2", "1", "113元", "1/1"}));
-        QVERIFY(!screen.findChild<QPushButton*>("previousPage")->isEnabled());
-        QVERIFY(!screen.findChild<QPushButton*>("nextPage")->isEnabled());
+        QVERIFY(!test::Probe(&screen).get<QPushButton>("previousPage")->isEnabled());
+        QVERIFY(!test::Probe(&screen).get<QPushButton>("nextPage")->isEnabled());
 
         // A community narrows the items to its own; "00全部小区" leaves only "全部项目".
-        choose(&screen, "communityChoice", QStringLiteral("02河畔小区"));
-        QCOMPARE(entries(box(&screen, "itemChoice")), (QStringList{"0000全部项目", "0001水费"}));
-        QCOMPARE(entries(box(&screen, "buildingChoice")), (QStringList{"全部栋", "02栋"}));
-        choose(&screen, "communityChoice", QStringLiteral("00全部小区"));
-        QCOMPARE(entries(box(&screen, "itemChoice")), (QStringList{"0000全部项目"}));
+        test::Probe(&screen).choose("communityChoice", QStringLiteral("02河畔小区"));
+        QCOMPARE(entries(test::Probe(&screen).get<QComboBox>("itemChoice")), (QStringList{"0000全部项目", "0001水费"}));
+        QCOMPARE(entries(test::Probe(&screen).get<QComboBox>("buildingChoice")), (QStringList{"全部栋", "02栋"}));
+        test::Probe(&screen).choose("communityChoice", QStringLiteral("00全部小区"));
+        QCOMPARE(entries(test::Probe(&screen).get<QComboBox>("itemChoice")), (QStringList{"0000全部项目"}));
         QCOMPARE(counts(&screen), (QStringList{"4", "1", "5", "4", "1", "124元", "1/1"}));
 
         // An item narrows the red set: 010102201 owes only 电费.
-        choose(&screen, "communityChoice", QStringLiteral("01阳光小区"));
-        choose(&screen, "itemChoice", QStringLiteral("0001水费"));
+        test::Probe(&screen).choose("communityChoice", QStringLiteral("01阳光小区"));
+        test::Probe(&screen).choose("itemChoice", QStringLiteral("0001水费"));
         QCOMPARE(buttons(&screen), (QStringList{"01栋01单元101号 red", "01栋02单元201号 blue", "01栋03单元301号 blue"}));
-        QCOMPARE(text(&screen, "arrearsTotal"), QStringLiteral("12元"));
-        QCOMPARE(text(&screen, "summary"), QStringLiteral("01阳光小区 全部栋 全部单元 全部住户 水费"));
+        QCOMPARE(test::Probe(&screen).text("arrearsTotal"), QStringLiteral("12元"));
+        QCOMPARE(test::Probe(&screen).text("summary"), QStringLiteral("01阳光小区 全部栋 全部单元 全部住户 水费"));
     }
 
     // The totals of a large estate show whole ("1260" was cut to "260"), and the screen still
@@ -204,12 +194,12 @@ private Q_SLOTS:
         QFETCH(QString, message);
         PaymentStatusScreen screen(context->ctx);
         screen.show();
-        choose(&screen, "itemChoice", item);
+        test::Probe(&screen).choose("itemChoice", item);
         QTest::mouseClick(resident(&screen, button), Qt::LeftButton);
         QCOMPARE(context->platform.messages().size(), std::size_t(1));
         QCOMPARE(context->platform.lastMessage().text, message);
         QCOMPARE(context->platform.lastMessage().title, QStringLiteral("系统提示"));
-        QVERIFY(!screen.findChild<QDialog*>("ksjf"));
+        QVERIFY(!test::Probe(&screen).find<QDialog>("ksjf"));
     }
 
     // The jump hands quick payment the resident's own number, under one community and under
@@ -233,23 +223,23 @@ private Q_SLOTS:
         context->ctx.login.xqh = login;
         PaymentStatusScreen screen(context->ctx);
         screen.show();
-        if (box(&screen, "communityChoice")->currentText() != community)
-            choose(&screen, "communityChoice", community);
-        choose(&screen, "itemChoice", QStringLiteral("0001水费"));
+        if (test::Probe(&screen).text("communityChoice") != community)
+            test::Probe(&screen).choose("communityChoice", community);
+        test::Probe(&screen).choose("itemChoice", QStringLiteral("0001水费"));
         QCOMPARE(resident(&screen, button)->text(), QStringLiteral("02栋01单元102号"));
         QString shown;
         test::onNextModal([&](QWidget* payment) {
-            shown = test::text(payment, "communityBox") + test::text(payment, "lookupBox");
+            shown = test::Probe(payment).text("communityBox") + test::Probe(payment).text("lookupBox");
             context->platform.queueAnswer(MessageBox::Ok);   // the amount
             context->platform.queueAnswer(MessageBox::No);   // no receipt
-            test::press(payment, "action");
-            test::press(payment, "close");
+            test::Probe(payment).click("action");
+            test::Probe(payment).click("close");
         });
         QTest::mouseClick(resident(&screen, button), Qt::LeftButton);
         QCOMPARE(shown, QStringLiteral("020201102"));
         QCOMPARE(data->paidOnDisk()[4], true);
-        QCOMPARE(box(&screen, "communityChoice")->currentText(), community);
-        QCOMPARE(box(&screen, "itemChoice")->currentText(), QStringLiteral("0001水费"));
+        QCOMPARE(test::Probe(&screen).text("communityChoice"), community);
+        QCOMPARE(test::Probe(&screen).text("itemChoice"), QStringLiteral("0001水费"));
         QVERIFY(resident(&screen, button)->styleSheet().contains(QStringLiteral("#0000ff")));
         QCOMPARE(counts(&screen), countsAfter);
     }
@@ -275,26 +265,26 @@ private Q_SLOTS:
         data->office.putResidents(rows);
         PaymentStatusScreen screen(context->ctx);
         screen.show();
-        choose(&screen, "communityChoice", QStringLiteral("04新\"村 二期"));
-        QCOMPARE(text(&screen, "residentCount"), QString::number(residents));
-        auto* previous = screen.findChild<QPushButton*>("previousPage");
-        auto* next = screen.findChild<QPushButton*>("nextPage");
+        test::Probe(&screen).choose("communityChoice", QStringLiteral("04新\"村 二期"));
+        QCOMPARE(test::Probe(&screen).text("residentCount"), QString::number(residents));
+        auto* previous = test::Probe(&screen).get<QPushButton>("previousPage");
+        auto* next = test::Probe(&screen).get<QPushButton>("nextPage");
         for (int page = 0; page < visible.size(); ++page) {
             QCOMPARE(int(buttons(&screen).size()), visible[page]);
-            QCOMPARE(text(&screen, "pageOfPages"), pageTexts[page]);
+            QCOMPARE(test::Probe(&screen).text("pageOfPages"), pageTexts[page]);
             QCOMPARE(previous->isEnabled(), page != 0);
             QCOMPARE(next->isEnabled(), residents == 0 || page != visible.size() - 1);
             QTest::mouseClick(next, Qt::LeftButton);
         }
-        QCOMPARE(text(&screen, "pageOfPages"), pageTexts.back());   // past the last page nothing moves
+        QCOMPARE(test::Probe(&screen).text("pageOfPages"), pageTexts.back());   // past the last page nothing moves
     }
 
     void printsTheArrearsOfTheRangeAndItem()
     {
         PaymentStatusScreen screen(context->ctx);
         screen.show();
-        choose(&screen, "itemChoice", QStringLiteral("0002电费"));
-        test::press(&screen, "printArrears");
+        test::Probe(&screen).choose("itemChoice", QStringLiteral("0002电费"));
+        test::Probe(&screen).click("printArrears");
         QCOMPARE(context->platform.printPreviews().size(), std::size_t(1));
         const QString pdf = test::pdfText(context->platform.printPreviews()[0].pdfPath)
                                 .remove(QRegularExpression("\\s"));
@@ -303,8 +293,8 @@ private Q_SLOTS:
         QVERIFY(!pdf.contains(QStringLiteral("12.34")));
         QVERIFY(pdf.contains(QStringLiteral("欠费户数2户，欠费金额100.75元")));
 
-        choose(&screen, "itemChoice", QStringLiteral("0005物业费"));
-        test::press(&screen, "printArrears");
+        test::Probe(&screen).choose("itemChoice", QStringLiteral("0005物业费"));
+        test::Probe(&screen).click("printArrears");
         QCOMPARE(context->platform.printPreviews().size(), std::size_t(1));
         QCOMPARE(context->platform.lastMessage().text, QStringLiteral("你选择的范围内无欠费数据!"));
     }
@@ -318,8 +308,9 @@ private Q_SLOTS:
         const auto open = openByResident(data->db());
         PaymentStatusScreen screen(context->ctx);
         screen.show();
-        screen.findChild<QCheckBox*>(u"byHousehold"_s)->setChecked(true);
-        test::press(&screen, "printArrears");
+        const test::Probe p(&screen);
+        p.get<QCheckBox>(u"byHousehold"_s)->setChecked(true);
+        p.click("printArrears");
         QCOMPARE(context->platform.printPreviews().size(), std::size_t(1));
         const QStringList pages = test::pdfPages(context->platform.printPreviews()[0].pdfPath);
         QVERIFY(pages.size() >= 3);

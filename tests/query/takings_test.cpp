@@ -1,6 +1,6 @@
 // The payment history and the day's takings, over the records of every year the dates cover,
 // checked against sums taken straight from the tables' rows.
-#include "takingsdata.h"
+#include "support/takingsdata.h"
 
 #include "payment/bills.h"
 #include "payment/paymentrecord.h"

@@ -1,9 +1,9 @@
 // The day's takings screen "收款日报": its totals against sums taken straight from the tables,
 // who may see whose takings, a wrong range, and the printed list.
-#include "takingsdata.h"
+#include "support/takingsdata.h"
 #include "store/unitofwork.h"
 
-#include "payment/counterscreens.h"
+#include "support/counterscreens.h"
 #include "support/exportflow.h"
 #include "support/comboentries.h"
 #include "support/textfit.h"
@@ -39,29 +39,18 @@ void putOperators(Database& db)
     u.commit();
 }
 
-QComboBox* box(QWidget* s, const char* name) { return s->findChild<QComboBox*>(QString::fromLatin1(name)); }
-QDateEdit* dateBox(QWidget* s, const char* name) { return s->findChild<QDateEdit*>(QString::fromLatin1(name)); }
-QAbstractItemModel* listModel(QWidget* s, const char* name) { return s->findChild<QTableView*>(QString::fromLatin1(name))->model(); }
-
-void choose(QWidget* s, const char* name, const QString& entry)
-{
-    QComboBox* b = box(s, name);
-    const int i = b->findText(entry);
-    QVERIFY2(i >= 0, qPrintable(entry));
-    b->setCurrentIndex(i);
-}
 
 void ask(QWidget* s, const QDate& from, const QDate& to)
 {
-    dateBox(s, "fromDate")->setDate(from);
-    dateBox(s, "toDate")->setDate(to);
-    press(s, "query");
+    test::Probe(s).get<QDateEdit>("fromDate")->setDate(from);
+    test::Probe(s).get<QDateEdit>("toDate")->setDate(to);
+    test::Probe(s).click("query");
 }
 
 // A totals list as key → amount, read from what it shows.
 std::map<QString, Money> shownTotals(QWidget* s, const char* list)
 {
-    const QAbstractItemModel* m = listModel(s, list);
+    const QAbstractItemModel* m = test::Probe(s).get<QTableView>(list)->model();
     std::map<QString, Money> out;
     for (int r = 0; r < m->rowCount(); ++r)
         out[m->index(r, 0).data().toString()] += *Money::parse(m->index(r, 1).data().toString());
@@ -71,7 +60,7 @@ std::map<QString, Money> shownTotals(QWidget* s, const char* list)
 // Receipts, voids and the total as the count boxes show them.
 QStringList counts(QWidget* s)
 {
-    return {text(s, "receiptCount"), text(s, "voidCount"), text(s, "totalPaid")};
+    return {test::Probe(s).text("receiptCount"), test::Probe(s).text("voidCount"), test::Probe(s).text("totalPaid")};
 }
 
 QString noBlanks(QString s)
@@ -117,17 +106,17 @@ private Q_SLOTS:
         TakingsScreen screen(context->ctx);
         screen.show();
         QCOMPARE(screen.objectName(), QStringLiteral("skrb"));
-        QCOMPARE(dateBox(&screen, "fromDate")->date(), kDay2);
-        QCOMPARE(dateBox(&screen, "toDate")->date(), kDay2);
-        QCOMPARE(entries(box(&screen, "operatorChoice")), (QStringList{"全部管理员", "001 王管理", "002 李收款"}));
-        QCOMPARE(box(&screen, "operatorChoice")->currentText(), QStringLiteral("002 李收款"));
-        QCOMPARE(entries(box(&screen, "communityChoice")), (QStringList{"00全部小区", "01阳光小区", "02河畔小区"}));
-        QCOMPARE(entries(box(&screen, "methodChoice")), (QStringList{"全部", "现金", "微信", "支付宝", "银行卡", "其它"}));
-        QCOMPARE(screen.findChild<QLabel*>("recordsSince")->text(), QStringLiteral("交费记录自 2025.12.31 起,此前的收款没有记录。"));
+        QCOMPARE(test::Probe(&screen).get<QDateEdit>("fromDate")->date(), kDay2);
+        QCOMPARE(test::Probe(&screen).get<QDateEdit>("toDate")->date(), kDay2);
+        QCOMPARE(entries(test::Probe(&screen).get<QComboBox>("operatorChoice")), (QStringList{"全部管理员", "001 王管理", "002 李收款"}));
+        QCOMPARE(test::Probe(&screen).text("operatorChoice"), QStringLiteral("002 李收款"));
+        QCOMPARE(entries(test::Probe(&screen).get<QComboBox>("communityChoice")), (QStringList{"00全部小区", "01阳光小区", "02河畔小区"}));
+        QCOMPARE(entries(test::Probe(&screen).get<QComboBox>("methodChoice")), (QStringList{"全部", "现金", "微信", "支付宝", "银行卡", "其它"}));
+        QCOMPARE(test::Probe(&screen).text("recordsSince"), QStringLiteral("交费记录自 2025.12.31 起,此前的收款没有记录。"));
 
-        QAbstractItemModel* list = listModel(&screen, "receiptList");
+        QAbstractItemModel* list = test::Probe(&screen).get<QTableView>("receiptList")->model();
         QAbstractItemModelTester check(list, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        QAbstractItemModelTester checkTotals(listModel(&screen, "itemTotals"), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester checkTotals(test::Probe(&screen).get<QTableView>("itemTotals")->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(list->rowCount(), 1);
         QStringList line;
         for (int c = 0; c < list->columnCount(); ++c)
@@ -159,7 +148,7 @@ private Q_SLOTS:
         loginAs(kWang, true);
         TakingsScreen screen(context->ctx);
         screen.show();
-        choose(&screen, "operatorChoice", QStringLiteral("全部管理员"));
+        test::Probe(&screen).choose("operatorChoice", QStringLiteral("全部管理员"));
         ask(&screen, from, to);
         const Expected e = fromTheTables(data->data, from, to);
         QCOMPARE(::counts(&screen), counts);
@@ -170,7 +159,7 @@ private Q_SLOTS:
         std::erase_if(items, [](const auto& kv) { return kv.second == Money(); });
         QCOMPARE(items, e.byItem);
         // The lines add up to the total too.
-        const QAbstractItemModel* list = listModel(&screen, "receiptList");
+        const QAbstractItemModel* list = test::Probe(&screen).get<QTableView>("receiptList")->model();
         Money lines;
         for (int r = 0; r < list->rowCount(); ++r)
             lines += *Money::parse(list->index(r, 7).data().toString());
@@ -202,15 +191,15 @@ private Q_SLOTS:
         TakingsScreen screen(context->ctx);
         screen.show();
         QVERIFY(QTest::qWaitForWindowActive(&screen));
-        choose(&screen, "operatorChoice", choice);
+        test::Probe(&screen).choose("operatorChoice", choice);
         if (allowed) {
             QCOMPARE(context->platform.messages().size(), std::size_t(0));
-            QCOMPARE(box(&screen, "operatorChoice")->currentText(), choice);
+            QCOMPARE(test::Probe(&screen).text("operatorChoice"), choice);
         } else {
             QCOMPARE(context->platform.messages().size(), std::size_t(1));
             QCOMPARE(context->platform.lastMessage(), (MessageBox{kNoRight}));
-            QCOMPARE(box(&screen, "operatorChoice")->currentText(), QStringLiteral("002 李收款"));
-            QTRY_VERIFY(box(&screen, "operatorChoice")->hasFocus());
+            QCOMPARE(test::Probe(&screen).text("operatorChoice"), QStringLiteral("002 李收款"));
+            QTRY_VERIFY(test::Probe(&screen).get<QComboBox>("operatorChoice")->hasFocus());
         }
         ask(&screen, kDay1, kDay2);
         QCOMPARE(::counts(&screen), counts);
@@ -225,14 +214,14 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&screen));
         const QStringList before = counts(&screen);
         QCOMPARE(before, (QStringList{"1", "0", "92.00"}));
-        dateBox(&screen, "toDate")->setFocus();
+        test::Probe(&screen).get<QDateEdit>("toDate")->setFocus();
         ask(&screen, kDay2, kDay1);
         QCOMPARE(context->platform.lastMessage(), (MessageBox{QStringLiteral("起始日期不能晚于终止日期!")}));
-        QTRY_VERIFY(dateBox(&screen, "fromDate")->hasFocus());
+        QTRY_VERIFY(test::Probe(&screen).get<QDateEdit>("fromDate")->hasFocus());
         QCOMPARE(counts(&screen), before);
-        QCOMPARE(listModel(&screen, "receiptList")->rowCount(), 1);
+        QCOMPARE(test::Probe(&screen).get<QTableView>("receiptList")->model()->rowCount(), 1);
 
-        press(&screen, "print");   // nothing printed either
+        test::Probe(&screen).click("print");   // nothing printed either
         QCOMPARE(context->platform.messages().size(), std::size_t(2));
         QCOMPARE(context->platform.printPreviews().size(), std::size_t(0));
     }
@@ -244,9 +233,9 @@ private Q_SLOTS:
         context->platform.setToday(kDay2);
         TakingsScreen screen(context->ctx);
         screen.show();
-        choose(&screen, "operatorChoice", QStringLiteral("全部管理员"));
-        dateBox(&screen, "fromDate")->setDate(kDay1);
-        press(&screen, "print");
+        test::Probe(&screen).choose("operatorChoice", QStringLiteral("全部管理员"));
+        test::Probe(&screen).get<QDateEdit>("fromDate")->setDate(kDay1);
+        test::Probe(&screen).click("print");
         QCOMPARE(context->platform.printPreviews().size(), std::size_t(1));
         const QString pdf = context->platform.printPreviews()[0].pdfPath;
         const QSizeF size = pdfPageSize(pdf);
@@ -329,7 +318,7 @@ private Q_SLOTS:
         CounterData empty;
         ScreenContext c(empty.db());
         TakingsScreen screen(c.ctx);
-        QCOMPARE(screen.findChild<QLabel*>("recordsSince")->text(), QStringLiteral("尚无交费记录。"));
+        QCOMPARE(test::Probe(&screen).text("recordsSince"), QStringLiteral("尚无交费记录。"));
         QCOMPARE(counts(&screen), (QStringList{"0", "0", "0.00"}));
     }
 };

@@ -1,7 +1,7 @@
 // Printing from the print preview, as the operator does: the preview's print button, then the
 // print dialog set to PDF output. The page that comes out is the layout's own, whatever paper
 // the print dialog would have chosen.
-#include "pdftext.h"
+#include "support/pdftext.h"
 #include "samplereceipt.h"
 #include "support/modal.h"
 

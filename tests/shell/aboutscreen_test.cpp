@@ -1,6 +1,7 @@
-#include "mainwindowfixture.h"
+#include "support/mainwindowfixture.h"
 
 #include "support/modal.h"
+#include "support/probe.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -29,16 +30,17 @@ private Q_SLOTS:
             bool flat = false;
         } seen;
         test::onNextModal([&](QWidget* about) {
+            const test::Probe p(about);
             seen.frameless = about->windowFlags() & Qt::FramelessWindowHint;
             seen.onTop = about->windowFlags() & Qt::WindowStaysOnTopHint;
             const QPoint centre = QGuiApplication::primaryScreen()->geometry().center();
             seen.centred = (about->frameGeometry().center() - centre).manhattanLength() <= 2;
-            const auto* picture = about->findChild<QLabel*>(QStringLiteral("gybrj_picture"));
+            const auto* picture = p.find<QLabel>("gybrj_picture");
             seen.picture = picture && !picture->pixmap().isNull();
-            seen.title = about->findChild<QLabel*>(QStringLiteral("gybrj_title"))->text();
-            seen.version = about->findChild<QLabel*>(QStringLiteral("gybrj_version"))->text();
+            seen.title = p.text("gybrj_title");
+            seen.version = p.text("gybrj_version");
             seen.toolbarEnabled = f.toolbar()->isEnabled();
-            auto* ok = about->findChild<QPushButton*>(QStringLiteral("gybrj_ok"));
+            auto* ok = p.get<QPushButton>("gybrj_ok");
             seen.cursor = ok->cursor().shape();
             seen.flat = ok->isFlat() && ok->text() == QStringLiteral("确定");
             QTest::mouseClick(ok, Qt::LeftButton);

@@ -1,11 +1,12 @@
 // The current-community switch through its widgets: the grid ordered by number, the colours,
 // the preview, "确定" and "取消", and a window that cannot be moved or closed by a close box.
-#include "loginfixture.h"
+#include "support/loginfixture.h"
 #include "session/appcontext.h"
 #include "shell/communityswitch.h"
 
 #include "platform/fakeplatform.h"
 #include "store/database.h"
+#include "support/probe.h"
 #include "support/programdir.h"
 
 #include <QHeaderView>
@@ -37,9 +38,6 @@ struct Office {
     }
 };
 
-QTableWidget* grid(CommunitySwitch& x) { return x.findChild<QTableWidget*>(QStringLiteral("xqqh_grid")); }
-QString preview(CommunitySwitch& x) { return x.findChild<QLineEdit*>(QStringLiteral("xqqh_preview"))->text(); }
-
 } // namespace
 
 class CommunitySwitchTest : public QObject {
@@ -50,9 +48,8 @@ private Q_SLOTS:
     {
         Office o;
         CommunitySwitch x(o.ctx);
-        x.show();
-        x.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&x));
+        const test::Probe p(&x);
+        QVERIFY(test::showActive(&x));
         QCOMPARE(x.windowTitle(), QStringLiteral("当前小区切换"));
         QVERIFY(x.isModal());
         QVERIFY(x.windowFlags() & Qt::WindowStaysOnTopHint);
@@ -63,7 +60,7 @@ private Q_SLOTS:
         QVERIFY(labels.contains(QStringLiteral("当前小区切换")));
         QVERIFY(labels.contains(QStringLiteral("请选择小区")));
 
-        QTableWidget* g = grid(x);
+        QTableWidget* g = p.get<QTableWidget>("xqqh_grid");
         QCOMPARE(QApplication::focusWidget(), g);
         QStringList headers, numbers;
         for (int c = 0; c < g->columnCount(); ++c)
@@ -76,10 +73,10 @@ private Q_SLOTS:
 
         // It opens on the current community; moving the highlight moves the preview.
         QCOMPARE(g->currentRow(), 0);
-        QCOMPARE(preview(x), QStringLiteral("01号阳光小区"));
+        QCOMPARE(p.text("xqqh_preview"), QStringLiteral("01号阳光小区"));
         QTest::keyClick(g, Qt::Key_Down);
-        QCOMPARE(preview(x), QStringLiteral("02号东区"));
-        QVERIFY(x.findChild<QLineEdit*>(QStringLiteral("xqqh_preview"))->isReadOnly());
+        QCOMPARE(p.text("xqqh_preview"), QStringLiteral("02号东区"));
+        QVERIFY(p.box("xqqh_preview")->isReadOnly());
 
         for (auto group : {QPalette::Active, QPalette::Inactive}) {
             QCOMPARE(g->palette().color(group, QPalette::Highlight), QColor(249, 155, 155));
@@ -103,12 +100,13 @@ private Q_SLOTS:
         QFETCH(QString, xqm);
         Office o;
         CommunitySwitch x(o.ctx);
+        const test::Probe p(&x);
         x.show();
-        grid(x)->setCurrentCell(2, 1);
+        p.get<QTableWidget>("xqqh_grid")->setCurrentCell(2, 1);
         if (how == u"esc")
-            QTest::keyClick(grid(x), Qt::Key_Escape);
+            QTest::keyClick(p.get<QTableWidget>("xqqh_grid"), Qt::Key_Escape);
         else
-            x.findChild<QPushButton*>(how == u"ok" ? "xqqh_ok" : "xqqh_cancel")->click();
+            p.get<QPushButton>(how == u"ok" ? "xqqh_ok" : "xqqh_cancel")->click();
         QVERIFY(!x.isVisible());
         QCOMPARE(o.ctx.login.xqh, xqh);
         QCOMPARE(o.ctx.login.xqm, xqm);
@@ -119,10 +117,11 @@ private Q_SLOTS:
     {
         Office o;
         CommunitySwitch x(o.ctx);
+        const test::Probe p(&x);
         x.show();
         QVERIFY(!x.close());
         QVERIFY(x.isVisible());
-        x.findChild<QPushButton*>("xqqh_ok")->click();
+        p.get<QPushButton>("xqqh_ok")->click();
         QVERIFY(!x.isVisible());
         QCOMPARE(x.result(), int(QDialog::Accepted));
     }

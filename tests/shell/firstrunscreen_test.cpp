@@ -1,6 +1,6 @@
 // The first-run setup through its widgets: the checks in order with their focus, the passwords
 // emptied on a mismatch, the three rows, the login that follows, and "关闭".
-#include "loginfixture.h"
+#include "support/loginfixture.h"
 #include "session/appcontext.h"
 #include "shell/firstrunscreen.h"
 #include "shell/loginscreen.h"
@@ -29,15 +29,6 @@ struct Office {
     std::uint32_t rows(const char* table) { return db.table(table).liveCount(); }
 };
 
-bool open(QDialog& screen)
-{
-    screen.show();
-    screen.activateWindow();
-    return QTest::qWaitForWindowActive(&screen);
-}
-
-QLineEdit* box(QWidget& w, const QString& name) { return w.findChild<QLineEdit*>(name); }
-
 const char* const kBoxes[] = {"zc_organization", "zc_administrator", "zc_password", "zc_password_again", "zc_community"};
 
 } // namespace
@@ -50,7 +41,8 @@ private Q_SLOTS:
     {
         Office o;
         FirstRunScreen zc(o.ctx);
-        QVERIFY(open(zc));
+        const test::Probe p(&zc);
+        QVERIFY(test::showActive(&zc));
         QCOMPARE(zc.windowTitle(), QStringLiteral("注册窗口"));
         QVERIFY(!(zc.windowFlags() & Qt::WindowCloseButtonHint));
         QStringList texts;
@@ -61,12 +53,12 @@ private Q_SLOTS:
                               "* 用户姓名请填写真实姓名"})
             QVERIFY2(texts.contains(QString::fromUtf8(t)), t);
         for (const char* b : {"zc_password", "zc_password_again"})
-            QCOMPARE(box(zc, b)->echoMode(), QLineEdit::Password);
-        QLineEdit* number = box(zc, "zc_number");
+            QCOMPARE(p.box(b)->echoMode(), QLineEdit::Password);
+        QLineEdit* number = p.box("zc_number");
         QCOMPARE(number->text(), QStringLiteral("01"));
         QVERIFY(!number->isEnabled());
         QCOMPARE(number->inputMask(), QStringLiteral("99"));
-        QCOMPARE(QApplication::focusWidget(), box(zc, "zc_organization"));
+        QCOMPARE(QApplication::focusWidget(), p.box("zc_organization"));
         // Tab goes through the boxes in screen order, past the disabled number to the buttons.
         QStringList order;
         for (QWidget* w = QApplication::focusWidget(); order.size() < 7; w = w->nextInFocusChain())
@@ -91,14 +83,15 @@ private Q_SLOTS:
         QFETCH(QString, message);
         Office o;
         FirstRunScreen zc(o.ctx);
-        QVERIFY(open(zc));
+        const test::Probe p(&zc);
+        QVERIFY(test::showActive(&zc));
         test::fillFirstRun(&zc, {});
-        box(zc, kBoxes[empty])->setText(QStringLiteral("  "));
+        p.box(kBoxes[empty])->setText(QStringLiteral("  "));
         for (int later = empty + 1; later < 5; ++later)   // later boxes empty too: the first one counts
-            box(zc, kBoxes[later])->clear();
-        test::click(&zc, "zc_confirm");
+            p.box(kBoxes[later])->clear();
+        p.click("zc_confirm");
         QCOMPARE(o.fake.lastMessage(), MessageBox{message});   // plain: OK only, no icon, no title
-        QCOMPARE(QApplication::focusWidget(), box(zc, kBoxes[empty]));
+        QCOMPARE(QApplication::focusWidget(), p.box(kBoxes[empty]));
         QVERIFY(zc.isVisible());
         QCOMPARE(o.rows("gly") + o.rows("xq") + o.rows("dw"), 0u);
     }
@@ -107,15 +100,16 @@ private Q_SLOTS:
     {
         Office o;
         FirstRunScreen zc(o.ctx);
-        QVERIFY(open(zc));
+        const test::Probe p(&zc);
+        QVERIFY(test::showActive(&zc));
         test::fillFirstRun(&zc, {});
-        test::type(&zc, "zc_password_again", QStringLiteral("Kai-men 8"));
-        test::click(&zc, "zc_confirm");
+        p.type("zc_password_again", QStringLiteral("Kai-men 8"));
+        p.click("zc_confirm");
         QCOMPARE(o.fake.lastMessage(), MessageBox{QStringLiteral("两次输入的密码不一至,请重新输入!")});
-        QVERIFY(box(zc, "zc_password")->text().isEmpty());
-        QVERIFY(box(zc, "zc_password_again")->text().isEmpty());
-        QCOMPARE(QApplication::focusWidget(), box(zc, "zc_password"));
-        QCOMPARE(box(zc, "zc_organization")->text(), test::Registration{}.organization);
+        QVERIFY(p.box("zc_password")->text().isEmpty());
+        QVERIFY(p.box("zc_password_again")->text().isEmpty());
+        QCOMPARE(QApplication::focusWidget(), p.box("zc_password"));
+        QCOMPARE(p.box("zc_organization")->text(), test::Registration{}.organization);
         QCOMPARE(o.rows("gly") + o.rows("xq") + o.rows("dw"), 0u);
     }
 
@@ -125,10 +119,11 @@ private Q_SLOTS:
         test::addCommunity(o.db, "01", QStringLiteral("一区"));
         test::addCommunity(o.db, "99", QStringLiteral("九九区"));
         FirstRunScreen zc(o.ctx);
-        QVERIFY(open(zc));
-        QVERIFY(box(zc, "zc_number")->text().isEmpty());
+        const test::Probe p(&zc);
+        QVERIFY(test::showActive(&zc));
+        QVERIFY(p.box("zc_number")->text().isEmpty());
         test::fillFirstRun(&zc, {});
-        test::click(&zc, "zc_confirm");
+        p.click("zc_confirm");
         QCOMPARE(o.fake.lastMessage(), MessageBox{QStringLiteral("小区号不能为空,请重新输入!")});
         QCOMPARE(o.rows("gly"), 0u);
     }
@@ -151,14 +146,15 @@ private Q_SLOTS:
         const test::Registration r{QStringLiteral(" 阳光物业公司 "), QStringLiteral("王管理 "), QStringLiteral("Kai-men 7"),
                                    QStringLiteral(" 新小区")};
         FirstRunScreen zc(o.ctx);
-        QVERIFY(open(zc));
-        QCOMPARE(box(zc, "zc_number")->text(), number);
+        const test::Probe p(&zc);
+        QVERIFY(test::showActive(&zc));
+        QCOMPARE(p.box("zc_number")->text(), number);
         test::fillFirstRun(&zc, r);
-        test::click(&zc, "zc_confirm");
+        p.click("zc_confirm");
         QVERIFY(o.fake.messages().empty());
         QVERIFY(!zc.isVisible());
         QCOMPARE(zc.result(), int(QDialog::Accepted));
-        QVERIFY(box(zc, "zc_password")->text().isEmpty());
+        QVERIFY(p.box("zc_password")->text().isEmpty());
 
         Table& dw = o.db.table("dw");
         QCOMPARE(dw.liveCount(), 1u);
@@ -182,7 +178,7 @@ private Q_SLOTS:
 
         // The login that follows lists the new community and administrator and lets them in.
         LoginScreen logo(o.ctx);
-        QVERIFY(open(logo));
+        QVERIFY(test::showActive(&logo));
         test::logInAs(&logo, QStringLiteral("新小区"), QStringLiteral("王管理"), r.password);
         QCOMPARE(logo.result(), int(QDialog::Accepted));
         QCOMPARE(o.ctx.login.xqh, number);
@@ -202,10 +198,11 @@ private Q_SLOTS:
         QFETCH(bool, closeButton);
         Office o;
         FirstRunScreen zc(o.ctx);
-        QVERIFY(open(zc));
+        const test::Probe p(&zc);
+        QVERIFY(test::showActive(&zc));
         test::fillFirstRun(&zc, {});
         if (closeButton)
-            test::click(&zc, "zc_close");
+            p.click("zc_close");
         else
             zc.close();
         QVERIFY(!zc.isVisible());

@@ -1,6 +1,6 @@
 // The login's rules without the screen: which stored value a password or the auto-login
 // credential matches, which row wins, and what the login state is filled with.
-#include "loginfixture.h"
+#include "support/loginfixture.h"
 #include "shell/loginlogic.h"
 #include "support/programdir.h"
 

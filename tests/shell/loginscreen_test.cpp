@@ -1,6 +1,6 @@
 // The login screen through its widgets: the tries and their messages, the checks in order, the
 // one-shot auto-login, the password kept as typed by an older installation, the ways out.
-#include "loginfixture.h"
+#include "support/loginfixture.h"
 #include "session/appcontext.h"
 #include "shell/loginscreen.h"
 
@@ -57,13 +57,7 @@ struct Office {
         db = std::make_unique<Database>(dir.path());
         ctx = std::make_unique<AppContext>(AppContext{fake, *db, QStringLiteral("2026"), {}});
     }
-    QStringList messages() const
-    {
-        QStringList out;
-        for (const MessageBox& m : fake.messages())
-            out << m.text;
-        return out;
-    }
+    QStringList messages() const { return test::messageTexts(fake); }
     Row settingsRow() { return db->table("config").read(0); }
     QString settingsText(QStringView field)
     {
@@ -72,26 +66,10 @@ struct Office {
     }
 };
 
-template <class T> T* child(QWidget& w, const char* name)
-{
-    T* c = w.findChild<T*>(QString::fromLatin1(name));
-    if (!c)
-        qFatal("no widget %s", name);
-    return c;
-}
-
 // Chooses the names and, unless `word` is empty, types the password named by `word`; confirms.
 void tryLogin(LoginScreen& logo, const QString& word)
 {
     test::logInAs(&logo, kCommunity, kName, passwordFor(word));
-}
-
-// Opens the screen as the active window, so that the focus can be seen.
-bool open(QDialog& screen)
-{
-    screen.show();
-    screen.activateWindow();
-    return QTest::qWaitForWindowActive(&screen);
 }
 
 void expectClosed(LoginScreen& logo, int result)
@@ -124,8 +102,9 @@ private Q_SLOTS:
         // Auto-login off, its names kept (as basic settings leaves them): no failure touches them.
         Office o({false, kCommunity, kName, password::protect(kRight)});
         LoginScreen logo(*o.ctx);
-        QVERIFY(open(logo));
-        auto* password = child<QLineEdit>(logo, "logo_password");
+        const test::Probe p(&logo);
+        QVERIFY(test::showActive(&logo));
+        auto* password = p.get<QLineEdit>("logo_password");
         for (int i = 0; i < tries.size(); ++i) {
             tryLogin(logo, tries[i]);
             QVERIFY2(password->text().isEmpty(), "the typed password stays in the box");
@@ -175,12 +154,13 @@ private Q_SLOTS:
         QFETCH(QString, focus);
         Office o;
         LoginScreen logo(*o.ctx);
-        QVERIFY(open(logo));
-        child<QComboBox>(logo, "logo_community")->setCurrentIndex(community ? 0 : -1);
-        child<QComboBox>(logo, "logo_administrator")->setCurrentIndex(administrator ? 1 : -1);
-        QTest::keyClicks(child<QLineEdit>(logo, "logo_password"), typed);
+        const test::Probe p(&logo);
+        QVERIFY(test::showActive(&logo));
+        p.get<QComboBox>("logo_community")->setCurrentIndex(community ? 0 : -1);
+        p.get<QComboBox>("logo_administrator")->setCurrentIndex(administrator ? 1 : -1);
+        QTest::keyClicks(p.get<QLineEdit>("logo_password"), typed);
         for (int i = 0; i < 4; ++i) {
-            child<QPushButton>(logo, "logo_confirm")->click();
+            p.get<QPushButton>("logo_confirm")->click();
             QCOMPARE(o.fake.lastMessage(), (MessageBox{message, QStringLiteral("输入验证"), MessageBox::Icon::Warning}));
             QCOMPARE(QApplication::focusWidget()->objectName(), focus);
         }
@@ -207,14 +187,15 @@ private Q_SLOTS:
         const QString credential = storedRight ? stored : password::protect(QStringLiteral("long forgotten"));
         Office o({true, kCommunity, kName, credential}, stored);
         LoginScreen logo(*o.ctx);
-        QVERIFY(open(logo));
+        const test::Probe p(&logo);
+        QVERIFY(test::showActive(&logo));
 
-        auto* timer = child<QTimer>(logo, "logo_timer");
+        auto* timer = p.get<QTimer>("logo_timer");
         QVERIFY(timer->isActive());
         QCOMPARE(timer->interval(), 500);
-        QCOMPARE(child<QComboBox>(logo, "logo_community")->currentText(), kCommunity);
-        QCOMPARE(child<QComboBox>(logo, "logo_administrator")->currentText(), kName);
-        const QString shown = child<QLineEdit>(logo, "logo_password")->text();
+        QCOMPARE(p.get<QComboBox>("logo_community")->currentText(), kCommunity);
+        QCOMPARE(p.get<QComboBox>("logo_administrator")->currentText(), kName);
+        const QString shown = p.get<QLineEdit>("logo_password")->text();
         QVERIFY2(!shown.isEmpty() && shown != credential && !credential.contains(shown),
                  "the box shows a mask, never the credential");
 
@@ -230,7 +211,7 @@ private Q_SLOTS:
             QTest::qWait(600);   // past the time of a second tick: it does nothing
             QCOMPARE(o.messages(), QStringList{kWrongMessage});
         }
-        QVERIFY(child<QLineEdit>(logo, "logo_password")->text().isEmpty());
+        QVERIFY(p.get<QLineEdit>("logo_password")->text().isEmpty());
         // Switched off in the settings row, which keeps the community.
         QCOMPARE(std::get<bool>(o.settingsRow()[o.db->table("config").field(u"自动登陆")]), false);
         QCOMPARE(o.settingsText(u"用户名"), QString());
@@ -248,8 +229,9 @@ private Q_SLOTS:
         const QString stored = password::protect(kRight);
         Office o({true, kCommunity, kName, stored}, stored);
         LoginScreen logo(*o.ctx);
-        QVERIFY(open(logo));
-        auto* password = child<QLineEdit>(logo, "logo_password");
+        const test::Probe p(&logo);
+        QVERIFY(test::showActive(&logo));
+        auto* password = p.get<QLineEdit>("logo_password");
         password->setFocus();
         QTest::keyClicks(password, "ab");
         QVERIFY(password->text() == QStringLiteral("ab"));
@@ -290,7 +272,7 @@ private Q_SLOTS:
             Database db(p.path());
             AppContext ctx{fake, db, QStringLiteral("2026"), {}};
             LoginScreen logo(ctx);
-            QVERIFY(open(logo));
+            QVERIFY(test::showActive(&logo));
             tryLogin(logo, "right");
             expectClosed(logo, QDialog::Accepted);
             QCOMPARE(test::flagMask(ctx.login), 0b101u);
@@ -320,12 +302,13 @@ private Q_SLOTS:
         QFETCH(QString, how);
         Office o;
         LoginScreen logo(*o.ctx);
-        QVERIFY(open(logo));
-        QCOMPARE(child<QPushButton>(logo, "logo_cancel")->text(), QStringLiteral("取消"));
+        const test::Probe p(&logo);
+        QVERIFY(test::showActive(&logo));
+        QCOMPARE(p.get<QPushButton>("logo_cancel")->text(), QStringLiteral("取消"));
         if (how == u"esc")
-            QTest::keyClick(child<QComboBox>(logo, "logo_community"), Qt::Key_Escape);
+            QTest::keyClick(p.get<QComboBox>("logo_community"), Qt::Key_Escape);
         else if (how == u"cancel")
-            child<QPushButton>(logo, "logo_cancel")->click();
+            p.get<QPushButton>("logo_cancel")->click();
         else
             logo.close();
         expectClosed(logo, QDialog::Rejected);
@@ -337,10 +320,11 @@ private Q_SLOTS:
     {
         Office o;
         LoginScreen logo(*o.ctx);
-        QVERIFY(open(logo));
-        auto* community = child<QComboBox>(logo, "logo_community");
-        auto* administrator = child<QComboBox>(logo, "logo_administrator");
-        auto* password = child<QLineEdit>(logo, "logo_password");
+        const test::Probe p(&logo);
+        QVERIFY(test::showActive(&logo));
+        auto* community = p.get<QComboBox>("logo_community");
+        auto* administrator = p.get<QComboBox>("logo_administrator");
+        auto* password = p.get<QLineEdit>("logo_password");
         QCOMPARE(QApplication::focusWidget(), community);
         QCOMPARE(community->count(), 2);
         QCOMPARE(community->itemText(0), kCommunity);

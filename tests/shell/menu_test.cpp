@@ -1,10 +1,11 @@
-#include "loginfixture.h"
-#include "mainwindowfixture.h"
+#include "support/loginfixture.h"
+#include "support/mainwindowfixture.h"
 
 #include "shell/screens.h"
 
 #include "store/scramble.h"
 #include "support/modal.h"
+#include "support/probe.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -17,23 +18,6 @@
 using namespace tv;
 
 namespace {
-
-// What the next modal window looked like when it came up; it is closed right away.
-struct SeenModal {
-    QString name;
-    bool toolbarEnabled = true;
-};
-
-std::shared_ptr<SeenModal> closeNextModal(const test::MainWindowFixture& f)
-{
-    auto seen = std::make_shared<SeenModal>();
-    test::onNextModal([seen, &f](QWidget* modal) {
-        seen->name = modal->objectName();
-        seen->toolbarEnabled = f.toolbar()->isEnabled();
-        static_cast<QDialog*>(modal)->reject();
-    });
-    return seen;
-}
 
 QWidget* openWindow(const QString& name)
 {
@@ -91,8 +75,8 @@ private Q_SLOTS:
         QCOMPARE(menuLines(*f.window.menuBar()), expected);
     }
 
-    // Every entry and button that opens a screen opens that one; the toolbar is disabled while
-    // it is up (the current-community switch leaves it alone) and enabled once it has closed.
+    // Every entry that opens a screen opens that one; the toolbar is disabled while it is up
+    // (the current-community switch leaves it alone) and enabled once it has closed.
     void eachEntryOpensItsScreen_data()
     {
         QTest::addColumn<QString>("action");
@@ -108,11 +92,6 @@ private Q_SLOTS:
             {"maincd_xqqh", "xqqh", false},        {"maincd_glysz", "glysz", true},
             {"maincd_gybrj", "gybrj", true},       {"maincd_skrb", "skrb", true},
             {"maincd_tjtb", "tjtb", true},
-            {"toolbar1_zhzllr", "zhzllr", true},   {"toolbar1_chaobiao", "chaobiao", true},
-            {"toolbar1_gdlsf", "gdlsf", true},     {"toolbar1_sfck", "sfck", true},
-            {"toolbar1_zhzlgl", "zhzlgl", true},   {"toolbar1_xqgl", "xqgl", true},
-            {"toolbar1_sfxmgl", "sfxmgl", true},   {"toolbar1_chax", "chax", true},
-            {"toolbar1_gdlyl", "gdlyl", true},     {"toolbar1_glysz", "glysz", true},
         };
         for (const auto& r : rows)
             QTest::newRow(r.entry) << QString::fromLatin1(r.entry) << QString::fromLatin1(r.screen) << r.locks;
@@ -125,7 +104,7 @@ private Q_SLOTS:
         test::MainWindowFixture f;
         f.ctx.login.tjhz = true;
         f.window.show();
-        const auto seen = closeNextModal(f);
+        const auto seen = test::closeNextModal(f);
         f.action(action)->trigger();
         QCOMPARE(seen->name, screen);
         QCOMPARE(seen->toolbarEnabled, !locksToolbar);
@@ -173,7 +152,7 @@ private Q_SLOTS:
         QWidget* sjwf = openWindow(QStringLiteral("sjwf"));
         QVERIFY(sjwf);
 
-        const auto seen = closeNextModal(f);
+        const auto seen = test::closeNextModal(f);
         f.action(QStringLiteral("maincd_zhzllr"))->trigger();
         QCOMPARE(seen->name, QStringLiteral("zhzllr"));
         QVERIFY(!seen->toolbarEnabled);
@@ -203,23 +182,25 @@ private Q_SLOTS:
         f.ctx.login.yhlx = QStringLiteral("超级用户");
         f.window.showLogin(f.ctx.login);   // as the login leaves it
         f.window.show();
-        const QLabel* label = f.window.findChild<QLabel*>(QStringLiteral("loginStatus"));
+        const QLabel* label = test::Probe(&f.window).find<QLabel>("loginStatus");
         QVERIFY(label);
         const auto status = [label] { return label->text(); };
         QCOMPARE(status(), QStringLiteral("当前小区：01阳光花园    操作员：张三"));
 
         test::onNextModal([](QWidget* xqqh) {
-            xqqh->findChild<QTableWidget*>(QStringLiteral("xqqh_grid"))->setCurrentCell(1, 0);
-            xqqh->findChild<QPushButton*>(QStringLiteral("xqqh_ok"))->click();
+            const test::Probe p(xqqh);
+            p.get<QTableWidget>("xqqh_grid")->setCurrentCell(1, 0);
+            p.get<QPushButton>("xqqh_ok")->click();
         });
         f.action(QStringLiteral("maincd_xqqh"))->trigger();
         QCOMPARE(status(), QStringLiteral("当前小区：02月亮湾    操作员：张三"));
 
         auto seen = std::make_shared<QString>();
         test::onNextModal([&f, seen, status](QWidget* glysz) {
-            glysz->findChild<QPushButton*>(QStringLiteral("editButton"))->click();
-            glysz->findChild<QLineEdit*>(QStringLiteral("nameBox"))->setText(QStringLiteral("张三丰"));
-            glysz->findChild<QPushButton*>(QStringLiteral("editButton"))->click();
+            const test::Probe p(glysz);
+            p.get<QPushButton>("editButton")->click();
+            p.box("nameBox")->setText(QStringLiteral("张三丰"));
+            p.get<QPushButton>("editButton")->click();
             *seen = status();   // while the screen is still open
             static_cast<QDialog*>(glysz)->reject();
         });

@@ -43,7 +43,7 @@ private Q_SLOTS:
                 splashUpDuringSetup = s.splash() != nullptr;
                 test::fillFirstRun(zc, r);
                 test::passFirstRunAndLogin(r);
-                test::click(zc, "zc_confirm");
+                test::Probe(zc).click("zc_confirm");
             });
             QVERIFY(!s.run().has_value());
             QVERIFY2(!splashUpDuringSetup, "the setup takes the splash's place");
@@ -104,13 +104,13 @@ private Q_SLOTS:
                 for (int i = 0; i < 4; ++i)
                     test::logInAs(w, r.community, r.administrator, QStringLiteral("not it"));
             else
-                test::click(w, how.toLatin1().constData());
+                test::Probe(w).click(how);
         };
         test::onNextModal([&](QWidget* w) {
             if (how == u"logo_cancel" && w->objectName() == u"zc") {   // through the setup, then out
                 test::fillFirstRun(w, r);
                 test::onNextModal(leave);
-                test::click(w, "zc_confirm");
+                test::Probe(w).click("zc_confirm");
                 return;
             }
             leave(w);

@@ -2,6 +2,7 @@
 // Exporting a list through the real widgets: the export dialog answered with a format, the
 // save dialog with a path; the file read back by an independent reader (readback.py).
 #include "support/modal.h"
+#include "support/probe.h"
 
 #include "platform/fakeplatform.h"
 
@@ -20,10 +21,11 @@ inline void exportThrough(FakePlatform& platform, QWidget* screen, const char* b
 {
     platform.queueSaveFile(path);
     onNextModal([csv](QWidget* dialog) {
-        dialog->findChild<QRadioButton*>(csv ? QStringLiteral("csvFormat") : QStringLiteral("xlsxFormat"))->setChecked(true);
-        dialog->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+        const Probe p(dialog);
+        p.get<QRadioButton>(csv ? "csvFormat" : "xlsxFormat")->setChecked(true);
+        p.get<QPushButton>("okButton")->click();
     });
-    screen->findChild<QPushButton*>(QString::fromLatin1(button))->click();
+    Probe(screen).get<QPushButton>(button)->click();
 }
 
 // What readback.py finds in an exported file.

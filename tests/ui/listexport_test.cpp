@@ -1,8 +1,9 @@
 // The way out of every list: the export dialog and the proposed file, the busy dialog's
 // "取消" that leaves no file, a failed write reported in Chinese, the success message.
-#include "masterdata/officedata.h"
+#include "support/officedata.h"
 #include "support/exportflow.h"
 #include "support/modal.h"
+#include "support/probe.h"
 
 #include "ui/listexport.h"
 
@@ -78,8 +79,9 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QString note;
         test::onNextModal([&](QWidget* dialog) {
-            note = dialog->findChild<QLabel*>(u"exportNote"_s)->text();
-            dialog->findChild<QPushButton*>(u"cancelButton"_s)->click();
+            const test::Probe p(dialog);
+            note = p.text(u"exportNote"_s);
+            p.get<QPushButton>(u"cancelButton"_s)->click();
         });
         exportList(context->ctx, screen.get(), u"住户资料管理"_s, codes(3));
         QVERIFY(note.contains(u"CSV"_s) && note.contains(u"开头的 0"_s) && note.contains(u".xlsx 文件保留"_s));
@@ -103,10 +105,10 @@ private Q_SLOTS:
         QTemporaryDir dir;
         bool offered = false;
         test::onNextModal([&](QWidget* dialog) {   // the export dialog
-            dialog->findChild<QPushButton*>(u"okButton"_s)->click();
+            test::Probe(dialog).get<QPushButton>(u"okButton"_s)->click();
             test::onNextModal([&](QWidget* busy) {
                 QCOMPARE(busy->objectName(), u"busyDialog"_s);
-                auto* cancel = busy->findChild<QPushButton*>(u"cancelButton"_s);
+                auto* cancel = test::Probe(busy).find<QPushButton>(u"cancelButton"_s);
                 offered = cancel && cancel->text() == u"取消"_s;
                 if (cancel)
                     cancel->click();

@@ -2,7 +2,8 @@
 // "显示全部" stage, a search that finds nothing shows the scope, the first row after a
 // delete; administrators: no question before an edit is saved, the row above even after a
 // cancelled delete), on a small screen over the communities table.
-#include "masterdata/officedata.h"
+#include "support/officedata.h"
+#include "support/probe.h"
 
 #include "ui/listscreen.h"
 
@@ -75,7 +76,7 @@ ListScreen::Rules administratorsLike()
     return r;
 }
 
-struct Opened {
+struct Opened : test::Probe {
     test::OfficeData data;
     test::ScreenContext s{data.db()};
     std::unique_ptr<Names> screen;
@@ -86,19 +87,17 @@ struct Opened {
                              {u"02"_s, u"阳光二期"_s, u"路"_s, {}, {}, {}, {}, {}},
                              {u"03"_s, u"月亮湾"_s, u"路"_s, {}, {}, {}, {}, {}}});
         screen = std::make_unique<Names>(s.ctx, rules);
-        screen->show();
-        QApplication::setActiveWindow(screen.get());
-        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        QVERIFY(test::showActive(screen.get()));
     }
-    QTableView* list() const { return screen->findChild<QTableView*>(u"list"_s); }
-    void click(const QString& name) const { QTest::mouseClick(screen->findChild<QAbstractButton*>(name), Qt::LeftButton); }
+    QWidget* probed() const override { return screen.get(); }
+    QTableView* list() const { return get<QTableView>(u"list"_s); }
     int row() const { return list()->selectionModel()->currentIndex().row(); }
     int rows() const { return list()->model()->rowCount(); }
-    QString caption() const { return screen->findChild<QPushButton*>(u"searchButton"_s)->text(); }
+    QString caption() const { return text(u"searchButton"_s); }
     void search(const QString& name) const
     {
         click(u"searchButton"_s);
-        screen->findChild<QLineEdit*>(u"nameBox"_s)->setText(name);
+        box(u"nameBox"_s)->setText(name);
         click(u"searchButton"_s);
     }
 };
@@ -112,11 +111,11 @@ private Q_SLOTS:
     void withoutAShowAllStageTheMatchesStayUntilAnOptionIsClicked()
     {
         Opened o(chargeItemsLike());
-        QVERIFY(o.screen->findChild<QRadioButton*>(u"allScope"_s)->isChecked());
+        QVERIFY(o.ticked(u"allScope"_s));
         o.search(u"阳光"_s);
         QCOMPARE(o.s.platform.lastMessage().text, u"查找成功!找到了2条记录!"_s);
         QCOMPARE(o.caption(), u"查找"_s);
-        QCOMPARE(o.screen->findChild<QPushButton*>(u"closeButton"_s)->text(), u"关闭"_s);
+        QCOMPARE(o.text(u"closeButton"_s), u"关闭"_s);
         QCOMPARE(o.rows(), 2);
         QWidget other;   // the operator goes away and comes back: the matches stay
         other.show();
@@ -163,7 +162,7 @@ private Q_SLOTS:
     {
         Opened o(administratorsLike());
         o.click(u"editButton"_s);
-        o.screen->findChild<QLineEdit*>(u"nameBox"_s)->setText(u"阳光一期"_s);
+        o.box(u"nameBox"_s)->setText(u"阳光一期"_s);
         o.click(u"editButton"_s);
         QVERIFY(o.s.platform.messages().empty());
         QCOMPARE(o.data.onDisk(u"xq"_s, u"小区名")[0], u"阳光一期"_s);

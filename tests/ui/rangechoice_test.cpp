@@ -1,5 +1,6 @@
-#include "masterdata/officedata.h"
+#include "support/officedata.h"
 #include "support/comboentries.h"
+#include "support/probe.h"
 
 #include "ui/rangechoice.h"
 
@@ -50,7 +51,7 @@ private Q_SLOTS:
         QVERIFY(range.choose(RangeLevel::Building, QStringLiteral("01")));
         QVERIFY(range.choose(RangeLevel::Unit, QStringLiteral("01")));
         QCOMPARE(entries(range.dropDown(RangeLevel::Room)), QStringList({"全部住户", "101号张一", "102号张二"}));
-        auto* rooms = range.findChild<QTableView*>("roomList");
+        auto* rooms = test::Probe(&range).get<QTableView>("roomList");
         QCOMPARE(rooms->model()->index(1, 1).data().toString(), QString("张二"));
 
         QVERIFY(range.choose(RangeLevel::Room, QStringLiteral("102")));

@@ -1,4 +1,4 @@
-#include "masterdata/officedata.h"
+#include "support/officedata.h"
 
 #include "ui/rangeindex.h"
 

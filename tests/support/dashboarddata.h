@@ -3,7 +3,7 @@
 // second, one receipt of 2025) and bills of every age around today, 2026-06-15, in communities
 // 01 and 02 and in 99, which xq does not hold; and the figures worked out straight from the
 // rows of the table files, without the store's indexes.
-#include "takingsdata.h"
+#include "support/takingsdata.h"
 
 #include "query/dashboard.h"
 

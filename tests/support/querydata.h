@@ -1,7 +1,7 @@
 #pragma once
 // Residents of two communities and of one whose community was deleted, with their bills, for
 // the tests of the payment status query: CounterData's office plus the rows below.
-#include "payment/counterdata.h"
+#include "support/counterdata.h"
 
 namespace tv::test {
 

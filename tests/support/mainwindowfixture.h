@@ -10,12 +10,15 @@
 #include "platform/fakeplatform.h"
 #include "store/unitofwork.h"
 #include "store/rollover.h"
+#include "support/modal.h"
 #include "support/programdir.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QMenuBar>
+#include <memory>
 
 namespace tv::test {
 
@@ -64,5 +67,22 @@ public:
     AppContext ctx;
     MainWindow window;
 };
+
+// What the next modal window looked like when it came up; it is closed right away.
+struct SeenModal {
+    QString name;
+    bool toolbarEnabled = true;
+};
+
+inline std::shared_ptr<SeenModal> closeNextModal(const MainWindowFixture& f)
+{
+    auto seen = std::make_shared<SeenModal>();
+    onNextModal([seen, &f](QWidget* modal) {
+        seen->name = modal->objectName();
+        seen->toolbarEnabled = f.toolbar()->isEnabled();
+        static_cast<QDialog*>(modal)->reject();
+    });
+    return seen;
+}
 
 } // namespace tv::test

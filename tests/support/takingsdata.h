@@ -3,7 +3,7 @@
 // operators (李收款 002, cash; 王管理 001, cash and 微信, one payment with 3.00 off), the first
 // receipt voided on the second day, and a receipt of the year before in data/2025; with the
 // takings worked out straight from the tables' rows.
-#include "payment/counterdata.h"
+#include "support/counterdata.h"
 
 #include "payment/bills.h"
 #include "payment/paymentrecord.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Communities 01 and 02, residents with their floor areas, fixed items and month rows written
 // straight into the tables, and readers of the bills and month rows the fixed-charge logic left.
-#include "masterdata/officedata.h"
+#include "support/officedata.h"
 
 #include "masterdata/monthrows.h"
 #include "store/unitofwork.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The office data of the charge item and charge status tests: communities and residents, charge
 // items written straight into sfxm, and the month table gdl of the year 2026 on the search path.
-#include "officedata.h"
+#include "support/officedata.h"
 #include "store/unitofwork.h"
 
 #include "masterdata/chargeitems.h"

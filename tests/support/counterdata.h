@@ -1,7 +1,7 @@
 #pragma once
 // Residents of two communities and the bills of this year's sfd, for the tests of the counter
 // logic and screens; the screen context with every permission and community 01 current.
-#include "masterdata/officedata.h"
+#include "support/officedata.h"
 #include "store/unitofwork.h"
 
 #include "store/schema.h"

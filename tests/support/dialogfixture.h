@@ -1,5 +1,6 @@
 #pragma once
-#include "officedata.h"
+#include "support/officedata.h"
+#include "support/probe.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -7,10 +8,10 @@
 
 namespace tv::test {
 
-// What the test of an entry dialog `Screen` over the tables of `Data` holds, and how it opens
-// and closes the dialog.
+// What the test of an entry dialog `Screen` over the tables of `Data` holds, how it opens and
+// closes the dialog, and the probe of its widgets.
 template <class Screen, class Data>
-struct DialogFixture {
+struct DialogFixture : Probe {
     std::unique_ptr<Data> tables;
     std::unique_ptr<ScreenContext> context;
     FakePlatform* platform = nullptr;
@@ -21,9 +22,7 @@ struct DialogFixture {
     void open()
     {
         screen = std::make_unique<Screen>(*ctx);
-        screen->show();
-        QApplication::setActiveWindow(screen.get());
-        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        QVERIFY(test::showActive(screen.get()));
     }
     // The dialog, then the context, then the tables.
     void closeAll()
@@ -32,6 +31,7 @@ struct DialogFixture {
         context.reset();
         tables.reset();
     }
+    QWidget* probed() const override { return screen.get(); }
     // The object name of the widget with the focus; empty when none has it.
     QString focused() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
 };

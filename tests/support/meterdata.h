@@ -1,7 +1,7 @@
 #pragma once
 // Communities 01 and 02 with a few residents and charge items written straight into the
 // tables, the yearly directory of 2026 made, and helpers to read back readings and bills.
-#include "masterdata/officedata.h"
+#include "support/officedata.h"
 #include "store/unitofwork.h"
 
 #include "store/rollover.h"
