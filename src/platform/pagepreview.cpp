@@ -1,6 +1,8 @@
 #include "pagepreview.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QMessageBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -156,8 +158,16 @@ void PagePreview::print()
     dialog.setMinMax(1, pages_.count);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    if (printWithProgress(this, printer, pages_))
-        accept();
+    switch (printWithProgress(this, printer, pages_)) {
+    case Printed::Done: accept(); break;
+    case Printed::Cancelled: break;
+    case Printed::Failed:
+        QMessageBox::critical(this, QStringLiteral("出错了"),
+                              printer.outputFormat() == QPrinter::PdfFormat
+                                  ? QStringLiteral("不能写入文件 %1。").arg(QDir::toNativeSeparators(printer.outputFileName()))
+                                  : QStringLiteral("打印失败,请检查打印机。"));
+        break;
+    }
 }
 
 } // namespace tv

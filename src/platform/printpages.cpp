@@ -47,7 +47,7 @@ bool paintPages(QPagedPaintDevice& device, const PrintPages& pages)
     return painter.end();
 }
 
-bool printWithProgress(QWidget* parent, QPrinter& printer, const PrintPages& pages)
+Printed printWithProgress(QWidget* parent, QPrinter& printer, const PrintPages& pages)
 {
     const bool pdf = printer.outputFormat() == QPrinter::PdfFormat;
     const QString target = printer.outputFileName();
@@ -57,22 +57,25 @@ bool printWithProgress(QWidget* parent, QPrinter& printer, const PrintPages& pag
     printer.setPageLayout(pages.layout);
     const Range range(pages, printer.fromPage(), printer.toPage());
     QPainter painter;
-    bool painted = painter.begin(&printer);
-    if (painted)
-        painted = runBusySteps(parent, QStringLiteral("正在打印,请稍候……"), range.size(),
-                               [&](int i) { paintNth(painter, printer, pages, range, i); });
-    if (!painted)
-        printer.abort();
-    painted = painter.end() && painted;
+    Printed outcome = Printed::Failed;
+    if (painter.begin(&printer)) {
+        const bool whole = runBusySteps(parent, QStringLiteral("正在打印,请稍候……"), range.size(),
+                                        [&](int i) { paintNth(painter, printer, pages, range, i); });
+        if (!whole)
+            printer.abort();
+        const bool ended = painter.end();
+        outcome = !whole ? Printed::Cancelled : ended ? Printed::Done : Printed::Failed;
+    }
     if (pdf) {
         printer.setOutputFileName(target);
-        if (painted) {
+        if (outcome == Printed::Done) {
             QFile::remove(target);
-            painted = QFile::rename(part, target);
+            if (!QFile::rename(part, target))
+                outcome = Printed::Failed;
         }
         QFile::remove(part);
     }
-    return painted;
+    return outcome;
 }
 
 } // namespace tv

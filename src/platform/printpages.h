@@ -27,7 +27,8 @@ bool paintPages(QPagedPaintDevice& device, const PrintPages& pages);
 
 // Prints on the printer as chosen in the print dialog (its page range too) behind the busy
 // dialog, with the progress and "取消". A PDF is written beside its name and renamed into place
-// when whole, so a cancelled or failed one leaves no file. False when cancelled or not written.
-bool printWithProgress(QWidget* parent, QPrinter& printer, const PrintPages& pages);
+// when whole, so a cancelled or failed one leaves no file.
+enum class Printed { Done, Cancelled, Failed };
+Printed printWithProgress(QWidget* parent, QPrinter& printer, const PrintPages& pages);
 
 } // namespace tv

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPushButton>
@@ -83,6 +84,7 @@ private Q_SLOTS:
     void printingFromThePreviewKeepsTheLayoutsPage();
     void aPreviewOfTwentyThousandPagesShowsTheFirstAndTheLast();
     void aCancelledPdfLeavesNoFile();
+    void aPdfThatCannotBeWrittenIsReported();
 };
 
 void PrintPathTest::printingFromThePreviewKeepsTheLayoutsPage_data()
@@ -216,6 +218,38 @@ void PrintPathTest::aCancelledPdfLeavesNoFile()
     QVERIFY(stayedOpen);
     QVERIFY(int(painted.size()) < layout.rowCount);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A PDF into a folder that is not there: the operator is told, and the preview stays open.
+void PrintPathTest::aPdfThatCannotBeWrittenIsReported()
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("没有的目录/清单.pdf");
+    QString told;
+    bool stayedOpen = false;
+    onNextModal([&](QWidget* w) {
+        auto* print = w->findChild<QPushButton*>("print");
+        if (!print)
+            return (void)w->close();
+        onNextModal([&](QWidget* dialog) {
+            onNextModal([&](QWidget* box) {
+                if (auto* m = qobject_cast<QMessageBox*>(box))
+                    told = m->text();
+                box->close();
+            });
+            printToPdf(dialog, pdf);
+        });
+        print->click();
+        stayedOpen = w->isVisible();
+        w->close();
+    });
+    QtPlatform platform;
+    const ArrearsRow row{"010101101", "张三", "水费", Money::fromFen(3450), "2026年2月", "阳光小区01栋01单元101号", "5551234"};
+    reports::preview(platform, nullptr, QStringLiteral("欠费住户清单"), arrearsLayout({row}, QStringLiteral("01阳光小区"), QDate(2026, 3, 9)));
+
+    QVERIFY2(told.startsWith(QStringLiteral("不能写入文件")), qPrintable(told));
+    QVERIFY(stayedOpen);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 QTEST_MAIN(PrintPathTest)
