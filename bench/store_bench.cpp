@@ -76,8 +76,9 @@ void tallyOpenBills(const Table& sfd, ResidentTally& tally)
     tally.clear();
     sfd.scan([&](const RecordView& r) {
         if (!r.logical(settled))
-            tally.add(r.key(resident), r.money(due));
+            tally.addSoon(r.key(resident), r.money(due));
     });
+    tally.flush();
 }
 
 std::uint32_t countWhere(const Table& t, const char16_t* logicalField, bool wanted)
