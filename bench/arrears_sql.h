@@ -1,6 +1,7 @@
 #pragma once
-// The arrears list of one community as SQLite gives it: the same rows, in the same order, as
-// the query screen's own list (resident number, then bill order).
+// The arrears list of one community (empty: of every one) as SQLite gives it: the same rows, in
+// the same order, as the query screen's own list (resident number, then bill order); a limit
+// below 0 takes every row.
 #include "sqlite_baseline.h"
 
 #include "query/arrearslist.h"

@@ -1,6 +1,8 @@
 #include "previewpage.h"
 
 #include <QGuiApplication>
+#include "platform/pagepreview.h"
+
 #include <QPainter>
 
 namespace tv::bench {
@@ -27,17 +29,7 @@ QImage firstPage(const reports::PagedLayout& layout)
     QSizeF mm = layout.pageSize.size(QPageSize::Millimeter);
     if (layout.orientation == QPageLayout::Landscape)
         mm.transpose();
-    const double dotsPerMm = kPreviewDpi / 25.4;
-    QImage page(QSize(int(mm.width() * dotsPerMm), int(mm.height() * dotsPerMm)), QImage::Format_ARGB32_Premultiplied);
-    page.fill(Qt::white);
-    QPainter painter(&page);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.translate(layout.marginsMm.left() * dotsPerMm, layout.marginsMm.top() * dotsPerMm);
-    painter.scale(dotsPerMm / 10, dotsPerMm / 10);
-    reports::paintPage(painter, layout, 1);
-    painter.end();
-    return page;
+    return PagePreview::render(reports::pages(layout), 1, int(mm.width() * kPreviewDpi / 25.4));
 }
 
 } // namespace tv::bench

@@ -159,23 +159,35 @@ TV_BENCH_ACTION(ChaxPaging);
 
 // ---- the arrears list printed -------------------------------------------------------------
 
-// The arrears list of one community (about 12,000 open bills at stress scale) cut to its first
-// 10,000 bills, on either store, then shown by `Show`: what the rows hold is the digest.
-template <class Show> struct ArrearsShown {
+// Which open bills a printed arrears list holds: one community's (about 12,000 at stress scale)
+// cut to the first 10,000, or the whole estate's ("00全部小区", about 600,000, 22,000 pages).
+struct OneCommunity {
+    static QString community(const Samples& s) { return s.communities.front(); }
+    static constexpr int kLimit = kPrintedRows;
+};
+struct WholeEstate {
+    static QString community(const Samples&) { return {}; }
+    static constexpr int kLimit = -1;
+};
+
+// The arrears list of the scope on either store, shown by `Show`: what the rows hold is the
+// digest.
+template <class Show, class Scope = OneCommunity> struct ArrearsShown {
     static constexpr bool kWrites = false;
-    using Input = QString;   // the community
-    static Input input(const Samples& s, std::size_t) { return s.communities.front(); }
-    static std::vector<Input> checks(const Samples& s) { return {s.communities.front()}; }
+    using Input = QString;   // the community; empty: every one
+    static Input input(const Samples& s, std::size_t) { return Scope::community(s); }
+    static std::vector<Input> checks(const Samples& s) { return {Scope::community(s)}; }
 
     static Digest run(Database& db, const Input& community)
     {
         ActiveScreen& a = activeOn(db);
-        std::vector<ArrearsRow> rows = arrearsList(db, a.range, a.open, {community}, std::nullopt);
-        if (rows.size() > std::size_t(kPrintedRows))
-            rows.resize(std::size_t(kPrintedRows));
+        std::vector<ArrearsRow> rows =
+            arrearsList(db, a.range, a.open, community.isEmpty() ? RangeSelection{} : RangeSelection{community}, std::nullopt);
+        if (Scope::kLimit >= 0 && rows.size() > std::size_t(Scope::kLimit))
+            rows.resize(std::size_t(Scope::kLimit));
         return shown(std::move(rows));
     }
-    static Digest run(SqliteBaseline& sql, const Input& community) { return shown(arrearsRowsOf(sql, community, kPrintedRows)); }
+    static Digest run(SqliteBaseline& sql, const Input& community) { return shown(arrearsRowsOf(sql, community, Scope::kLimit)); }
 
     static Digest shown(std::vector<ArrearsRow> rows)
     {
@@ -207,6 +219,12 @@ struct FirstPageShown {
 };
 struct ListingFirstPage : ArrearsShown<FirstPageShown> {};
 TV_BENCH_ACTION(ListingFirstPage);
+
+// The whole estate's list: its preview's first page, and every page to a PDF.
+struct EstateArrearsFirstPage : ArrearsShown<FirstPageShown, WholeEstate> {};
+TV_BENCH_ACTION(EstateArrearsFirstPage);
+struct EstateArrearsPdf : ArrearsShown<AllPagesAsPdf, WholeEstate> {};
+TV_BENCH_ACTION(EstateArrearsPdf);
 
 } // namespace
 

@@ -28,11 +28,32 @@ public:
         Money due;
     };
 
-    void add(QByteArrayView resident, Money due)
+    void add(QByteArrayView resident, Money due) { addHashed(resident, due, hashOf(resident)); }
+
+    // The same as add, a batch at a time: the slots of a batch are asked from memory together,
+    // so that their cache misses (the slots lie far apart) overlap instead of following each
+    // other. `resident` must stay valid until flush(); the totals count it only after that.
+    void addSoon(QByteArrayView resident, Money due)
+    {
+        const std::uint64_t h = hashOf(resident);
+        __builtin_prefetch(&slots_[h & (slots_.size() - 1)]);
+        batch_[batched_++] = {resident, due, h};
+        if (batched_ == kBatch)
+            flush();
+    }
+    void flush()
+    {
+        for (std::size_t i = 0; i < batched_; ++i)
+            addHashed(batch_[i].resident, batch_[i].due, batch_[i].hash);
+        batched_ = 0;
+    }
+
+private:
+    void addHashed(QByteArrayView resident, Money due, std::uint64_t hash)
     {
         if (resident.size() > kKeyBytes)
             throw std::length_error("resident number longer than a stored one");
-        Slot& s = slots_[slotOf(resident)];
+        Slot& s = slots_[slotOf(resident, hash)];
         if (!s.used) {
             if ((residents_ + 1) * 2 > slots_.size())
                 throw std::length_error("more residents than the tally was sized for");
@@ -47,16 +68,17 @@ public:
         total_ += due;
     }
 
+public:
     Owed owed(QByteArrayView resident) const
     {
-        const Slot& s = slots_[slotOf(resident)];
+        const Slot& s = slots_[slotOf(resident, hashOf(resident))];
         return s.used ? s.owed : Owed();
     }
 
     void clear()
     {
         std::fill(slots_.begin(), slots_.end(), Slot());
-        residents_ = bills_ = 0;
+        residents_ = bills_ = batched_ = 0;
         total_ = Money();
     }
 
@@ -74,10 +96,10 @@ private:
     };
 
     // The slot holding `resident`, or the empty one where it belongs.
-    std::size_t slotOf(QByteArrayView resident) const
+    std::size_t slotOf(QByteArrayView resident, std::uint64_t hash) const
     {
         const std::size_t mask = slots_.size() - 1;
-        std::size_t i = hashOf(resident) & mask;
+        std::size_t i = hash & mask;
         while (slots_[i].used && QByteArrayView(slots_[i].key, slots_[i].length) != resident)
             i = (i + 1) & mask;
         return i;
@@ -91,7 +113,16 @@ private:
         return h ^ (h >> 32);
     }
 
+    static constexpr std::size_t kBatch = 16;
+    struct Pending {
+        QByteArrayView resident;
+        Money due;
+        std::uint64_t hash = 0;
+    };
+
     std::vector<Slot> slots_;
+    Pending batch_[kBatch];
+    std::size_t batched_ = 0;
     std::size_t residents_ = 0;
     std::size_t bills_ = 0;
     Money total_;

@@ -8,12 +8,14 @@
 #include "store/io.h"
 #include "store/queries.h"
 #include "store/rollover.h"
+#include "store/scramble.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <malloc.h>
 #include <string>
 #include <unistd.h>
@@ -74,8 +76,9 @@ void tallyOpenBills(const Table& sfd, ResidentTally& tally)
     tally.clear();
     sfd.scan([&](const RecordView& r) {
         if (!r.logical(settled))
-            tally.add(r.key(resident), r.money(due));
+            tally.addSoon(r.key(resident), r.money(due));
     });
+    tally.flush();
 }
 
 std::uint32_t countWhere(const Table& t, const char16_t* logicalField, bool wanted)
@@ -241,4 +244,95 @@ void RollOverYear(benchmark::State& state)
 }
 BENCHMARK(RollOverYear)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// ---- start-up and exit ----------------------------------------------------------------------
+
+// The store's steps of the start-up up to the login window, as the program takes them: the
+// journal and the work tables checked, the year rolled over when it is new, gly.dbf made plain,
+// every table closed and the indexes of the lookups built.
+void startUp(Database& db, const QDate& today)
+{
+    db.recover();
+    yearly::rollover(db, today);
+    scramble::bringTo(db, scramble::Form::Plain);
+    db.table(QStringLiteral("gly"));
+    db.closeAll();
+    queries::warmUp(db);
+}
+
+// The exit: the checkpoint and every table closed, gly.dbf scrambled, the store's memory freed.
+void exitStore(std::unique_ptr<Database>& db)
+{
+    db->closeAll();
+    scramble::bringTo(*db, scramble::Form::Scrambled);
+    db.reset();
+}
+
+double seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// One copy of the data for the start-ups and exits that follow each other on it (neither
+// changes what the next one finds).
+const QString& startUpCopy()
+{
+    static const QString copy = [] {
+        const QString c = benchData().scratch(QStringLiteral("program"));
+        bench::copySynced(benchData().programDir, c);
+        return c;
+    }();
+    return copy;
+}
+
+QDate workDay() { return QDate(benchData().year.toInt(), 12, 20); }
+
+void StartUpToLogin(benchmark::State& state)
+{
+    const QString& copy = startUpCopy();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto db = std::make_unique<Database>(copy);
+        startUp(*db, workDay());
+        state.SetIterationTime(seconds(start));
+        exitStore(db);
+    }
+}
+BENCHMARK(StartUpToLogin)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The start-up on the first day of a new year: the roll-over runs (on a fresh copy each time).
+void StartUpWithRollOver(benchmark::State& state)
+{
+    const BenchData& d = data();
+    const QDate nextYear(d.year.toInt() + 1, 1, 2);
+    for (auto _ : state) {
+        QTemporaryDir scratch(QFileInfo(d.programDir).absolutePath() + QStringLiteral("/.rollover-XXXXXX"));
+        const QString copy = scratch.path() + QStringLiteral("/program");
+        bench::copySynced(d.programDir, copy);
+        const auto start = std::chrono::steady_clock::now();
+        auto db = std::make_unique<Database>(copy);
+        startUp(*db, nextYear);
+        state.SetIterationTime(seconds(start));
+        if (!io::isDir(copy + QStringLiteral("/data/") + QString::number(nextYear.year()))) {
+            state.SkipWithError("the start-up did not roll the year over");
+            break;
+        }
+    }
+}
+BENCHMARK(StartUpWithRollOver)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The exit after a start-up.
+void ExitProgram(benchmark::State& state)
+{
+    const QString& copy = startUpCopy();
+    for (auto _ : state) {
+        auto db = std::make_unique<Database>(copy);
+        startUp(*db, workDay());
+        const auto start = std::chrono::steady_clock::now();
+        exitStore(db);
+        state.SetIterationTime(seconds(start));
+    }
+}
+BENCHMARK(ExitProgram)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 } // namespace
+

@@ -92,11 +92,19 @@ int fillListing(Database& db, const ListingRange& range, Listing listing)
         const QString resident = r.text(rows.residentField());
         Row row = out.blankRow();
         const auto set = [&](int f, const QString& v) { row[std::size_t(f)] = v; };
-        set(outNumber, r.text(rows.numberField()));
-        set(outResident, resident);
-        set(outState, r.text(rows.stateField()));
+        // Copied as stored where both tables hold the field at one width: nothing to decode.
+        const auto copy = [&](int to, int from) {
+            const QByteArrayView raw = r.raw(from);
+            if (raw.size() == out.fields()[std::size_t(to)].width)
+                row[std::size_t(to)] = raw.toByteArray();
+            else
+                set(to, r.text(from));
+        };
+        copy(outNumber, rows.numberField());
+        copy(outResident, rows.residentField());
+        copy(outState, rows.stateField());
         for (int m = 1; m <= 12; ++m)
-            set(outMonths[std::size_t(m - 1)], r.text(rows.monthField(m)));
+            copy(outMonths[std::size_t(m - 1)], rows.monthField(m));
         if (const auto c = communities.first({resident.left(2)}))
             set(outAddress, xq.at(*c).text(communityName) + resident.mid(2, 2).trimmed() + QStringLiteral("栋") +
                                 resident.mid(4, 2).trimmed() + QStringLiteral("单元") + resident.mid(6, 3).trimmed() + QStringLiteral("号"));

@@ -5,23 +5,30 @@
 #include "reports/fixedchargelistinglayout.h"
 #include "store/database.h"
 #include "store/schema.h"
+#include "store/textcodec.h"
 
 namespace tv::fixedcharge {
 
 std::vector<QStringList> listingLines(Database& db)
 {
     const Table& t = db.table(QStringLiteral("dy_gdl_temp"));
-    std::vector<int> fields;
-    for (const char16_t* f : {u"住址", u"姓名", u"电话", u"手机", u"收费名称", u"情况"})
+    std::vector<int> fields, cells;   // the cells: the state and the months, a few values over and over
+    for (const char16_t* f : {u"住址", u"姓名", u"电话", u"手机", u"收费名称"})
         fields.push_back(t.field(f));
+    cells.push_back(t.field(u"情况"));
     for (const char16_t* m : schema::kMonthFields)
-        fields.push_back(t.field(m));
+        cells.push_back(t.field(m));
+    gbk::RepeatedText cellText;
     std::vector<QStringList> out;
+    out.reserve(t.rowCount());
     t.scan([&](const RecordView& r) {
-        QStringList cells;
+        QStringList line;
+        line.reserve(qsizetype(fields.size() + cells.size()));
         for (int f : fields)
-            cells << r.text(f);
-        out.push_back(std::move(cells));
+            line << r.text(f);
+        for (int f : cells)
+            line << cellText.decode(r.key(f));
+        out.push_back(std::move(line));
     });
     return out;
 }

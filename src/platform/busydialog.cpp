@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
@@ -99,6 +100,8 @@ protected:
 
 constexpr int kShowAfterMs = 300;
 constexpr int kProgressEveryMs = 100;
+// How long the steps of runBusySteps run between two turns of the event loop.
+constexpr int kEventsEveryMs = 40;
 
 } // namespace
 
@@ -134,6 +137,29 @@ void runBusy(QWidget* parent, const QString& text, const std::function<void()>& 
     busy.finish();
     if (failure)
         std::rethrow_exception(failure);
+}
+
+bool runBusySteps(QWidget* parent, const QString& text, int total, const std::function<void(int)>& step)
+{
+    const InputHold hold;
+    BusyDialog busy(text, parent);
+    std::atomic<bool> cancelled = false;
+    busy.offerCancel(cancelled);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 turned = 0;
+    for (int i = 0; i < total && !cancelled; ++i) {
+        step(i);
+        if (clock.elapsed() - turned < kEventsEveryMs)
+            continue;
+        if (!busy.isVisible() && clock.elapsed() >= kShowAfterMs)
+            busy.show();
+        busy.setProgress(i + 1, total);
+        QCoreApplication::processEvents();
+        turned = clock.elapsed();
+    }
+    busy.finish();
+    return !cancelled;
 }
 
 } // namespace tv

@@ -49,4 +49,10 @@ struct BusyProgress {
 // caller's thread touches no table until this returns.
 void runBusy(QWidget* parent, const QString& text, const std::function<void()>& work, BusyProgress* progress = nullptr);
 
+// Runs step(0) … step(total - 1) on the caller's thread (work that must stay there, such as
+// painting text), the event loop turning between them: input is held back as by runBusy, and
+// once the steps have taken longer than a moment a BusyDialog with `text` shows how many are
+// done and offers "取消". Returns false when the operator cancelled: no step runs after that.
+bool runBusySteps(QWidget* parent, const QString& text, int total, const std::function<void(int)>& step);
+
 } // namespace tv

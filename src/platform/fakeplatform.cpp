@@ -146,8 +146,7 @@ QString FakePlatform::chooseSaveFile(QWidget*, const QString& title, const QStri
     return takeFront(saveFiles_);
 }
 
-void FakePlatform::printPreview(QWidget*, const QString& title, const std::function<void(QPrinter&)>& setup,
-                                const std::function<void(QPrinter&)>& paint)
+void FakePlatform::printPreview(QWidget*, const QString& title, const PrintPages& pages)
 {
     const QString path = !previewPdfPath_.isEmpty()
         ? previewPdfPath_
@@ -156,8 +155,7 @@ void FakePlatform::printPreview(QWidget*, const QString& title, const std::funct
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);
-        setup(printer);
-        paint(printer);
+        paintPages(printer, pages);
     }
     printPreviews_.push_back({title, path});
 }

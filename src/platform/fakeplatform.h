@@ -78,9 +78,8 @@ public:
                            const QString& acceptLabel, const QString& start) override;
     QString chooseSaveFile(QWidget* parent, const QString& title, const QString& filter,
                            const QString& proposed) override;
-    // Calls setup and paint on a printer writing a PDF, as the preview would before printing.
-    void printPreview(QWidget* parent, const QString& title, const std::function<void(QPrinter&)>& setup,
-                      const std::function<void(QPrinter&)>& paint) override;
+    // Paints every page into a PDF, as printing from the preview would.
+    void printPreview(QWidget* parent, const QString& title, const PrintPages& pages) override;
     bool startDetached(const QString& program, const QStringList& args, const QString& workDir) override;
     void startWatched(const QString& program, const QStringList& args, const QString& workDir,
                       std::function<void(const ProgramResult&)> done) override;

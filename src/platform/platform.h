@@ -1,4 +1,6 @@
 #pragma once
+#include "printpages.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QSize>
@@ -58,12 +60,10 @@ public:
     virtual QString chooseSaveFile(QWidget* parent, const QString& title, const QString& filter,
                                    const QString& proposed) = 0;
 
-    // Shows a print preview of pages painted by `paint` and lets the operator print; modal.
-    // `setup` puts the layout's paper on the printer before every paint, the print itself
-    // included, so no choice of the print dialog changes the page.
-    virtual void printPreview(QWidget* parent, const QString& title,
-                              const std::function<void(QPrinter&)>& setup,
-                              const std::function<void(QPrinter&)>& paint) = 0;
+    // Shows a print preview of the pages and lets the operator print them; modal. Pages are
+    // painted as they are shown or printed, always on the pages' own paper, whatever the print
+    // dialog chose.
+    virtual void printPreview(QWidget* parent, const QString& title, const PrintPages& pages) = 0;
 
     // Starts a program by absolute path, never through a shell. Detached: returns whether it
     // started.

@@ -1,4 +1,5 @@
 #include "qtplatform.h"
+#include "pagepreview.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -161,22 +162,10 @@ QString QtPlatform::chooseSaveFile(QWidget* parent, const QString& title, const 
     return dialog.selectedFiles().value(0);
 }
 
-void QtPlatform::printPreview(QWidget* parent, const QString& title,
-                              const std::function<void(QPrinter&)>& setup,
-                              const std::function<void(QPrinter&)>& paint)
+void QtPlatform::printPreview(QWidget* parent, const QString& title, const PrintPages& pages)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    setup(printer);
-    QPrintPreviewDialog dialog(&printer, parent);
+    PagePreview dialog(pages, parent);
     dialog.setWindowTitle(title);
-    // The print dialog puts its own paper on the printer (the first or the printer's default
-    // size when its list holds no entry equal to the layout's), and the preview's orientation
-    // buttons and page setup change it too: every paint sets the layout's paper again, so the
-    // preview, the printer and a PDF all get the layout's page.
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&setup, &paint](QPrinter* p) {
-        setup(*p);
-        paint(*p);
-    });
     // The whole screen, also where no window manager maximises.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         dialog.setGeometry(screen->availableGeometry());

@@ -20,8 +20,7 @@ public:
                            const QString& acceptLabel, const QString& start) override;
     QString chooseSaveFile(QWidget* parent, const QString& title, const QString& filter,
                            const QString& proposed) override;
-    void printPreview(QWidget* parent, const QString& title, const std::function<void(QPrinter&)>& setup,
-                      const std::function<void(QPrinter&)>& paint) override;
+    void printPreview(QWidget* parent, const QString& title, const PrintPages& pages) override;
     bool startDetached(const QString& program, const QStringList& args, const QString& workDir) override;
     void startWatched(const QString& program, const QStringList& args, const QString& workDir,
                       std::function<void(const ProgramResult&)> done) override;

@@ -9,6 +9,7 @@
 #include <QPrinter>
 #include <algorithm>
 #include <cmath>
+#include <malloc.h>
 
 namespace tv::reports {
 
@@ -56,16 +57,6 @@ QFont printFont(double height, bool bold)
     return f;
 }
 
-void setUp(QPagedPaintDevice& device, const PagedLayout& layout)
-{
-    device.setPageLayout(QPageLayout(layout.pageSize, layout.orientation, layout.marginsMm, QPageLayout::Millimeter));
-}
-
-void useTenthsOfMm(QPainter& painter, const QPagedPaintDevice& device)
-{
-    painter.scale(device.logicalDpiX() / 254.0, device.logicalDpiY() / 254.0);
-}
-
 void paintPage(QPainter& painter, const PagedLayout& layout, int page)
 {
     const QSizeF area = layout.area();
@@ -90,34 +81,30 @@ void paintPage(QPainter& painter, const PagedLayout& layout, int page)
     painter.restore();
 }
 
-bool paintAll(QPagedPaintDevice& device, const PagedLayout& layout)
+PrintPages pages(PagedLayout layout)
 {
-    QPainter painter;
-    if (!painter.begin(&device))
-        return false;
-    useTenthsOfMm(painter, device);
-    const int pages = layout.pageCount();
-    for (int page = 1; page <= pages; ++page) {
-        if (page > 1)
-            device.newPage();
+    PrintPages out;
+    out.layout = QPageLayout(layout.pageSize, layout.orientation, layout.marginsMm, QPageLayout::Millimeter);
+    out.count = layout.pageCount();
+    out.paint = [layout = std::move(layout)](QPainter& painter, int page) {
+        painter.scale(72 / 254.0, 72 / 254.0);   // points to tenths of a millimetre
         paintPage(painter, layout, page);
-    }
-    return true;
+    };
+    return out;
 }
 
-void preview(Platform& platform, QWidget* parent, const QString& title, const PagedLayout& layout)
+void preview(Platform& platform, QWidget* parent, const QString& title, PagedLayout layout)
 {
-    platform.printPreview(
-        parent, title, [&](QPrinter& printer) { setUp(printer, layout); },
-        [&](QPrinter& printer) { paintAll(printer, layout); });
+    platform.printPreview(parent, title, pages(std::move(layout)));
+    // The preview's rows and page images are freed: give the heap they took back to the system.
+    malloc_trim(0);
 }
 
 void writePdf(const QString& path, const PagedLayout& layout)
 {
     QPdfWriter writer(path);
     writer.setResolution(1200);
-    setUp(writer, layout);
-    if (!paintAll(writer, layout))
+    if (!paintPages(writer, pages(layout)))
         throw StoreError(QStringLiteral("不能写入文件 %1。").arg(path));
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/printpages.h"
+
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -57,18 +59,14 @@ inline constexpr const char16_t* kBoldPrintFamily = u"Noto Sans CJK SC";
 // The print font with letters `height` tenths of a millimetre tall.
 QFont printFont(double height, bool bold = false);
 
-// Sets the device's paper and margins to the layout's.
-void setUp(QPagedPaintDevice& device, const PagedLayout& layout);
 // Paints page `page` (from 1) with a painter whose units are already tenths of a millimetre.
 void paintPage(QPainter& painter, const PagedLayout& layout, int page);
-// Paints every page on the device (a printer, the preview's printer or a PDF writer); false
-// when the device cannot be painted on (a file that cannot be written).
-bool paintAll(QPagedPaintDevice& device, const PagedLayout& layout);
-// The painter's scale from tenths of a millimetre to the device's dots.
-void useTenthsOfMm(QPainter& painter, const QPagedPaintDevice& device);
+// The layout's pages for the preview, the printer and a PDF, each painted with paintPage when
+// it is shown or printed; they share the layout's rows.
+PrintPages pages(PagedLayout layout);
 
-// The three ways out for a layout, all painting with paintAll.
-void preview(Platform& platform, QWidget* parent, const QString& title, const PagedLayout& layout);
+// The ways out for a layout: the preview (and printing from it), and a PDF of every page.
+void preview(Platform& platform, QWidget* parent, const QString& title, PagedLayout layout);
 // Throws StoreError when the file cannot be written.
 void writePdf(const QString& path, const PagedLayout& layout);
 

@@ -1,6 +1,7 @@
 #include "database.h"
 #include "storeerror.h"
 #include "textcodec.h"
+#include "worktables.h"
 
 #include <QDate>
 #include <QDir>
@@ -65,6 +66,7 @@ int Database::recover()
     for (const QString& d : dirs)
         for (const QString& f : QDir(d).entryList({QStringLiteral("*.tvtmp")}, QDir::Files | QDir::Hidden))
             io::removeFile(d + QLatin1Char('/') + f);
+    remakeDamagedWorkTables(dataDir());
     return units;
 }
 

@@ -34,8 +34,9 @@ public:
     // programDir + "/" + rel
     QString programPath(const QString& rel) const;
 
-    // Replays a journal left by a run that ended without a checkpoint and clears leftovers of
-    // interrupted table replacements. Call before the first table is opened.
+    // Replays a journal left by a run that ended without a checkpoint, clears leftovers of
+    // interrupted table replacements and makes a damaged work table of data/ again, empty.
+    // Call before the first table is opened.
     int recover();
 
     // Directories searched in order after the office directory: data and the directories under

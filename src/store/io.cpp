@@ -181,6 +181,13 @@ void renameOver(const QString& from, const QString& to)
         syncDir(a);
 }
 
+void moveOver(const QString& from, const QString& to)
+{
+    countWrite(to);
+    if (::rename(native(from).constData(), native(to).constData()) != 0)
+        fail(QStringLiteral("替换"), to, errno);
+}
+
 void removeFile(const QString& path)
 {
     countWrite(path);

@@ -45,6 +45,8 @@ private:
 };
 
 void renameOver(const QString& from, const QString& to);   // rename + sync of the directory
+// rename alone: whole against a kill, not against a power cut (work tables only)
+void moveOver(const QString& from, const QString& to);
 void syncDir(const QString& dir);
 void removeFile(const QString& path);
 void makeDir(const QString& path);                          // one level, synced into its parent

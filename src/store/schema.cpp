@@ -196,10 +196,10 @@ const std::vector<TableDef>& dataTables()
         {QStringLiteral("kongbiao"), newReadings()},
         {QStringLiteral("gdlkong"), gdl()},
         {QStringLiteral("sfdkongbiao"), sfd()},
-        {QStringLiteral("cursorsfd1"), cursorsfd1()},
-        {QStringLiteral("tempzhzl"), tempzhzl()},
-        {QStringLiteral("dy_sfd"), dySfd(), false, true},
-        {QStringLiteral("dy_gdl_temp"), dyGdlTemp()},
+        {QStringLiteral("cursorsfd1"), cursorsfd1(), false, false, {}, true},
+        {QStringLiteral("tempzhzl"), tempzhzl(), false, false, {}, true},
+        {QStringLiteral("dy_sfd"), dySfd(), false, true, {}, true},
+        {QStringLiteral("dy_gdl_temp"), dyGdlTemp(), false, false, {}, true},
     };
     return t;
 }
@@ -216,6 +216,14 @@ const std::vector<TableDef>& yearlyTables()
         {QStringLiteral("zmjl"), zmjl(), true, false, QStringLiteral("certificates")},
     };
     return t;
+}
+
+bool isWorkTable(QStringView bareName)
+{
+    for (const TableDef& t : dataTables())
+        if (t.work && t.name == bareName)
+            return true;
+    return false;
 }
 
 } // namespace tv::schema

@@ -48,6 +48,10 @@ struct TableDef {
     // directory lacking the whole group is an older one and gets them empty without a word;
     // one lacking only part of a group has lost a table.
     QString addedWith = {};
+    // Filled afresh before each use and never read to decide a write (the counter's and the
+    // printouts' work tables): rewritten without the journal or a forced sync, and made again,
+    // empty, when one is found damaged.
+    bool work = false;
 
     // Whether a data directory without this table is damaged. A missing yearly table is made
     // by the roll-over.
@@ -79,5 +83,7 @@ extern const char16_t* const kMonthFields[12];
 // four the roll-over carries or makes from templates, then the records, made empty.
 const std::vector<TableDef>& dataTables();
 const std::vector<TableDef>& yearlyTables();
+// Whether the table of this bare name is one of the work tables of dataTables().
+bool isWorkTable(QStringView bareName);
 
 } // namespace tv::schema

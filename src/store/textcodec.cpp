@@ -94,4 +94,15 @@ qsizetype byteLength(const QString& text)
     return b ? b->size() : -1;
 }
 
+QString RepeatedText::decode(QByteArrayView bytes)
+{
+    for (const auto& [raw, text] : seen_)
+        if (QByteArrayView(raw) == bytes)
+            return text;
+    QString text = gbk::decode(bytes);
+    if (seen_.size() < kKept)
+        seen_.emplace_back(bytes.toByteArray(), text);
+    return text;
+}
+
 } // namespace tv::gbk

@@ -3,6 +3,8 @@
 #include <QByteArrayView>
 #include <QString>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace tv {
 
@@ -19,6 +21,17 @@ QString decode(QByteArrayView bytes);
 QString firstUnstorable(const QString& text);
 // Number of bytes `text` takes when stored (only meaningful when encode() succeeds).
 qsizetype byteLength(const QString& text);
+
+// Decodes values that repeat from row to row (a state, a month cell) once each: the first few
+// distinct values are kept, any after them decoded every time.
+class RepeatedText {
+public:
+    QString decode(QByteArrayView bytes);
+
+private:
+    static constexpr std::size_t kKept = 16;
+    std::vector<std::pair<QByteArray, QString>> seen_;
+};
 
 } // namespace gbk
 } // namespace tv

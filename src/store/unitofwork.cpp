@@ -1,9 +1,11 @@
 #include "unitofwork.h"
+#include "schema.h"
 #include "storeerror.h"
 #include "textcodec.h"
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cstring>
@@ -212,8 +214,10 @@ void UnitOfWork::commit()
         throw std::logic_error("unit of work committed twice");
     if (db_.broken())
         throw StoreError(QStringLiteral("数据写入曾经失败,请退出并重新启动程序,未完成的操作将在启动时恢复。"));
+    std::vector<std::unique_ptr<TableOps>> work = takeWorkTables();
     if (ops_.empty() && memoPatches_.empty() && filePatches_.empty()) {
         committed_ = true;
+        rewriteWorkTables(work);
         return;
     }
     bool replacing = false;
@@ -229,6 +233,44 @@ void UnitOfWork::commit()
     writeJournal(gatherPatches(), renames);
     committed_ = true;
     applyToFiles(renames, replacing);
+    rewriteWorkTables(work);
+}
+
+std::vector<std::unique_ptr<UnitOfWork::TableOps>> UnitOfWork::takeWorkTables()
+{
+    std::vector<std::unique_ptr<TableOps>> work;
+    for (auto it = ops_.begin(); it != ops_.end();) {
+        const Table& t = *(*it)->table;
+        const bool memo = std::any_of(t.fields().begin(), t.fields().end(),
+                                      [](const FieldDef& f) { return f.kind == FieldKind::Memo; });
+        if ((*it)->replace && !memo && schema::isWorkTable(t.name())) {
+            work.push_back(std::move(*it));
+            it = ops_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return work;
+}
+
+void UnitOfWork::rewriteWorkTables(const std::vector<std::unique_ptr<TableOps>>& work)
+{
+    // Written beside the table and renamed over it, unsynced: a kill leaves the old rows or the
+    // new ones, a power cut at worst a torn file, which the next start makes again, empty.
+    for (const auto& o : work) {
+        Table& t = *o->table;
+        const QString staged = t.path() + QStringLiteral(".tvtmp");
+        try {
+            io::File f(staged, io::File::Mode::Create);
+            f.writeAt(0, stageReplacement(*o, 0));
+            f.close();
+            io::moveOver(staged, t.path());
+        } catch (const StoreError&) {
+            QFile::remove(staged);
+            throw;
+        }
+        t.reload();
+    }
 }
 
 std::vector<FileRename> UnitOfWork::stageReplacements()

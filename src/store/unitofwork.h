@@ -27,6 +27,8 @@ public:
     // Deletes a row and purges the table: the table is rewritten without its deleted rows.
     void remove(Table& t, std::uint32_t recno);
     // Rewrites the table to hold exactly `rows` (none: emptied). Memo values go to new blocks.
+    // A work table (schema::isWorkTable) is rewritten after the rest of the unit, outside the
+    // journal and without a forced sync: nothing reads one to decide a write.
     void replaceRows(Table& t, const std::vector<Row>& rows);
 
     // Writes `bytes` at `offset` of an existing small file beside the tables (not a table):
@@ -58,6 +60,9 @@ private:
     std::vector<FilePatch> gatherPatches();
     void writeJournal(const std::vector<FilePatch>& patches, const std::vector<FileRename>& renames);
     void applyToFiles(const std::vector<FileRename>& renames, bool replacing);
+    // The replacements of work tables, taken out of the unit: they bypass the journal.
+    std::vector<std::unique_ptr<TableOps>> takeWorkTables();
+    void rewriteWorkTables(const std::vector<std::unique_ptr<TableOps>>& work);
     // Runs f(); when it throws, the memo blocks it placed are taken back, so a value refused
     // part-way through a row or a replacement leaves the unit as it was.
     template <class F> auto undoingMemosOnThrow(F&& f);

@@ -298,7 +298,6 @@ TEST_F(Bfhf, DamagedTablesAreRefusedWithDataUntouched)
              Database::createTableFile(d + "sfxm.dbf", f, {});
          }},
         {"a truncated table", [](const QString& d) { cut(d + "xq.dbf", 30); }},
-        {"a truncated work table", [](const QString& d) { cut(d + "cursorsfd1.dbf", 100); }},
         {"a memo file cut short", [](const QString& d) { cut(d + "xq.fpt", 60); }},
         {"a memo file missing", [](const QString& d) { QFile::remove(d + "xq.fpt"); }},
         {"a required table missing", [](const QString& d) { QFile::remove(d + "zhzl.dbf"); }},
@@ -352,6 +351,25 @@ TEST_F(Bfhf, GoodBackupsStillRestore)
         for (const auto& [rel, bytes] : packed)
             EXPECT_TRUE(after.at(rel) == bytes) << rel.toStdString();
     }
+}
+
+// A work table holds nothing to restore: one cut short in the backup comes back made again,
+// empty, and the rest of the backup restores.
+TEST_F(Bfhf, ADamagedWorkTableIsMadeAgainEmpty)
+{
+    QTemporaryDir elsewhere;
+    const QString zip = elsewhere.filePath(QStringLiteral("20261222.b"));
+    const auto packed = packChanged(dir(), zip, [](const QString& d) { cut(d + "cursorsfd1.dbf", 100); });
+    writeGly(dir(), QStringLiteral("今天"));
+    const Ended r = bfhf(dir(), unpack(zip));
+    EXPECT_EQ(r.exitCode, 0) << r.errorOutput.toStdString();
+    const auto after = snapshot(dir() + QStringLiteral("/data"));
+    for (const auto& [rel, bytes] : packed)
+        if (rel != QStringLiteral("cursorsfd1.dbf"))
+            EXPECT_TRUE(after.at(rel) == bytes) << rel.toStdString();
+    const Table work(data("cursorsfd1.dbf"), QStringLiteral("cursorsfd1"), false);
+    EXPECT_EQ(work.rowCount(), 0u);
+    EXPECT_EQ(work.fields().size(), schema::cursorsfd1().size());
 }
 
 TEST_F(Bfhf, CallsOtherThanTheTwoAreRefused)

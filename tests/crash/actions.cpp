@@ -211,10 +211,9 @@ void committedButNotApplied(const QString& dir)
             std::vector<Step> steps = readingSteps(db, kWorkDay);
             for (Step& s : payTenSteps(db))
                 steps.push_back(std::move(s));
-            Table& names = db.table(QStringLiteral("tempzhzl"));
-            steps.push_back([&names](UnitOfWork& u) {
-                u.replaceRows(names, {{QStringLiteral("010101101"), QStringLiteral("住户1号")},
-                                      {QStringLiteral("010101102"), QStringLiteral("住户2号")}});
+            Table& employers = db.table(QStringLiteral("dw"));
+            steps.push_back([&employers](UnitOfWork& u) {
+                u.replaceRows(employers, {{QStringLiteral("第一单位")}, {QStringLiteral("第二单位")}});
             });
             commitAsOne(db, steps);
         },

@@ -3,10 +3,12 @@
 
 #include "store/database.h"
 #include "store/restoreswap.h"
+#include "store/schema.h"
 #include "store/storeerror.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QFile>
 #include <algorithm>
 #include <stdexcept>
@@ -140,6 +142,14 @@ DataState startUpAndRead(const QString& dir, const QDate& today)
     if (!r.problems.isEmpty())
         throw std::runtime_error(r.problems.join(QStringLiteral("; ")).toStdString());
     return r.state;
+}
+
+DataState withoutWorkRows(DataState s)
+{
+    for (auto& [name, records] : s.tables)
+        if (!name.contains(QLatin1Char('/')) && schema::isWorkTable(QFileInfo(name).completeBaseName()))
+            records.clear();
+    return s;
 }
 
 std::map<QString, int> liveCounts(const DataState& s)

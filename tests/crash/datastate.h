@@ -34,6 +34,10 @@ Reading readData(const QString& dir);
 // start-up fails or a table does not read whole.
 DataState startUpAndRead(const QString& dir, const QDate& today);
 
+// The state with the rows of the work tables left out: filled afresh before each use, they
+// count only by being there whole.
+DataState withoutWorkRows(DataState s);
+
 // Live rows per table, as python3-dbf should count them.
 std::map<QString, int> liveCounts(const DataState& s);
 

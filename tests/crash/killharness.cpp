@@ -31,14 +31,14 @@ KillHarness::KillHarness(const Action& action, int slowMicros, bool keepFaults)
 
     const QString beforeDir = work_.filePath(QStringLiteral("before"));
     copyTree(base_, beforeDir);
-    before_ = startUpAndRead(beforeDir, action_.today);
+    before_ = withoutWorkRows(startUpAndRead(beforeDir, action_.today));
 
     const QString afterDir = work_.filePath(QStringLiteral("after"));
     copyTree(base_, afterDir);
     const ChildRun clean = runChild(childArgs(action_, afterDir, slowMicros_));
     if (!clean.finished || !WIFEXITED(clean.status) || WEXITSTATUS(clean.status) != 0)
         throw std::runtime_error("the action does not run to its end on the generated data: " + action_.name.toStdString());
-    after_ = startUpAndRead(afterDir, action_.today);
+    after_ = withoutWorkRows(startUpAndRead(afterDir, action_.today));
 
     writes_ = clean.writes;
     if (writes_ == 0)
@@ -91,18 +91,19 @@ QString KillHarness::check(const QString& dir)
         return QStringLiteral("python3-dbf: ") + theirs.errors.join(QStringLiteral("; "));
     if (theirs.liveRows != liveCounts(ours.state))
         return QStringLiteral("python3-dbf counts other rows than our engine");
+    const DataState state = withoutWorkRows(ours.state);
     // Checked first: where the start-up itself completes the action (the roll-over, a replay),
     // the two states are one.
-    if (ours.state == after_) {
+    if (state == after_) {
         ++tally_.asAfter;
         return {};
     }
-    if (ours.state == before_) {
+    if (state == before_) {
         ++tally_.asBefore;
         return {};
     }
     return QStringLiteral("neither before nor after the action: against before, %1; against after, %2")
-        .arg(firstDifference(ours.state, before_), firstDifference(ours.state, after_));
+        .arg(firstDifference(state, before_), firstDifference(state, after_));
 }
 
 QString KillHarness::summary() const

@@ -85,26 +85,28 @@ void FakePlatformTest::printPreviewWritesPdf()
     FakePlatform fake;
     QString seenFile;
     QPageLayout seenLayout;
-    const auto setup = [](QPrinter& p) {
-        p.setPageSize(QPageSize(QPageSize::B5));
-        p.setPageOrientation(QPageLayout::Landscape);
-    };
-    const auto paint = [&](QPrinter& p) {
-        seenFile = p.outputFileName();
-        seenLayout = p.pageLayout();
-        QPainter painter(&p);
-        painter.drawText(100, 100, "收费单");
+    PrintPages pages;
+    pages.layout = QPageLayout(QPageSize(QPageSize::B5), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10));
+    pages.count = 2;
+    int painted = 0;
+    pages.paint = [&](QPainter& painter, int page) {
+        const auto* printer = static_cast<QPrinter*>(painter.device());
+        seenFile = printer->outputFileName();
+        seenLayout = printer->pageLayout();
+        painter.drawText(100, 100, QStringLiteral("收费单 %1").arg(page));
+        ++painted;
     };
     const auto isPdf = [](const QString& path) {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) && f.read(5) == "%PDF-";
     };
 
-    fake.printPreview(nullptr, "收费单预览", setup, paint);
-    fake.printPreview(nullptr, "第二张", setup, paint);
+    fake.printPreview(nullptr, "收费单预览", pages);
+    fake.printPreview(nullptr, "第二张", pages);
     QTemporaryDir dir;
     fake.setPreviewPdfPath(dir.filePath("out.pdf"));
-    fake.printPreview(nullptr, "指定文件", setup, paint);
+    fake.printPreview(nullptr, "指定文件", pages);
+    QCOMPARE(painted, 6);
 
     const auto& previews = fake.printPreviews();
     QCOMPARE(previews.size(), size_t(3));

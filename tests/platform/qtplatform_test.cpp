@@ -30,7 +30,6 @@ private Q_SLOTS:
     void messageBoxPlacement();
     void openFileDialog();
     void directoryDialogStartsAtHomeWhenStartIsMissing();
-    void printPreviewSetsUpThenPaints();
     void watchedProgramReportsExitAndErrorOutput();
     void watchedProgramThatCannotStart();
     void detachedProgramRunsInWorkDir();
@@ -187,34 +186,6 @@ void QtPlatformTest::directoryDialogStartsAtHomeWhenStartIsMissing()
         QCOMPARE(title, QString("请选择备份目录"));
         QCOMPARE(shownDir, QDir::home().canonicalPath());
     }
-}
-
-void QtPlatformTest::printPreviewSetsUpThenPaints()
-{
-    QString title;
-    int paints = 0;
-    QPageLayout painted;
-    onNextModal([&](QWidget* w) {
-        title = w->windowTitle();
-        (void)QTest::qWaitFor([&] { return paints > 0; }, 5000); // checked below
-        w->close();
-    });
-    platform.printPreview(
-        nullptr, "收费单预览",
-        [](QPrinter& p) {
-            p.setPageSize(QPageSize(QPageSize::B5));
-            p.setPageOrientation(QPageLayout::Landscape);
-        },
-        [&](QPrinter& p) {
-            ++paints;
-            painted = p.pageLayout();
-            QPainter painter(&p);
-            painter.drawText(100, 100, "收费单");
-        });
-    QCOMPARE(title, QString("收费单预览"));
-    QVERIFY(paints > 0);
-    QCOMPARE(painted.pageSize().id(), QPageSize::B5);
-    QCOMPARE(painted.orientation(), QPageLayout::Landscape);
 }
 
 void QtPlatformTest::watchedProgramReportsExitAndErrorOutput()

@@ -1,24 +1,31 @@
-// Printing from the print preview, as the operator does: the preview's print button, then the
-// print dialog set to PDF output. The page that comes out is the layout's own, whatever paper
-// the print dialog would have chosen.
+// The print preview and printing from it, as the operator does: the preview shows one page at a
+// time, painted when it is shown; its print button opens the print dialog (set to PDF output
+// here) and prints behind the busy dialog. The page that comes out is the layout's own, whatever
+// paper the print dialog would have chosen; a cancelled PDF leaves no file.
 #include "support/pdftext.h"
 #include "samplereceipt.h"
 #include "support/modal.h"
 
 #include "fixedcharge/listinglines.h"
+#include "platform/pagepreview.h"
 #include "platform/qtplatform.h"
 #include "reports/arrearslayout.h"
+#include "reports/listinglayout.h"
 #include "reports/pagedlayout.h"
 #include "reports/receiptlayout.h"
 
-#include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
+#include <set>
 
 using namespace tv;
 using tv::test::onNextModal;
@@ -28,14 +35,44 @@ Q_DECLARE_METATYPE(LayoutMaker)
 
 namespace {
 
-// One of the preview's own toolbar actions, by its (untranslated) text.
-QAction* previewAction(QPrintPreviewDialog* preview, const char* name)
+constexpr int kBigPages = 20000;
+
+// A listing of 20,000 pages whose rows are made as they are painted; `painted` collects the
+// rows asked for.
+reports::PagedLayout bigListing(std::set<int>& painted)
 {
-    const QString text = QCoreApplication::translate("QPrintPreviewDialog", name);
-    for (QAction* a : preview->findChildren<QAction*>())
-        if (a->text() == text)
-            return a;
-    return nullptr;
+    reports::PagedLayout l = reports::listingLayout(0);
+    l.rowCount = l.rowsPerPage() * kBigPages;
+    l.header = [](QPainter& p, const QRectF& area, reports::PageInfo) {
+        reports::paintListingTop(p, area, QStringLiteral("欠费住户清单"), QStringLiteral("范围：00全部小区"), QString());
+    };
+    l.row = [&painted](QPainter& p, const QRectF& line, int i) {
+        painted.insert(i);
+        reports::paintCell(p, line, QStringLiteral("第%1行").arg(i + 1), Qt::AlignLeft);
+    };
+    return l;
+}
+
+// Fills the print dialog for PDF output into `pdf` and accepts it.
+void printToPdf(QWidget* w, const QString& pdf)
+{
+    auto* dialog = qobject_cast<QPrintDialog*>(w);
+    auto* printers = w->findChild<QComboBox*>("printers");
+    auto* file = w->findChild<QLineEdit*>("filename");
+    if (!dialog || !printers || !file)
+        return (void)w->close();
+    printers->setCurrentIndex(printers->count() - 1); // "Print to File (PDF)"
+    file->setText(pdf);
+    dialog->accept();
+}
+
+bool hasInk(const QImage& image)
+{
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2)
+            if (qGray(image.pixel(x, y)) < 128)
+                return true;
+    return false;
 }
 
 } // namespace
@@ -45,6 +82,9 @@ class PrintPathTest : public QObject {
 private Q_SLOTS:
     void printingFromThePreviewKeepsTheLayoutsPage_data();
     void printingFromThePreviewKeepsTheLayoutsPage();
+    void aPreviewOfTwentyThousandPagesShowsTheFirstAndTheLast();
+    void aCancelledPdfLeavesNoFile();
+    void aPdfThatCannotBeWrittenIsReported();
 };
 
 void PrintPathTest::printingFromThePreviewKeepsTheLayoutsPage_data()
@@ -52,25 +92,23 @@ void PrintPathTest::printingFromThePreviewKeepsTheLayoutsPage_data()
     QTest::addColumn<LayoutMaker>("layout");
     QTest::addColumn<QSizeF>("points");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("turnTo"); // the preview's orientation button pressed before printing
 
     const QSizeF b5Portrait(498.9, 708.7), a4Portrait(595.3, 841.9), a4Landscape(841.9, 595.3);
     const auto receipt = [](reports::ReceiptPaper paper) {
         return LayoutMaker([paper] { return reports::receiptLayout(test::sampleReceipt(), paper); });
     };
-    QTest::newRow("dy_sfd_b5") << receipt(reports::ReceiptPaper::B5) << b5Portrait << "收款收据" << "";
-    QTest::newRow("dy_sfd_b5, turned in the preview") << receipt(reports::ReceiptPaper::B5) << b5Portrait << "收款收据" << "Landscape";
-    QTest::newRow("dy_sfd") << receipt(reports::ReceiptPaper::A4) << a4Portrait << "收款收据" << "";
-    QTest::newRow("dy_gdl, turned in the preview") << LayoutMaker([] {
+    QTest::newRow("dy_sfd_b5") << receipt(reports::ReceiptPaper::B5) << b5Portrait << "收款收据";
+    QTest::newRow("dy_sfd") << receipt(reports::ReceiptPaper::A4) << a4Portrait << "收款收据";
+    QTest::newRow("dy_gdl") << LayoutMaker([] {
         QStringList row{"阳光小区01栋01单元101号", "张三", "", "", "物业费", "部分"};
         for (int m = 1; m <= 12; ++m)
             row << (m <= 3 ? "已交" : "未交");
         return fixedcharge::dyGdlLayout({row}, QStringLiteral("01阳光小区 全部栋 全部单元 全部住户 物业费"));
-    }) << a4Landscape << "固定类收费情况一览" << "Portrait";
+    }) << a4Landscape << "固定类收费情况一览";
     QTest::newRow("dy_qf") << LayoutMaker([] {
         const ArrearsRow row{"010101101", "张三", "水费", Money::fromFen(3450), "2026年2月", "阳光小区01栋01单元101号", "5551234"};
         return arrearsLayout({row}, QStringLiteral("01阳光小区 全部栋 全部单元 全部住户"), QDate(2026, 3, 9));
-    }) << a4Landscape << "欠费住户清单" << "";
+    }) << a4Landscape << "欠费住户清单";
 }
 
 void PrintPathTest::printingFromThePreviewKeepsTheLayoutsPage()
@@ -78,44 +116,140 @@ void PrintPathTest::printingFromThePreviewKeepsTheLayoutsPage()
     QFETCH(LayoutMaker, layout);
     QFETCH(QSizeF, points);
     QFETCH(QString, text);
-    QFETCH(QString, turnTo);
 
     QTemporaryDir dir;
     const QString pdf = dir.filePath("printed.pdf");
-    bool printed = false;
+    bool closed = false;
     onNextModal([&](QWidget* w) {
-        auto* preview = qobject_cast<QPrintPreviewDialog*>(w);
-        QAction* print = preview ? previewAction(preview, "Print") : nullptr;
-        QAction* turn = preview && !turnTo.isEmpty() ? previewAction(preview, qPrintable(turnTo)) : nullptr;
-        if (!print || (!turnTo.isEmpty() && !turn))
+        auto* print = w->findChild<QPushButton*>("print");
+        if (!print)
             return (void)w->close();
-        if (turn)
-            turn->trigger();
-        onNextModal([&](QWidget* w) {
-            auto* dialog = qobject_cast<QPrintDialog*>(w);
-            auto* printers = w->findChild<QComboBox*>("printers");
-            auto* file = w->findChild<QLineEdit*>("filename");
-            if (!dialog || !printers || !file)
-                return (void)w->close();
-            printers->setCurrentIndex(printers->count() - 1); // "Print to File (PDF)"
-            file->setText(pdf);
-            dialog->accept();
-            printed = true;
-        });
-        print->trigger(); // runs the print dialog; the preview closes once it has printed
-        if (preview->isVisible())
-            preview->close();
+        onNextModal([&](QWidget* w) { printToPdf(w, pdf); });
+        print->click(); // runs the print dialog; the preview closes once it has printed
+        closed = !w->isVisible();
+        if (!closed)
+            w->close();
     });
     QtPlatform platform;
     reports::preview(platform, nullptr, QStringLiteral("打印预览"), layout());
 
-    QVERIFY(printed);
+    QVERIFY(closed);
     QVERIFY(QFile::exists(pdf));
     const QSizeF size = test::pdfPageSize(pdf);
     QVERIFY2(qAbs(size.width() - points.width()) < 1 && qAbs(size.height() - points.height()) < 1,
              qPrintable(QStringLiteral("page %1 x %2 pt").arg(size.width()).arg(size.height())));
     const QString printedText = test::pdfText(pdf).remove(QRegularExpression("\\s"));
     QVERIFY2(printedText.contains(text), qPrintable(printedText));
+}
+
+// The preview opens on page 1 having painted it alone, and its last-page button shows the last
+// page: its rows, and the same picture as that page painted on its own.
+void PrintPathTest::aPreviewOfTwentyThousandPagesShowsTheFirstAndTheLast()
+{
+    std::set<int> painted;
+    const reports::PagedLayout layout = bigListing(painted);
+    const int perPage = layout.rowsPerPage();
+    std::set<int> firstRows, lastRows;
+    QString count, number;
+    bool inked = false, same = false;
+    onNextModal([&](QWidget* w) {
+        auto* preview = qobject_cast<PagePreview*>(w);
+        auto* last = w->findChild<QPushButton*>("lastPage");
+        if (!preview || !last)
+            return (void)w->close();
+        firstRows = painted;
+        painted.clear();
+        count = w->findChild<QLabel*>("pageCount")->text();
+        inked = hasInk(preview->shownImage());
+        last->click();
+        lastRows = painted;
+        number = w->findChild<QSpinBox*>("pageNumber")->text();
+        const QImage shown = preview->shownImage();
+        same = shown == PagePreview::render(reports::pages(layout), kBigPages, shown.width()).convertToFormat(shown.format());
+        w->close();
+    });
+    QtPlatform platform;
+    reports::preview(platform, nullptr, QStringLiteral("欠费住户清单"), layout);
+
+    QCOMPARE(count, QStringLiteral("共20000页"));
+    QVERIFY(inked);
+    std::set<int> wantFirst, wantLast;
+    for (int i = 0; i < perPage; ++i) {
+        wantFirst.insert(i);
+        wantLast.insert((kBigPages - 1) * perPage + i);
+    }
+    QCOMPARE(firstRows, wantFirst);   // page 1 only: nothing else was painted to open
+    QCOMPARE(number, QStringLiteral("20000"));
+    QVERIFY(lastRows.count((kBigPages - 1) * perPage) && lastRows.count(kBigPages * perPage - 1));
+    QCOMPARE(lastRows, wantLast);
+    QVERIFY(same);
+}
+
+// "取消" in the busy dialog while every page goes to a PDF: the printing stops and neither the
+// PDF nor a part of it is left; the preview stays open.
+void PrintPathTest::aCancelledPdfLeavesNoFile()
+{
+    std::set<int> painted;
+    const reports::PagedLayout layout = bigListing(painted);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("欠费住户清单.pdf");
+    bool cancelled = false, stayedOpen = false;
+    onNextModal([&](QWidget* w) {
+        auto* print = w->findChild<QPushButton*>("print");
+        if (!print)
+            return (void)w->close();
+        onNextModal([&](QWidget* dialog) {
+            onNextModal([&](QWidget* busy) {
+                if (auto* cancel = busy->findChild<QPushButton*>("cancelButton")) {
+                    QTest::mouseClick(cancel, Qt::LeftButton);
+                    cancelled = true;
+                }
+            }, 20000);
+            printToPdf(dialog, pdf);
+        });
+        print->click();
+        stayedOpen = w->isVisible();
+        w->close();
+    });
+    QtPlatform platform;
+    reports::preview(platform, nullptr, QStringLiteral("欠费住户清单"), layout);
+
+    QVERIFY(cancelled);
+    QVERIFY(stayedOpen);
+    QVERIFY(int(painted.size()) < layout.rowCount);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A PDF into a folder that is not there: the operator is told, and the preview stays open.
+void PrintPathTest::aPdfThatCannotBeWrittenIsReported()
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("没有的目录/清单.pdf");
+    QString told;
+    bool stayedOpen = false;
+    onNextModal([&](QWidget* w) {
+        auto* print = w->findChild<QPushButton*>("print");
+        if (!print)
+            return (void)w->close();
+        onNextModal([&](QWidget* dialog) {
+            onNextModal([&](QWidget* box) {
+                if (auto* m = qobject_cast<QMessageBox*>(box))
+                    told = m->text();
+                box->close();
+            });
+            printToPdf(dialog, pdf);
+        });
+        print->click();
+        stayedOpen = w->isVisible();
+        w->close();
+    });
+    QtPlatform platform;
+    const ArrearsRow row{"010101101", "张三", "水费", Money::fromFen(3450), "2026年2月", "阳光小区01栋01单元101号", "5551234"};
+    reports::preview(platform, nullptr, QStringLiteral("欠费住户清单"), arrearsLayout({row}, QStringLiteral("01阳光小区"), QDate(2026, 3, 9)));
+
+    QVERIFY2(told.startsWith(QStringLiteral("不能写入文件")), qPrintable(told));
+    QVERIFY(stayedOpen);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 QTEST_MAIN(PrintPathTest)

@@ -7,6 +7,7 @@
 #include "store/scramble.h"
 #include "store/storeerror.h"
 #include "store/table.h"
+#include "store/worktables.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,18 +22,18 @@ using tv::schema::TableDef;
 
 [[noreturn]] void damaged(const QString& why) { throw Damaged(std::string(kDamaged) + why.toStdString()); }
 
-bool sameKind(tv::FieldKind a, tv::FieldKind b)
-{
-    const auto numeric = [](tv::FieldKind k) { return k == tv::FieldKind::Numeric || k == tv::FieldKind::Float; };
-    return a == b || (numeric(a) && numeric(b));
-}
-
 class Checker {
 public:
     explicit Checker(const std::filesystem::path& tree) : root_(QFile::decodeName(tree.c_str())) {}
 
     void run()
     {
+        // A work table holds nothing a restore needs: a damaged one is made again, empty.
+        try {
+            tv::remakeDamagedWorkTables(root_);
+        } catch (const StoreError& e) {
+            throw Failure(e.message().toStdString());
+        }
         checkDir(root_, tv::schema::dataTables(), QStringLiteral("data"));
         static const QRegularExpression year(QStringLiteral("^[0-9]{4}$"));
         for (const QString& d : QDir(root_).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
@@ -74,7 +75,7 @@ private:
         QString fault;
         try {
             const tv::Table t(readFrom, def.name, false);
-            fault = fieldFault(t, def, shown);
+            fault = tv::fieldFault(t, def, shown);
             if (fault.isEmpty())
                 readMemos(t);
         } catch (const StoreError& e) {
@@ -86,18 +87,6 @@ private:
             QFile::remove(readFrom);
         if (!fault.isEmpty())
             damaged(fault);
-    }
-
-    static QString fieldFault(const tv::Table& t, const TableDef& def, const QString& shown)
-    {
-        for (const tv::FieldDef& f : def.fields) {
-            const int i = t.fieldOrMinus1(f.name);
-            if (i < 0)
-                return QStringLiteral("表 %1 中没有字段 %2。").arg(shown, f.name);
-            if (!sameKind(t.fields()[std::size_t(i)].kind, f.kind))
-                return QStringLiteral("表 %1 的字段 %2 类型不对。").arg(shown, f.name);
-        }
-        return {};
     }
 
     // Every memo value of the live rows, so that a memo file cut short or missing is found.
