@@ -364,9 +364,11 @@ TEST_F(Bfhf, ADamagedWorkTableIsMadeAgainEmpty)
     const Ended r = bfhf(dir(), unpack(zip));
     EXPECT_EQ(r.exitCode, 0) << r.errorOutput.toStdString();
     const auto after = snapshot(dir() + QStringLiteral("/data"));
-    for (const auto& [rel, bytes] : packed)
-        if (rel != QStringLiteral("cursorsfd1.dbf"))
+    for (const auto& [rel, bytes] : packed) {
+        if (rel != QStringLiteral("cursorsfd1.dbf")) {
             EXPECT_TRUE(after.at(rel) == bytes) << rel.toStdString();
+        }
+    }
     const Table work(data("cursorsfd1.dbf"), QStringLiteral("cursorsfd1"), false);
     EXPECT_EQ(work.rowCount(), 0u);
     EXPECT_EQ(work.fields().size(), schema::cursorsfd1().size());
