@@ -59,6 +59,8 @@ void ResidentRanges::build(const Table& t)
         stride_ += width_[p];
     }
     keys_.assign(std::size_t(t.rowCount()) * stride_, '\0');
+    for (auto& f : firstOfEach_)
+        f.reset();
     order_.clear();
     order_.reserve(t.rowCount());
     t.scan([&](const RecordView& r) {
@@ -92,6 +94,8 @@ std::vector<std::uint32_t>::iterator ResidentRanges::position(std::uint32_t recn
 
 void ResidentRanges::take(const RecordView& r)
 {
+    for (auto& f : firstOfEach_)
+        f.reset();
     const auto at = position(r.recno());
     if (at != order_.end() && *at == r.recno())
         order_.erase(at);
@@ -99,8 +103,27 @@ void ResidentRanges::take(const RecordView& r)
 
 void ResidentRanges::put(const RecordView& r)
 {
+    for (auto& f : firstOfEach_)
+        f.reset();
     storeKey(r);
     order_.insert(position(r.recno()), r.recno());
+}
+
+const std::vector<std::uint32_t>& ResidentRanges::firstOfEach(Part part) const
+{
+    std::optional<std::vector<std::uint32_t>>& known = firstOfEach_[part];
+    if (known)
+        return *known;
+    std::vector<std::uint32_t> byPart(order_);
+    const auto bytes = [&](std::uint32_t recno) { return keyOf(recno) + offset_[part]; };
+    const std::size_t w = std::size_t(width_[part]);
+    std::stable_sort(byPart.begin(), byPart.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return std::memcmp(bytes(a), bytes(b), w) < 0; });
+    known.emplace();
+    for (std::size_t i = 0; i < byPart.size(); ++i)
+        if (i == 0 || std::memcmp(bytes(byPart[i - 1]), bytes(byPart[i]), w) != 0)
+            known->push_back(byPart[i]);
+    return *known;
 }
 
 bool ResidentRanges::operator==(const ResidentRanges& o) const
@@ -213,24 +236,18 @@ std::vector<RangeItem> RangeIndex::rooms(const QString& community, const QString
     return out;
 }
 
-std::vector<RangeItem> RangeIndex::distinctOverAll(Part part) const
+std::vector<RangeItem> RangeIndex::itemsAt(Part part, const std::vector<std::uint32_t>& recnos) const
 {
-    std::vector<std::uint32_t> byPart(ranges_->order());
-    const int offset = ranges_->offset(part);
-    const auto bytes = [&](std::uint32_t e) { return keyOf(e) + offset; };
-    const std::size_t w = std::size_t(ranges_->width(part));
-    std::stable_sort(byPart.begin(), byPart.end(),
-                     [&](std::uint32_t a, std::uint32_t b) { return std::memcmp(bytes(a), bytes(b), w) < 0; });
     std::vector<RangeItem> out;
-    for (std::size_t i = 0; i < byPart.size(); ++i)
-        if (i == 0 || std::memcmp(bytes(byPart[i - 1]), bytes(byPart[i]), w) != 0)
-            out.push_back(itemAt(part, byPart[i]));
+    out.reserve(recnos.size());
+    for (std::uint32_t recno : recnos)
+        out.push_back(itemAt(part, recno));
     return out;
 }
 
-std::vector<RangeItem> RangeIndex::allBuildings() const { return distinctOverAll(Part::Building); }
-std::vector<RangeItem> RangeIndex::allUnits() const { return distinctOverAll(Part::Unit); }
-std::vector<RangeItem> RangeIndex::allRooms() const { return distinctOverAll(Part::Room); }
+std::vector<RangeItem> RangeIndex::allBuildings() const { return itemsAt(Part::Building, ranges_->firstOfEach(Part::Building)); }
+std::vector<RangeItem> RangeIndex::allUnits() const { return itemsAt(Part::Unit, ranges_->firstOfEach(Part::Unit)); }
+std::vector<RangeItem> RangeIndex::allRooms() const { return itemsAt(Part::Room, ranges_->firstOfEach(Part::Room)); }
 
 std::vector<std::uint32_t> RangeIndex::inRange(const RangeSelection& s, Order order) const
 {

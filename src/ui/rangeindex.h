@@ -56,6 +56,9 @@ public:
     int field(Part p) const { return field_[p]; }
     // Live rows in key order.
     const std::vector<std::uint32_t>& order() const { return order_; }
+    // Each distinct value of the part over all live rows, ascending, by the first of its rows in
+    // key order; worked out when first asked for after a change.
+    const std::vector<std::uint32_t>& firstOfEach(Part part) const;
 
     void build(const Table& t) override;
     void take(const RecordView& r) override;
@@ -74,6 +77,7 @@ private:
     int stride_ = 0;
     std::vector<char> keys_;              // per record number: its parts (live rows only)
     std::vector<std::uint32_t> order_;
+    mutable std::optional<std::vector<std::uint32_t>> firstOfEach_[PartCount];
 };
 
 // The communities and residents as the cascading range choice narrows them, read from the two
@@ -120,7 +124,7 @@ private:
     // The span of the order whose keys begin with `prefix`.
     std::pair<std::size_t, std::size_t> span(const QByteArray& prefix) const;
     std::vector<RangeItem> distinct(Part part, std::size_t from, std::size_t to) const;
-    std::vector<RangeItem> distinctOverAll(Part part) const;
+    std::vector<RangeItem> itemsAt(Part part, const std::vector<std::uint32_t>& recnos) const;
     RangeItem itemAt(Part part, std::uint32_t recno) const;
 
     const Table* zhzl_ = nullptr;

@@ -107,7 +107,9 @@ TEST(KeptSummaries, FollowResidentAndCommunityWrites)
     EXPECT_EQ(residents.all().size(), all);
 
     Communities communities(db);
-    Community c{QString(), QStringLiteral("北苑"), QStringLiteral("北路3号")};
+    Community c;
+    c.name = QStringLiteral("北苑");
+    c.address = QStringLiteral("北路3号");
     expectDone(communities.add(c));
     EXPECT_EQ(test::staleSummaries(db), QStringList());
     c.name = QStringLiteral("北苑新村");
