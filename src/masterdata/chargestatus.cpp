@@ -1,6 +1,6 @@
 #include "chargestatus.h"
 
-#include "rangeindex.h"
+#include "ui/rangeindex.h"
 
 #include "store/unitofwork.h"
 #include "store/textcodec.h"

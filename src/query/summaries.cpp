@@ -3,9 +3,9 @@
 #include "openarrears.h"
 
 #include "masterdata/chargestatus.h"
-#include "masterdata/rangeindex.h"
 #include "masterdata/residents.h"
 #include "store/database.h"
+#include "ui/rangeindex.h"
 
 namespace tv {
 

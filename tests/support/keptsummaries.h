@@ -2,10 +2,10 @@
 // Whether what the tables keep for the summary screens (see warmUpSummaries) still equals what
 // is built afresh from the rows as they are now in the files.
 #include "masterdata/chargestatus.h"
-#include "masterdata/rangeindex.h"
 #include "masterdata/residents.h"
 #include "query/openarrears.h"
 #include "store/database.h"
+#include "ui/rangeindex.h"
 
 #include <QStringList>
 
