@@ -23,27 +23,28 @@ QByteArray bytesOf(const QString& text)
 
 // ---- MonthRowCounts ------------------------------------------------------------------------
 
-QByteArray MonthRowCounts::keyOf(QByteArrayView community, QByteArrayView item)
+std::string MonthRowCounts::keyOf(QByteArrayView community, QByteArrayView item)
 {
-    QByteArray k;
-    k.reserve(community.size() + 1 + item.size());
-    k.append(community.data(), community.size()).append('\0').append(item.data(), item.size());
+    std::string k(community.data(), std::size_t(community.size()));
+    k.push_back('\0');
+    k.append(item.data(), std::size_t(item.size()));
     return k;
 }
 
 MonthRowCounts::Counts MonthRowCounts::of(QByteArrayView community, QByteArrayView item) const
 {
-    return counts_.value(keyOf(community, item));
+    const auto it = counts_.find(keyOf(community, item));
+    return it == counts_.end() ? Counts() : it->second;
 }
 
 void MonthRowCounts::count(const RecordView& r, int by)
 {
-    const QByteArray k = keyOf(dbf::trimmed(r.raw(resident_).first(2)), r.key(item_));
-    Counts& c = counts_[k];
+    const auto it = counts_.try_emplace(keyOf(dbf::trimmed(r.raw(resident_).first(2)), r.key(item_))).first;
+    Counts& c = it->second;
     c.rows += std::uint32_t(by);
     c.stopped += std::uint32_t(r.is(status_, stoppedBytes_) ? by : 0);
     if (c.rows == 0)
-        counts_.remove(k);
+        counts_.erase(it);
 }
 
 void MonthRowCounts::build(const Table& t)

@@ -5,9 +5,10 @@
 
 #include <QByteArray>
 #include <QColor>
-#include <QHash>
 #include <QString>
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tv {
@@ -30,12 +31,13 @@ public:
     bool operator==(const MonthRowCounts& o) const { return counts_ == o.counts_; }
 
 private:
-    static QByteArray keyOf(QByteArrayView community, QByteArrayView item);
+    // Community, a NUL, item: short enough to be kept without an allocation.
+    static std::string keyOf(QByteArrayView community, QByteArrayView item);
     void count(const RecordView& r, int by);
 
     int resident_ = -1, item_ = -1, status_ = -1;
     QByteArray stoppedBytes_;
-    QHash<QByteArray, Counts> counts_;
+    std::unordered_map<std::string, Counts> counts_;
 };
 
 // The charge status of one fixed item over its community for the current year: whether every
