@@ -1,7 +1,9 @@
 #include "engines.h"
 
 #include "benchdata.h"
+#include "query/summaries.h"
 #include "store/io.h"
+#include "store/queries.h"
 
 namespace tv::bench {
 
@@ -9,6 +11,9 @@ Engines::Engines(const QString& programDir, const QStringList& searchPath, const
     : db(programDir), sql(baseline)
 {
     db.setSearchPath(searchPath);
+    // As the start-up leaves the store: every index and summary built before the first action.
+    queries::warmUp(db);
+    warmUpSummaries(db);
 }
 
 Engines& readingEngines()

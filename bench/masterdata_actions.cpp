@@ -219,8 +219,9 @@ TV_BENCH_ACTION(SaveResident);
 
 // ---- the resident picker ------------------------------------------------------------------
 
-// Opening the picker: the range index read from xq and zhzl; what it shows first is the
-// communities. count: communities, fen: residents.
+// Opening the picker: what it shows first, the communities in order, with the count of the
+// residents it narrows to. Both sides do only that: the range index is kept by the tables, as
+// SQLite keeps its own indexes. count: communities, fen: residents.
 struct PickerOpen {
     static constexpr bool kWrites = false;
     using Input = int;

@@ -76,8 +76,8 @@ std::vector<Box> boxChecks(const Samples& s)
     return out;
 }
 
-// Becoming active: one pass over the residents and one over the bills, then the counts of the
-// login community under "全部项目".
+// Becoming active: the range index and the open bills by resident, both kept by the tables, then
+// the counts of the login community under "全部项目".
 struct ChaxActivation {
     static constexpr bool kWrites = false;
     using Input = QString;   // the login community

@@ -4,6 +4,7 @@
 #include "benchdata.h"
 #include "resident_tally.h"
 
+#include "query/summaries.h"
 #include "store/database.h"
 #include "store/io.h"
 #include "store/queries.h"
@@ -207,6 +208,30 @@ void IndexBothTables(benchmark::State& state)
     state.counters["rss_per_disk"] = grown / disk;
 }
 BENCHMARK(IndexBothTables)->Unit(benchmark::kMillisecond);
+
+// The summaries the start-up builds behind the splash (warmUpSummaries), on tables just opened:
+// the communities and residents by range and by number, the month rows counted with the index of
+// their 编号, the open bills by resident.
+void BuildSummaries(benchmark::State& state)
+{
+    const BenchData& d = data();
+    double grown = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        const std::int64_t before = residentBytes();
+        state.ResumeTiming();
+        Database db(d.programDir);
+        db.setSearchPath(d.searchPath());
+        warmUpSummaries(db);
+        state.PauseTiming();
+        grown = double(residentBytes() - before);
+        db.closeAll();
+        state.ResumeTiming();
+    }
+    state.counters["rss_mib"] = mib(grown);
+}
+BENCHMARK(BuildSummaries)->Unit(benchmark::kMillisecond);
 
 // ---- roll-over ------------------------------------------------------------------------------
 

@@ -1,5 +1,7 @@
 #include "chargestatus.h"
 
+#include "ui/rangeindex.h"
+
 #include "store/unitofwork.h"
 #include "store/textcodec.h"
 
@@ -18,6 +20,47 @@ QByteArray bytesOf(const QString& text)
 }
 
 } // namespace
+
+// ---- MonthRowCounts ------------------------------------------------------------------------
+
+std::string MonthRowCounts::keyOf(QByteArrayView community, QByteArrayView item)
+{
+    std::string k(community.data(), std::size_t(community.size()));
+    k.push_back('\0');
+    k.append(item.data(), std::size_t(item.size()));
+    return k;
+}
+
+MonthRowCounts::Counts MonthRowCounts::of(QByteArrayView community, QByteArrayView item) const
+{
+    const auto it = counts_.find(keyOf(community, item));
+    return it == counts_.end() ? Counts() : it->second;
+}
+
+void MonthRowCounts::count(const RecordView& r, int by)
+{
+    const auto it = counts_.try_emplace(keyOf(dbf::trimmed(r.raw(resident_).first(2)), r.key(item_))).first;
+    Counts& c = it->second;
+    c.rows += std::uint32_t(by);
+    c.stopped += std::uint32_t(r.is(status_, stoppedBytes_) ? by : 0);
+    if (c.rows == 0)
+        counts_.erase(it);
+}
+
+void MonthRowCounts::build(const Table& t)
+{
+    resident_ = t.field(u"住户编号");
+    item_ = t.field(u"项目编号");
+    status_ = t.field(u"状态");
+    stoppedBytes_ = bytesOf(MonthRows::kStopped);
+    counts_.clear();
+    t.scan([&](const RecordView& r) { count(r, 1); });
+}
+
+void MonthRowCounts::take(const RecordView& r) { count(r, -1); }
+void MonthRowCounts::put(const RecordView& r) { count(r, 1); }
+
+// ---- ChargeStatus --------------------------------------------------------------------------
 
 ChargeStatus::ChargeStatus(Database& db, const QString& year, const QString& community, const QString& item)
     : db_(db), rows_(db), year_(year), community_(community.trimmed()), item_(item.trimmed())
@@ -73,15 +116,33 @@ ChargeStatus::Survey ChargeStatus::survey() const
 
 ChargeStatus::State ChargeStatus::check() const
 {
-    const Survey s = survey();
-    if (s.residents == 0)
+    const RangeIndex range(db_);
+    const std::vector<std::uint32_t> residents = range.inRange({community_}, RangeIndex::Order::Stored);
+    if (residents.empty())
         return State::NoResidents;
-    if (s.rows == 0 || s.stopped == s.rows)
+    const QByteArray community = bytesOf(community_), item = bytesOf(item_);
+    const Table& gdl = rows_.table();
+    const MonthRowCounts::Counts counts = gdl.kept<MonthRowCounts>().of(community, item);
+    if (counts.rows == 0 || counts.stopped == counts.rows)
         return State::Stopped;
     // Equal counts are not enough: one resident without a row and one row left by a resident
     // who is gone would look charged while that resident is never billed.
-    if (s.residents != s.rows || !s.missing.empty())
+    if (residents.size() != counts.rows)
         return State::Irregular;
+    const Table& zhzl = range.residents();
+    const int number = zhzl.field(u"住户编号");
+    const Index& byKey = gdl.index(std::vector<int>{rows_.numberField()});
+    const QByteArray yearItem = bytesOf(year_) + item;
+    QByteArray key;
+    for (std::uint32_t recno : residents) {
+        const QByteArrayView n = zhzl.at(recno).key(number);
+        key.clear();
+        key.append(n.data(), n.size()).append(yearItem);
+        bool found = false;
+        byKey.forEach(key, [&](std::uint32_t) { found = true; });
+        if (!found)
+            return State::Irregular;
+    }
     return State::Charged;
 }
 

@@ -1,14 +1,44 @@
 #pragma once
 #include "monthrows.h"
 
+#include "store/table.h"
+
+#include <QByteArray>
 #include <QColor>
 #include <QString>
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tv {
 
 class Database;
+
+// The month rows of gdl counted by community (the first two characters of 住户编号) and item
+// (项目编号), with how many of them are stopped: kept current by every write to gdl.
+class MonthRowCounts : public KeptView {
+public:
+    struct Counts {
+        std::uint32_t rows = 0, stopped = 0;
+        bool operator==(const Counts&) const = default;
+    };
+    Counts of(QByteArrayView community, QByteArrayView item) const;
+
+    void build(const Table& t) override;
+    void take(const RecordView& r) override;
+    void put(const RecordView& r) override;
+    bool operator==(const MonthRowCounts& o) const { return counts_ == o.counts_; }
+
+private:
+    // Community, a NUL, item: short enough to be kept without an allocation.
+    static std::string keyOf(QByteArrayView community, QByteArrayView item);
+    void count(const RecordView& r, int by);
+
+    int resident_ = -1, item_ = -1, status_ = -1;
+    QByteArray stoppedBytes_;
+    std::unordered_map<std::string, Counts> counts_;
+};
 
 // The charge status of one fixed item over its community for the current year: whether every
 // resident of the community has the item's month row, and whether those rows are charged.
@@ -24,6 +54,8 @@ public:
     // The first rule that applies: no resident of the community → NoResidents; no row of the
     // item in the community, or every one of them stopped → Stopped; as many rows as residents
     // and every resident with its row → Charged (stopped rows among them or not); else Irregular.
+    // Read from what the tables keep: the residents by range, the counts above and the index of
+    // 编号, without a pass over either table.
     State check() const;
     // Every stopped row of the item in the community for the year is charged again, its months
     // untouched; every resident without a row gets a new one ("未交" months, "正常").

@@ -6,7 +6,38 @@
 #include "store/database.h"
 #include "store/keys.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace tv {
+
+void ResidentNumbers::build(const Table& t)
+{
+    t_ = &t;
+    number_ = t.field(u"住户编号");
+    order_ = sortedRows(t, {number_});
+}
+
+std::vector<std::uint32_t>::iterator ResidentNumbers::position(const RecordView& r)
+{
+    const QByteArrayView key = r.raw(number_);
+    return std::lower_bound(order_.begin(), order_.end(), r.recno(), [&](std::uint32_t e, std::uint32_t recno) {
+        const int c = std::memcmp(t_->at(e).raw(number_).data(), key.data(), std::size_t(key.size()));
+        return c < 0 || (c == 0 && e < recno);
+    });
+}
+
+void ResidentNumbers::take(const RecordView& r)
+{
+    const auto at = position(r);
+    if (at != order_.end() && *at == r.recno())
+        order_.erase(at);
+}
+
+void ResidentNumbers::put(const RecordView& r)
+{
+    order_.insert(position(r), r.recno());
+}
 
 Residents::Residents(Database& db)
     : db_(db), t_(db.table(QStringLiteral("zhzl"))),
@@ -19,7 +50,7 @@ Residents::Residents(Database& db)
 
 std::vector<std::uint32_t> Residents::all() const
 {
-    return sortedRows(t_, {number_});
+    return t_.kept<ResidentNumbers>().order();
 }
 
 std::vector<std::uint32_t> Residents::ofCommunity(const QString& community) const

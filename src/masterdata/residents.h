@@ -2,6 +2,8 @@
 #include "ui/outcome.h"
 #include "ui/rowselection.h"
 
+#include "store/table.h"
+
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -10,7 +12,24 @@
 namespace tv {
 
 class Database;
-class Table;
+
+// The live rows of zhzl ordered by the stored bytes of 住户编号, rows of one number in table
+// order: what the list of every resident shows, kept current by every write to zhzl.
+class ResidentNumbers : public KeptView {
+public:
+    const std::vector<std::uint32_t>& order() const { return order_; }
+    void build(const Table& t) override;
+    void take(const RecordView& r) override;
+    void put(const RecordView& r) override;
+    bool operator==(const ResidentNumbers& o) const { return order_ == o.order_; }
+
+private:
+    std::vector<std::uint32_t>::iterator position(const RecordView& r);
+
+    const Table* t_ = nullptr;
+    int number_ = -1;
+    std::vector<std::uint32_t> order_;
+};
 
 // One resident as a panel holds it (area as typed).
 struct Resident {

@@ -8,6 +8,7 @@
 #include "splashscreen.h"
 
 #include "platform/platform.h"
+#include "query/summaries.h"
 #include "store/database.h"
 #include "store/io.h"
 #include "store/queries.h"
@@ -121,6 +122,7 @@ std::optional<int> Startup::run()
         db_->table(QStringLiteral("gly"));   // readable before anyone may log in
         db_->closeAll();
         queries::warmUp(*db_);
+        warmUpSummaries(*db_);
     } catch (const StoreError& e) {
         splash_.reset();
         fail(e.message());

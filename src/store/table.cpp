@@ -110,11 +110,13 @@ void Table::readHeader()
     const int hl = dbf::headerLengthOf(first);
     const QByteArray head = hl > 32 ? file_.readAt(0, hl) : first;
     header_ = dbf::parseHeader(head, size, path_);
-    // Indexes handed out earlier are still in use: make them current for the new contents.
-    if (!indexes_.empty()) {
+    // Indexes and views handed out earlier are still in use: make them current for the new contents.
+    if (!indexes_.empty() || !kept_.empty()) {
         ensureMapped();
         for (auto& ix : indexes_)
             ix->build();
+        for (auto& v : kept_)
+            v->build(*this);
     }
 }
 
@@ -241,13 +243,21 @@ void Table::beforeChange(const std::vector<std::uint32_t>& recnos)
 {
     if (recnos.empty())
         return;
-    if (indexes_.empty())
+    if (indexes_.empty() && kept_.empty())
         return;
     ensureMapped();
     for (auto& ix : indexes_)
         for (std::uint32_t r : recnos)
             if (r < header_.recordCount)
                 ix->erase(r);
+    for (std::uint32_t r : recnos) {
+        if (r >= header_.recordCount)
+            continue;
+        const RecordView row = at(r);
+        if (!row.deleted())
+            for (auto& v : kept_)
+                v->take(row);
+    }
 }
 
 void Table::afterChange(const std::vector<std::uint32_t>& recnos, std::uint32_t newCount)
@@ -255,12 +265,18 @@ void Table::afterChange(const std::vector<std::uint32_t>& recnos, std::uint32_t 
     header_.recordCount = newCount;
     if (memo_)
         memo_->reload();
-    if (indexes_.empty())
+    if (indexes_.empty() && kept_.empty())
         return;
     ensureMapped();
     for (auto& ix : indexes_)
         for (std::uint32_t r : recnos)
             ix->insert(r);
+    for (std::uint32_t r : recnos) {
+        const RecordView row = at(r);
+        if (!row.deleted())
+            for (auto& v : kept_)
+                v->put(row);
+    }
 }
 
 } // namespace tv

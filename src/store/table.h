@@ -49,6 +49,20 @@ private:
     std::uint32_t recno_;
 };
 
+// A structure worked out from a table's live rows and kept current, like its indexes, by every
+// committed write of the run: a summary a screen reads instead of passing over the whole table.
+// Built on first use (Table::kept) and built anew when the file is replaced.
+class KeptView {
+public:
+    virtual ~KeptView() = default;
+    // From every live row of `t`, anew.
+    virtual void build(const Table& t) = 0;
+    // A live row about to change or be deleted, still holding its old values.
+    virtual void take(const RecordView& r) = 0;
+    // A live row as it is after a change, or a row just added.
+    virtual void put(const RecordView& r) = 0;
+};
+
 // One open table file: the header read at opening, the records mapped on first use.
 class Table {
 public:
@@ -103,6 +117,21 @@ public:
     const Index& index(std::initializer_list<QStringView> fieldNames) const;
     const Index& index(const std::vector<int>& fields) const;
 
+    // The kept view of type V (default-constructible, derived from KeptView), built now if this
+    // run has not built it yet.
+    template <class V> const V& kept() const
+    {
+        for (const auto& v : kept_)
+            if (const V* found = dynamic_cast<const V*>(v.get()))
+                return *found;
+        auto v = std::make_unique<V>();
+        const V& out = *v;
+        ensureMapped();
+        v->build(*this);
+        kept_.push_back(std::move(v));
+        return out;
+    }
+
     QString memoText(std::uint32_t block) const;
     MemoFile* memo() const;
     std::size_t indexMemoryBytes() const;
@@ -135,6 +164,7 @@ private:
     mutable std::size_t mappedLen_ = 0;
     mutable std::unique_ptr<MemoFile> memo_;
     mutable std::vector<std::unique_ptr<Index>> indexes_;
+    mutable std::vector<std::unique_ptr<KeptView>> kept_;
     std::uint64_t generation_ = 0;
 };
 

@@ -14,7 +14,9 @@
 #include "payment/bills.h"
 #include "payment/certificate.h"
 #include "payment/paymentrecord.h"
+#include "query/summaries.h"
 #include "shell/firstrun.h"
+#include "support/keptsummaries.h"
 #include "store/unitofwork.h"
 #include "store/instancelock.h"
 #include "store/io.h"
@@ -307,12 +309,17 @@ std::function<void(const QString&)> paidOneResident(const QString& resident)
     };
 }
 
+// The action on a database as the start-up leaves it, summaries built; afterwards what the
+// tables kept through the action's writes must equal a fresh build of what is on disk.
 template <class F> auto atWorkIn(F f)
 {
     return [f](const QString& dir, const QDate& today) {
         Database db(dir);
         atWork(db, today);
+        warmUpSummaries(db);
         f(db, today);
+        if (const QStringList stale = test::staleSummaries(db); !db.broken() && !stale.isEmpty())
+            throw std::logic_error("kept summaries differ from a fresh build: " + stale.join(QStringLiteral(", ")).toStdString());
     };
 }
 

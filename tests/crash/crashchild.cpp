@@ -72,7 +72,7 @@ int main(int argc, char** argv)
     say("S");
     try {
         action->run(dir, action->today);
-    } catch (const tv::StoreError& e) {
+    } catch (const std::exception& e) {
         std::fprintf(stderr, "crashchild %s: %s\n", argv[1], e.what());
         return 1;
     }
