@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -145,8 +146,12 @@ void PagePreview::keyPressEvent(QKeyEvent* e)
 void PagePreview::resizeEvent(QResizeEvent* e)
 {
     QDialog::resizeEvent(e);
-    if (zoom_->currentIndex() != Actual)
-        refresh();
+    // The scroll area takes its new size only when the layout runs after this event: the page
+    // is fitted to the room it then has.
+    QTimer::singleShot(0, this, [this] {
+        if (zoom_->currentIndex() != Actual)
+            refresh();
+    });
 }
 
 void PagePreview::print()

@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -84,6 +85,7 @@ private Q_SLOTS:
     void printingFromThePreviewKeepsTheLayoutsPage();
     void aPreviewOfTwentyThousandPagesShowsTheFirstAndTheLast();
     void aCancelledPdfLeavesNoFile();
+    void theWholePageFillsTheRoomOfTheOpenedPreview();
     void aPdfThatCannotBeWrittenIsReported();
 };
 
@@ -183,6 +185,34 @@ void PrintPathTest::aPreviewOfTwentyThousandPagesShowsTheFirstAndTheLast()
     QVERIFY(lastRows.count((kBigPages - 1) * perPage) && lastRows.count(kBigPages * perPage - 1));
     QCOMPARE(lastRows, wantLast);
     QVERIFY(same);
+}
+
+// "整页" fits the page to the room the page area has once the window has taken its size (a
+// window manager resizes it after it has opened): not to the size the area had before.
+void PrintPathTest::theWholePageFillsTheRoomOfTheOpenedPreview()
+{
+    QSize shown, room;
+    onNextModal([&](QWidget* w) {
+        auto* preview = qobject_cast<PagePreview*>(w);
+        auto* area = w->findChild<QScrollArea*>("pageArea");
+        if (!preview || !area)
+            return (void)w->close();
+        w->resize(w->size() - QSize(200, 150));
+        const auto fits = [&] {
+            shown = preview->shownImage().deviceIndependentSize().toSize();
+            room = area->viewport()->size() - QSize(16, 16);
+            return std::abs(shown.width() - room.width()) <= 2 || std::abs(shown.height() - room.height()) <= 2;
+        };
+        for (int i = 0; i < 50 && !fits(); ++i)
+            QTest::qWait(20);
+        w->close();
+    });
+    QtPlatform platform;
+    std::set<int> painted;
+    reports::preview(platform, nullptr, QStringLiteral("欠费住户清单"), bigListing(painted));
+    QVERIFY2(room.width() > 300, qPrintable(QStringLiteral("room %1x%2").arg(room.width()).arg(room.height())));
+    QVERIFY2(std::abs(shown.width() - room.width()) <= 2 || std::abs(shown.height() - room.height()) <= 2,
+             qPrintable(QStringLiteral("page %1x%2 in %3x%4").arg(shown.width()).arg(shown.height()).arg(room.width()).arg(room.height())));
 }
 
 // "取消" in the busy dialog while every page goes to a PDF: the printing stops and neither the
