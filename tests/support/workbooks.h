@@ -82,3 +82,22 @@ inline void writeWithOpenpyxl(const QString& path, const BookRows& rows, const Q
 }
 
 } // namespace tv::test
+
+#include "sheetfile/sheetreader.h"
+
+namespace tv::test {
+
+// A sheet as the reader would hand it over, every cell text (an empty one blank).
+inline ReadSheet sheetOf(const std::vector<QStringList>& rows)
+{
+    ReadSheet s;
+    for (const QStringList& r : rows) {
+        std::vector<SheetValue> cells;
+        for (const QString& c : r)
+            cells.push_back(c.isEmpty() ? SheetValue{} : SheetValue{SheetValue::Kind::Text, c, {}});
+        s.rows.push_back(std::move(cells));
+    }
+    return s;
+}
+
+} // namespace tv::test
