@@ -86,6 +86,7 @@ Checked check(Database& db, const ReadSheet& sheet)
                 line.problem = e.message();
             }
         }
+        line.cells << line.problem;
         out.preview.lines.push_back(std::move(line));
     }
     return out;

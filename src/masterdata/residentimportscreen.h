@@ -6,7 +6,7 @@ namespace tv {
 // "住户资料导入": residents from a spreadsheet, through the checks of resident entry.
 class ResidentImportScreen : public ImportScreen {
 public:
-    ResidentImportScreen(AppContext& ctx, QWidget* parent);
+    explicit ResidentImportScreen(AppContext& ctx, QWidget* parent = nullptr);
 };
 
 } // namespace tv

@@ -7,7 +7,7 @@ namespace tv {
 // reading screen does, dated today.
 class ReadingImportScreen : public ImportScreen {
 public:
-    ReadingImportScreen(AppContext& ctx, QWidget* parent);
+    explicit ReadingImportScreen(AppContext& ctx, QWidget* parent = nullptr);
 };
 
 } // namespace tv

@@ -1,0 +1,113 @@
+#include "dialogfixture.h"
+#include "support/workbooks.h"
+
+#include "masterdata/residentimportscreen.h"
+#include "ui/colours.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QStringEncoder>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tv;
+
+class ResidentImportScreenTest : public QObject, test::DialogFixture<ResidentImportScreen, test::OfficeData> {
+    Q_OBJECT
+
+    template <class T = QWidget> T* find(const char* name) { return screen->findChild<T*>(QString::fromLatin1(name)); }
+    void click(const char* name) { QTest::mouseClick(find(name), Qt::LeftButton); }
+    QAbstractItemModel* grid() { return find<QTableView>("preview")->model(); }
+    QString cell(int row, int column) { return grid()->index(row, column).data().toString(); }
+    QString label(const char* name) { return find<QLabel>(name)->text(); }
+    // A CSV in GB18030, as a spreadsheet program in a Chinese office saves it.
+    QString csv(const QString& body)
+    {
+        const QString path = dir.filePath("residents.csv");
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        QStringEncoder gb("GB18030");
+        f.write(gb(body));
+        return path;
+    }
+    void choose(const QString& path)
+    {
+        platform->queueOpenFile(path);
+        click("chooseFile");
+    }
+    QTemporaryDir dir;
+
+private Q_SLOTS:
+    void init()
+    {
+        tables = std::make_unique<test::OfficeData>();
+        tables->putCommunities({{"01", "阳光", {}, {}, {}, {}, {}, {}}});
+        context = std::make_unique<test::ScreenContext>(tables->db());
+        platform = &context->platform;
+        ctx = &context->ctx;
+        open();
+    }
+    void cleanup() { closeAll(); }
+
+    // The preview shows every row with its check result, the bad one in red with its message;
+    // "导入" then asks, and "否" writes nothing, "是" the good rows.
+    void previewThenImportTheGoodRowsOrNothing()
+    {
+        choose(csv("住户编号,姓名,建筑面积,联系电话,手机,小区号,栋号,单元,房号,工作单位\r\n"
+                   ",张三,85.5,,13900000000,01,01,01,101,\r\n"
+                   ",李四,0,,13900000001,01,01,01,102,\r\n"));
+        QCOMPARE(label("file"), QString("residents.csv(按 GB18030 编码读取)"));
+        QCOMPARE(grid()->rowCount(), 2);
+        QCOMPARE(cell(0, 0), QString("010101101"));
+        QCOMPARE(cell(0, 10), QString());
+        QCOMPARE(cell(1, 10), QString("建筑面积有误,请重新输入!"));
+        QCOMPARE(grid()->index(1, 1).data(Qt::BackgroundRole).value<QColor>(), colours::kHighlight);
+        QVERIFY(!grid()->index(0, 1).data(Qt::BackgroundRole).isValid());
+        QCOMPARE(grid()->headerData(1, Qt::Vertical).toInt(), 3);   // the sheet's own row number
+        QCOMPARE(label("summary"), QString("共 2 行,可导入 1 行,有问题 1 行"));
+
+        platform->queueAnswer(MessageBox::No);
+        click("import");
+        QCOMPARE(platform->lastMessage().buttons, int(MessageBox::Yes | MessageBox::No));
+        QCOMPARE(tables->onDisk("zhzl", u"住户编号"), QStringList());
+        QCOMPARE(grid()->rowCount(), 2);
+
+        platform->queueAnswer(MessageBox::Yes);
+        click("import");
+        QCOMPARE(platform->lastMessage().text, QString("已导入 1 个住户。"));
+        QCOMPARE(tables->onDisk("zhzl", u"住户编号"), QStringList({"010101101"}));
+        QCOMPARE(grid()->rowCount(), 0);   // written rows are not offered again
+    }
+
+    void refusalsSayWhyAndWriteNothing_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("permitted");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("an old workbook") << "old.xls" << true << "请将文件另存为 .xlsx 或 .csv 后再导入。";
+        QTest::newRow("a column missing") << "few.csv" << true << "文件中缺少列:建筑面积、房号。";
+        QTest::newRow("no permission") << "good.csv" << false << "权限不足,请与管理员联系!";
+    }
+    void refusalsSayWhyAndWriteNothing()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, permitted);
+        QFETCH(QString, message);
+        const QString path = dir.filePath(file);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(file == "few.csv" ? QByteArray("姓名,小区号,栋号,单元\n张三,01,01,01\n")
+                                  : QByteArray("小区号,姓名,建筑面积,栋号,单元,房号,手机\n01,a,5,01,01,101,1\n"));
+        f.close();
+        ctx->login.zhz = permitted;
+        choose(path);
+        click("import");
+        QVERIFY(!platform->messages().empty());
+        QCOMPARE(platform->messages().front().text, message);
+        QCOMPARE(tables->onDisk("zhzl", u"住户编号"), QStringList());
+    }
+};
+
+QTEST_MAIN(ResidentImportScreenTest)
+#include "residentimportscreen_test.moc"
