@@ -82,7 +82,8 @@ void PreviewResidentImport(benchmark::State& state)
 }
 BENCHMARK(PreviewResidentImport)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The next 10,000 base readings of the data, each 15 above its base.
+// The base readings of run `run`: the next 10,000 of the data (on small data a third of them),
+// each 15 above its base.
 ReadSheet readingSheet(Database& db, int run)
 {
     ReadSheet s;
@@ -90,9 +91,14 @@ ReadSheet readingSheet(Database& db, int run)
     s.rows.push_back({text(QStringLiteral("住户编号")), text(QStringLiteral("仪表名称")), text(QStringLiteral("本次表数"))});
     const Table& t = db.table(QStringLiteral("new"));
     const int base = t.field(u"底数"), resident = t.field(u"住户编号"), meter = t.field(u"项目"), value = t.field(u"抄表数据");
+    static const int perRun = [&] {
+        int bases = 0;
+        t.scan([&](const RecordView& r) { bases += r.logical(base); });
+        return std::min(kRows, bases / 3);
+    }();
     int seen = 0;
     t.scan([&](const RecordView& r) {
-        if (int(s.rows.size()) > kRows || !r.logical(base) || seen++ < run * kRows)
+        if (int(s.rows.size()) > perRun || !r.logical(base) || seen++ < run * perRun)
             return;
         const Decimal next(r.number(value).unitsAt(2) + 1500, 2);
         s.rows.push_back({text(r.text(resident)), text(r.text(meter)), text(next.toString())});
@@ -105,14 +111,14 @@ void ImportReadings(benchmark::State& state)
     Database& db = copied();
     const QDate today = QDate::fromString(bench::samples().nextDay, QStringLiteral("yyyyMMdd"));
     int run = 0;
-    std::size_t written = 0;
+    bool whole = true;
     for (auto _ : state) {
         state.PauseTiming();
         const ReadSheet sheet = readingSheet(db, run++);
         state.ResumeTiming();
-        written = importReadings(db, sheet, today, {});
+        whole = whole && sheet.rows.size() > 1 && importReadings(db, sheet, today, {}) == sheet.rows.size() - 1;
     }
-    if (written != std::size_t(kRows))
+    if (!whole)
         state.SkipWithError("the import did not write every reading");
 }
 BENCHMARK(ImportReadings)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
