@@ -76,11 +76,12 @@ Checked check(Database& db, const ReadSheet& sheet)
             line.problem = s.refusal->message;
         else if (s.outcome == EntrySave::Mismatch || (!number.isEmpty() && number != f.community + f.code))
             line.problem = QStringLiteral("住户编号与小区号、栋号、单元、房号不符!");
-        else if (!taken.insert(f.community + f.code).second)
+        else if (taken.contains(f.community + f.code))
             line.problem = QStringLiteral("用户编号已存在,请重新输入！");
         else {
             try {
                 trial.append(zhzl, row);
+                taken.insert(f.community + f.code);
                 out.rows.push_back(std::move(row));
             } catch (const StoreError& e) {
                 line.problem = e.message();

@@ -158,6 +158,10 @@ void ImportScreen::chooseFile()
         fail(e.message());
         return;
     }
+    if (preview.lines.empty()) {
+        fail(QStringLiteral("文件中没有可以导入的行。"));
+        return;
+    }
     sheet_ = std::move(sheet);
     preview_ = std::move(preview);
     ticked_.assign(preview_.lines.size(), false);

@@ -49,6 +49,7 @@ TEST_F(ResidentImport, EachRowGetsTheMessageOfTheCheckItFails)
         {{"李六", "01", "01", "01", "101", "60", "13900000000", "", ""}, "用户编号已存在,请重新输入！"},   // row 1's
         {{"李七", "01", "01", "01", "112", "60", "13900000000", "", "010101113"}, "住户编号与小区号、栋号、单元、房号不符!"},
         {{"李\U0001F600", "01", "01", "01", "113", "60", "13900000000", "", ""}, "zhzl 表的字段 姓名 中有无法保存的字符“\U0001F600”。"},
+        {{"李八", "01", "01", "01", "113", "60", "13900000000", "", ""}, ""},   // the row above is not imported
         {{"王一", "1", "1", "2", "114", "60", "", "0571-1234567", "010102114"}, ""},   // padded as the boxes pad
     };
     std::vector<QStringList> rows{kHeader};
@@ -63,8 +64,8 @@ TEST_F(ResidentImport, EachRowGetsTheMessageOfTheCheckItFails)
     EXPECT_EQ(p.captions.first(), "住户编号");
     EXPECT_EQ(p.lines.back().cells.first(), "010102114");
 
-    EXPECT_EQ(importResidents(tables.db(), sheetOf(rows)), 2u);
-    EXPECT_EQ(onDisk(u"住户编号"), QStringList({"010101102", "010101101", "010102114"}));
+    EXPECT_EQ(importResidents(tables.db(), sheetOf(rows)), 3u);
+    EXPECT_EQ(onDisk(u"住户编号"), QStringList({"010101102", "010101101", "010101113", "010102114"}));
     EXPECT_EQ(onDisk(u"联系电话").back(), "05711234567") << "stored as resident entry stores it";
 }
 

@@ -87,6 +87,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("an old workbook") << "old.xls" << true << "请将文件另存为 .xlsx 或 .csv 后再导入。";
         QTest::newRow("a column missing") << "few.csv" << true << "文件中缺少列:建筑面积、房号。";
+        QTest::newRow("only the header") << "header.csv" << true << "文件中没有可以导入的行。";
         QTest::newRow("no permission") << "good.csv" << false << "权限不足,请与管理员联系!";
     }
     void refusalsSayWhyAndWriteNothing()
@@ -97,8 +98,10 @@ private Q_SLOTS:
         const QString path = dir.filePath(file);
         QFile f(path);
         f.open(QIODevice::WriteOnly);
-        f.write(file == "few.csv" ? QByteArray("姓名,小区号,栋号,单元\n张三,01,01,01\n")
-                                  : QByteArray("小区号,姓名,建筑面积,栋号,单元,房号,手机\n01,a,5,01,01,101,1\n"));
+        const QByteArray header("小区号,姓名,建筑面积,栋号,单元,房号,手机\n");
+        f.write(file == "few.csv"      ? QByteArray("姓名,小区号,栋号,单元\n张三,01,01,01\n")
+                : file == "header.csv" ? header
+                                       : header + "01,a,5,01,01,101,1\n");
         f.close();
         ctx->login.zhz = permitted;
         choose(path);
