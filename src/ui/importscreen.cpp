@@ -131,11 +131,29 @@ ImportScreen::ImportScreen(AppContext& ctx, ImportRules rules, QWidget* parent)
     showPreview();
 }
 
-ImportScreen::~ImportScreen() = default;
+ImportScreen::~ImportScreen()
+{
+    // The model reads the preview, which goes before the widgets do: the grid lets go of it first.
+    grid_->setModel(nullptr);
+    delete model_;
+}
 
 void ImportScreen::fail(const QString& message)
 {
     ctx_.platform.message(this, MessageBox{message, QStringLiteral("出错了"), MessageBox::Icon::Critical});
+}
+
+bool ImportScreen::attempt(const std::function<void()>& work)
+{
+    try {
+        work();
+        return true;
+    } catch (const SheetReadError& e) {
+        fail(e.message);
+    } catch (const StoreError& e) {
+        fail(e.message());
+    }
+    return false;
 }
 
 void ImportScreen::chooseFile()
@@ -146,18 +164,13 @@ void ImportScreen::chooseFile()
         return;
     ReadSheet sheet;
     ImportPreview preview;
-    try {
-        runBusy(this, QStringLiteral("正在读取文件,请稍候……"), [&] {
-            sheet = readSheetFile(path, kMaxImportRows + kRowsAboveHeader + 1);
-            preview = rules_.check(sheet, {});
-        });
-    } catch (const SheetReadError& e) {
-        fail(e.message);
+    if (!attempt([&] {
+            runBusy(this, QStringLiteral("正在读取文件,请稍候……"), [&] {
+                sheet = readSheetFile(path, kMaxImportRows + kRowsAboveHeader + 1);
+                preview = rules_.check(sheet, {});
+            });
+        }))
         return;
-    } catch (const StoreError& e) {
-        fail(e.message());
-        return;
-    }
     if (preview.lines.empty()) {
         fail(QStringLiteral("文件中没有可以导入的行。"));
         return;
@@ -172,13 +185,7 @@ void ImportScreen::chooseFile()
 
 void ImportScreen::recheck()
 {
-    try {
-        preview_ = rules_.check(sheet_, ticked_);
-    } catch (const SheetReadError& e) {
-        fail(e.message);
-    } catch (const StoreError& e) {
-        fail(e.message());
-    }
+    attempt([&] { preview_ = rules_.check(sheet_, ticked_); });
     showPreview();
 }
 
@@ -227,15 +234,8 @@ void ImportScreen::import()
             return;
     }
     std::size_t written = 0;
-    try {
-        runBusy(this, QStringLiteral("正在导入,请稍候……"), [&] { written = rules_.save(sheet_, ticked_); });
-    } catch (const SheetReadError& e) {
-        fail(e.message);
+    if (!attempt([&] { runBusy(this, QStringLiteral("正在导入,请稍候……"), [&] { written = rules_.save(sheet_, ticked_); }); }))
         return;
-    } catch (const StoreError& e) {
-        fail(e.message());
-        return;
-    }
     // What was written is no longer to import: the file must be chosen again.
     sheet_ = {};
     preview_ = {};

@@ -40,6 +40,8 @@ private:
     void import();
     void showPreview();
     void fail(const QString& message);
+    // Runs `work`; a file that cannot be read or a table that cannot be written is told, false.
+    bool attempt(const std::function<void()>& work);
 
     AppContext& ctx_;
     ImportRules rules_;

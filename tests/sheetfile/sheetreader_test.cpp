@@ -97,8 +97,9 @@ ws['C1'] = 1.5e-7
 ws['D1'] = 1.234567890123457e16
 wb.save(sys.argv[1])
 )"));
-    // A formula's cached value, a rich-text shared string with a phonetic run, a number format
-    // that shows no date: written by hand, as other programs write them.
+    // A formula's cached value, a rich-text shared string with a phonetic run (and the
+    // relationship openpyxl leaves out when it wrote no strings): written by hand, as other
+    // programs write them.
     runOpenpyxl(path, QStringLiteral(R"(
 import zipfile, shutil
 src = sys.argv[1]; tmp = src + '.tmp'
@@ -108,23 +109,12 @@ with zipfile.ZipFile(src) as zin, zipfile.ZipFile(tmp, 'w') as zout:
         if item.filename == 'xl/worksheets/sheet1.xml':
             data = data.replace(b'</row>', b'<c r="E1" t="str"><f>"a"&amp;"b"</f><v>ab</v></c>'
                                 b'<c r="F1"><f>1+1</f><v>2</v></c><c r="G1" t="s"><v>0</v></c></row>')
-        if item.filename == 'xl/sharedStrings.xml':
-            continue
-        zout.writestr(item, data)
-    zout.writestr('xl/sharedStrings.xml', '<?xml version="1.0"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
-                  '<si><r><t>张</t></r><r><rPr><b/></rPr><t>三</t></r><rPh><t>ZHANG</t></rPh></si></sst>')
-shutil.move(tmp, src)
-)"));
-    // openpyxl wrote no sharedStrings relationship when it had no strings: add one if missing.
-    runOpenpyxl(path, QStringLiteral(R"(
-import zipfile, shutil
-src = sys.argv[1]; tmp = src + '.tmp'
-with zipfile.ZipFile(src) as zin, zipfile.ZipFile(tmp, 'w') as zout:
-    for item in zin.infolist():
-        data = zin.read(item.filename)
         if item.filename == 'xl/_rels/workbook.xml.rels' and b'sharedStrings' not in data:
             data = data.replace(b'</Relationships>', b'<Relationship Id="rIdS" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/></Relationships>')
-        zout.writestr(item, data)
+        if item.filename != 'xl/sharedStrings.xml':
+            zout.writestr(item, data)
+    zout.writestr('xl/sharedStrings.xml', '<?xml version="1.0"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
+                  '<si><r><t>张</t></r><r><rPr><b/></rPr><t>三</t></r><rPh><t>ZHANG</t></rPh></si></sst>')
 shutil.move(tmp, src)
 )"));
     const ReadSheet s = readSheetFile(path, 10);
