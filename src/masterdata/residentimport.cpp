@@ -57,7 +57,7 @@ Checked check(Database& db, const ReadSheet& sheet)
 {
     const SheetColumns cols = findColumns(sheet, captions(0, kRequired), captions(kRequired, kColumns));
     Checked out;
-    out.preview.captions = residentImportCaptions() << QStringLiteral("检查结果");
+    out.preview.captions = QStringList{QStringLiteral("检查结果")} + residentImportCaptions();
     Table& zhzl = db.table(QStringLiteral("zhzl"));
     std::set<QString> taken;
     UnitOfWork trial(db);   // never committed: the store's own test of every value
@@ -67,8 +67,12 @@ Checked check(Database& db, const ReadSheet& sheet)
         const ResidentEntryForm f = formOf(sheet, cols, r);
         PreviewLine line;
         line.sheetRow = r + 1;
+        // The values as the entry boxes would hold them (the parts padded), after the check result.
+        const QString shown[kColumns] = {f.community, f.name, f.area, f.building, f.unit, f.room,
+                                         f.community + f.code, f.telephone, f.mobile, f.employer};
+        line.cells << QString();
         for (Column c : kShown)
-            line.cells << (c == Number ? f.community + f.code : cols.text(sheet, r, c));
+            line.cells << shown[c];
         const QString number = cols.text(sheet, r, Number);
         Row row;
         const EntrySave s = prepareResident(db, f, row);
@@ -87,7 +91,7 @@ Checked check(Database& db, const ReadSheet& sheet)
                 line.problem = e.message();
             }
         }
-        line.cells << line.problem;
+        line.cells[0] = line.problem;
         out.preview.lines.push_back(std::move(line));
     }
     return out;

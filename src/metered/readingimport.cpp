@@ -13,6 +13,8 @@ namespace tv {
 namespace {
 
 enum Column { Resident, Meter, Reading, Remark, kColumns };
+// The preview's columns: the check result first, where a row that needs a tick has its box.
+enum Shown { ResultCell, ResidentCell, NameCell, MeterCell, BaseCell, ReadingCell, UsageCell, AmountCell, NumberCell, RemarkCell };
 
 // What the reading box accepts: up to seven whole digits and two decimals, no sign.
 bool boxAccepts(const QString& text)
@@ -31,10 +33,9 @@ Checked check(Database& db, const ReadSheet& sheet, const QDate& today, const st
     const SheetColumns cols = findColumns(sheet, {QStringLiteral("住户编号"), QStringLiteral("仪表名称"), QStringLiteral("本次表数")},
                                           {QStringLiteral("备注")});
     Checked out;
-    out.preview.captions = QStringList{QStringLiteral("住户编号"), QStringLiteral("姓名"), QStringLiteral("仪表名称"),
+    out.preview.captions = QStringList{QStringLiteral("检查结果"), QStringLiteral("住户编号"), QStringLiteral("姓名"), QStringLiteral("仪表名称"),
                                        QStringLiteral("上次底数"), QStringLiteral("本次表数"), QStringLiteral("实际用量"),
-                                       QStringLiteral("产生金额"), QStringLiteral("抄表编号"), QStringLiteral("备注"),
-                                       QStringLiteral("检查结果")};
+                                       QStringLiteral("产生金额"), QStringLiteral("抄表编号"), QStringLiteral("备注")};
     std::map<QString, std::vector<MeterItem>> items;   // by community
     for (std::size_t r = cols.header + 1; r < sheet.rows.size(); ++r) {
         if (cols.blank(sheet, r))
@@ -43,10 +44,10 @@ Checked check(Database& db, const ReadSheet& sheet, const QDate& today, const st
                       value = cols.text(sheet, r, Reading);
         PreviewLine line;
         line.sheetRow = r + 1;
-        line.cells = QStringList{number, {}, meter, {}, value, {}, {}, {}, cols.text(sheet, r, Remark), {}};
+        line.cells = QStringList{{}, number, {}, meter, {}, value, {}, {}, {}, cols.text(sheet, r, Remark)};
         const auto finish = [&](const QString& problem) {
             line.problem = problem;
-            line.cells[9] = problem;
+            line.cells[ResultCell] = problem;
             out.preview.lines.push_back(std::move(line));
         };
 
@@ -59,7 +60,7 @@ Checked check(Database& db, const ReadSheet& sheet, const QDate& today, const st
             finish(QStringLiteral("编号错误!请重新输入!"));
             continue;
         }
-        line.cells[1] = who->name;
+        line.cells[NameCell] = who->name;
         e.name = who->name;
         e.building = who->building;
         e.unit = who->unit;
@@ -103,12 +104,12 @@ Checked check(Database& db, const ReadSheet& sheet, const QDate& today, const st
         }
         const PreparedReading& p = std::get<PreparedReading>(prepared);
         const std::optional<BaseReading> base = out.batch.baseOf(db, p.resident, p.meter);
-        line.cells[3] = base ? base->value.format(2) : QStringLiteral("无记录");
-        line.cells[4] = p.value.format(2);
-        line.cells[5] = p.first() ? QString() : p.usage.format(2);
-        line.cells[6] = p.first() ? QString() : p.amount.toDecimal().format(2);
-        line.cells[7] = p.number;
-        line.cells[8] = p.remark;
+        line.cells[BaseCell] = base ? base->value.format(2) : QStringLiteral("无记录");
+        line.cells[ReadingCell] = p.value.format(2);
+        line.cells[UsageCell] = p.first() ? QString() : p.usage.format(2);
+        line.cells[AmountCell] = p.first() ? QString() : p.amount.toDecimal().format(2);
+        line.cells[NumberCell] = p.number;
+        line.cells[RemarkCell] = p.remark;
         if (!p.first())
             line.amount = p.amount;
         const std::size_t at = out.preview.lines.size();
@@ -116,7 +117,7 @@ Checked check(Database& db, const ReadSheet& sheet, const QDate& today, const st
             line.needsTick = true;
             line.problem = QStringLiteral("本次表数小于上次底数,按仪表走满一圈计算,勾选后才导入");
         }
-        line.cells[9] = p.runOver ? line.problem : p.first() ? QStringLiteral("第一次抄表,作为底数") : QString();
+        line.cells[ResultCell] = p.runOver ? line.problem : p.first() ? QStringLiteral("第一次抄表,作为底数") : QString();
         if (!p.runOver || (at < ticked.size() && ticked[at]))
             out.batch.add(p);
         out.preview.lines.push_back(std::move(line));

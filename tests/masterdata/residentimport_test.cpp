@@ -61,8 +61,9 @@ TEST_F(ResidentImport, EachRowGetsTheMessageOfTheCheckItFails)
         EXPECT_EQ(p.lines[i].problem, cases[i].problem) << "sheet row " << p.lines[i].sheetRow;
         EXPECT_EQ(p.lines[i].sheetRow, i + 2);
     }
-    EXPECT_EQ(p.captions.first(), "住户编号");
-    EXPECT_EQ(p.lines.back().cells.first(), "010102114");
+    EXPECT_EQ(p.captions.mid(0, 2), QStringList({"检查结果", "住户编号"}));
+    EXPECT_EQ(p.lines.back().cells.mid(0, 2), QStringList({"", "010102114"})) << "the parts padded";
+    EXPECT_EQ(p.lines.back().cells[6], "01") << "the community padded";
 
     EXPECT_EQ(importResidents(tables.db(), sheetOf(rows)), 3u);
     EXPECT_EQ(onDisk(u"住户编号"), QStringList({"010101102", "010101101", "010101113", "010102114"}));

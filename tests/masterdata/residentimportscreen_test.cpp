@@ -59,9 +59,9 @@ private Q_SLOTS:
                    ",李四,0,,13900000001,01,01,01,102,\r\n"));
         QCOMPARE(label("file"), QString("residents.csv(按 GB18030 编码读取)"));
         QCOMPARE(grid()->rowCount(), 2);
-        QCOMPARE(cell(0, 0), QString("010101101"));
-        QCOMPARE(cell(0, 10), QString());
-        QCOMPARE(cell(1, 10), QString("建筑面积有误,请重新输入!"));
+        QCOMPARE(cell(0, 1), QString("010101101"));
+        QCOMPARE(cell(0, 0), QString());
+        QCOMPARE(cell(1, 0), QString("建筑面积有误,请重新输入!"));
         QCOMPARE(grid()->index(1, 1).data(Qt::BackgroundRole).value<QColor>(), colours::kHighlight);
         QVERIFY(!grid()->index(0, 1).data(Qt::BackgroundRole).isValid());
         QCOMPARE(grid()->headerData(1, Qt::Vertical).toInt(), 3);   // the sheet's own row number

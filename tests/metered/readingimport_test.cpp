@@ -13,7 +13,7 @@ using namespace tv::test;
 namespace {
 
 const QStringList kHeader{"住户编号", "仪表名称", "本次表数", "备注"};
-enum Cell { Resident, Name, Meter, Base, Reading, Usage, Amount, Number, Remark, Result };
+enum Cell { Result, Resident, Name, Meter, Base, Reading, Usage, Amount, Number, Remark };
 
 class ReadingImport : public testing::Test {
 protected:

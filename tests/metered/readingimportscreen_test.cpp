@@ -48,7 +48,7 @@ private Q_SLOTS:
         const QModelIndex runOver = grid()->index(0, 0);
         QVERIFY(runOver.flags() & Qt::ItemIsUserCheckable);
         QCOMPARE(runOver.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
-        QCOMPARE(grid()->index(0, 5).data().toString(), QString("9990.00"));
+        QCOMPARE(grid()->index(0, 6).data().toString(), QString("9990.00"));
         QCOMPARE(label("summary"), QString("共 2 行,可导入 1 行,有问题 0 行"));
 
         QVERIFY(grid()->setData(runOver, Qt::Checked, Qt::CheckStateRole));
