@@ -26,13 +26,14 @@ struct SheetReadError {
     QString message;
 };
 
-// Reads the first sheet of an .xlsx workbook, or a .csv file (UTF-8 with or without a byte-order
+// Reads the first sheet (the first tab) of an .xlsx workbook, or a .csv file (UTF-8 with or without a byte-order
 // mark, else GB18030), by its content. What a workbook yields, and no more: the cell values of
 // its first sheet (shared strings, inline strings, numbers, booleans, errors as text); a number
 // whose format is a date becomes a date (the workbook's 1904 flag honoured); a formula is not
 // evaluated, its cached value is read. Styles other than date formats, merged cells, further
-// sheets and everything else are ignored. A sheet with more than `maxRows` rows is refused
-// without being read further. Throws SheetReadError.
+// sheets and everything else are ignored. Limits: a sheet with more than `maxRows` rows is
+// refused without being read further, a file over 2 GiB and a part of a workbook that unpacks
+// to more than 512 MiB are refused too. Throws SheetReadError.
 ReadSheet readSheetFile(const QString& path, std::size_t maxRows);
 
 // The same for a workbook or CSV held in memory.
