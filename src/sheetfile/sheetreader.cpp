@@ -535,9 +535,15 @@ ReadSheet readSheetFile(const QString& path, std::size_t maxRows)
 {
     if (path.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive))
         fail(QStringLiteral("请将文件另存为 .xlsx 或 .csv 后再导入。"));
+    const QFileInfo info(path);
+    const auto cannotOpen = [&](const QString& why) { fail(QStringLiteral("无法打开文件 %1:%2").arg(info.fileName(), why)); };
+    if (!info.exists())
+        cannotOpen(QStringLiteral("文件不存在"));
+    if (info.isDir())
+        cannotOpen(QStringLiteral("这是一个文件夹"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("无法打开文件 %1:%2").arg(QFileInfo(path).fileName(), file.errorString()));
+        cannotOpen(info.isReadable() ? file.errorString() : QStringLiteral("没有读取权限"));
     if (file.size() > (qint64(1) << 31))
         fail(QStringLiteral("文件太大,请分成几个文件导入。"));
     const QByteArray bytes = file.readAll();

@@ -97,14 +97,28 @@ TEST_F(ResidentImport, ReadsASheetMadeByOpenpyxlBelowATitleLine)
     EXPECT_EQ(onDisk(u"工作单位")[1], "某某公司");
 }
 
-TEST_F(ResidentImport, ASheetWithoutARequiredColumnIsRefused)
+TEST_F(ResidentImport, ASheetWithoutAColumnOrWithTooManyRowsIsRefused)
 {
-    try {
-        checkResidents(tables.db(), sheetOf({{"姓名", "小区号", "栋号", "单元"}, {"张三", "01", "01", "01"}}));
-        FAIL() << "no refusal";
-    } catch (const SheetReadError& e) {
-        EXPECT_EQ(e.message, "文件中缺少列:建筑面积、房号。");
+    ReadSheet tooLong = sheetOf({kHeader});
+    tooLong.rows.resize(kMaxImportRows + 2);   // the header and one row more than an import takes
+    const struct {
+        const char* what;
+        ReadSheet sheet;
+        QString message;
+    } cases[] = {
+        {"columns missing", sheetOf({{"姓名", "小区号", "栋号", "单元"}, {"张三", "01", "01", "01"}}), "文件中缺少列:建筑面积、房号。"},
+        {"too many rows", tooLong, "文件超过 100000 行,请分成几个文件导入。"},
+    };
+    for (const auto& c : cases) {
+        try {
+            checkResidents(tables.db(), c.sheet);
+            ADD_FAILURE() << c.what << ": no refusal";
+        } catch (const SheetReadError& e) {
+            EXPECT_EQ(e.message, c.message) << c.what;
+        }
     }
+    tooLong.rows.pop_back();
+    EXPECT_NO_THROW(checkResidents(tables.db(), tooLong)) << "exactly as many rows as an import takes";
 }
 
 // Two communities, one resident, and a sheet of three new ones.

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -184,15 +185,12 @@ TEST_F(SheetReader, RefusesWhatItCannotReadWithAMessage)
          "文件不是 .xlsx 工作簿,无法导入。"},
         {"more rows than allowed", book, 4, "文件超过 4 行,请分成几个文件导入。"},
         {"more CSV rows than allowed", writeBytes("long.csv", "a\nb\nc\n"), 2, "文件超过 2 行,请分成几个文件导入。"},
-        {"missing", file("nowhere.xlsx"), 10, ""},
+        {"missing", file("nowhere.xlsx"), 10, "无法打开文件 nowhere.xlsx:文件不存在"},
+        {"a folder", dir.path(), 10, "无法打开文件 " + QFileInfo(dir.path()).fileName() + ":这是一个文件夹"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString message = refusal(c.path, c.maxRows);
-        if (c.message.isEmpty())
-            EXPECT_TRUE(message.startsWith("无法打开文件 nowhere.xlsx:")) << message.toStdString();
-        else
-            EXPECT_EQ(message, c.message);
+        EXPECT_EQ(refusal(c.path, c.maxRows), c.message);
     }
     EXPECT_EQ(readSheetFile(book, 5).rows.size(), 5u) << "a sheet of exactly the limit is read";
 }
