@@ -107,6 +107,18 @@ QStringList residentImportCaptions()
     return out;
 }
 
+std::vector<SheetColumn> residentTemplateColumns()
+{
+    std::vector<SheetColumn> out;
+    for (Column c : kShown) {
+        const SheetColumn::Kind kind = c == Area                 ? SheetColumn::Kind::Number
+                                     : c == Name || c == Employer ? SheetColumn::Kind::Text
+                                                                  : SheetColumn::Kind::Code;
+        out.push_back({QString::fromUtf16(kCaptions[c]), kind});
+    }
+    return out;
+}
+
 ImportPreview checkResidents(Database& db, const ReadSheet& sheet)
 {
     return check(db, sheet).preview;

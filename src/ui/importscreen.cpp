@@ -2,6 +2,7 @@
 
 #include "colours.h"
 #include "formwidgets.h"
+#include "listexport.h"
 #include "screenheading.h"
 
 #include "platform/busydialog.h"
@@ -114,6 +115,17 @@ ImportScreen::ImportScreen(AppContext& ctx, ImportRules rules, QWidget* parent)
     auto* actions = new QHBoxLayout;
     actions->addWidget(choose_);
     actions->addWidget(file_, 1);
+    if (!rules_.templateColumns.empty()) {
+        template_ = button("exportTemplate", QStringLiteral("导出模板"), this);
+        template_->setAutoDefault(false);
+        actions->addWidget(template_);
+        connect(template_, &QPushButton::clicked, this, [this] {
+            // The title line above the captions, as on every exported list: a filled-in
+            // template imports as it is.
+            const QString name = rules_.title + QStringLiteral("模板");
+            exportList(ctx_, this, name, Sheet{name, rules_.templateColumns, 0, {}});
+        });
+    }
     auto* end = new QHBoxLayout;
     end->addWidget(summary_, 1);
     end->addWidget(import_);

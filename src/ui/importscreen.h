@@ -1,4 +1,5 @@
 #pragma once
+#include "export/sheet.h"
 #include "sheetfile/sheetimport.h"
 #include "session/permission.h"
 
@@ -22,6 +23,8 @@ struct ImportRules {
     std::function<ImportPreview(const ReadSheet&, const std::vector<bool>& ticked)> check;
     // Writes what the preview with these ticks imports, all in one unit of work; the count.
     std::function<std::size_t(const ReadSheet&, const std::vector<bool>& ticked)> save;
+    // The columns of an empty sheet to fill in ("导出模板"); none: no template.
+    std::vector<SheetColumn> templateColumns = {};
 };
 
 // A sheet in: the operator chooses a file, sees every row with its check result (a row with a
@@ -53,6 +56,7 @@ private:
     QLabel* summary_ = nullptr;
     QTableView* grid_ = nullptr;
     QPushButton* choose_ = nullptr;
+    QPushButton* template_ = nullptr;
     QPushButton* import_ = nullptr;
     QPushButton* cancel_ = nullptr;
 };

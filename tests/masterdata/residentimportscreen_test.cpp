@@ -1,7 +1,10 @@
 #include "dialogfixture.h"
 #include "support/workbooks.h"
 
+#include "masterdata/residentimport.h"
 #include "masterdata/residentimportscreen.h"
+#include "masterdata/residentsscreen.h"
+#include "support/exportflow.h"
 #include "ui/colours.h"
 
 #include <QLabel>
@@ -109,6 +112,49 @@ private Q_SLOTS:
         QVERIFY(!platform->messages().empty());
         QCOMPARE(platform->messages().front().text, message);
         QCOMPARE(tables->onDisk("zhzl", u"住户编号"), QStringList());
+    }
+
+    // "导出模板" writes the captions below a title line; the template filled in imports as it is.
+    void theTemplateFilledInImports()
+    {
+        const QString path = dir.filePath("template.xlsx");
+        test::exportThrough(*platform, screen.get(), "exportTemplate", false, path);
+        const ReadSheet empty = readSheetFile(path, 10);
+        QCOMPARE(empty.rows.size(), size_t(2));
+        QStringList header;
+        for (const SheetValue& v : empty.rows[1])
+            header << v.text;
+        QCOMPARE(header, residentImportCaptions());
+        test::runOpenpyxl(path, "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                                "wb.active.append(['', '张三', 85.5, '', '13900000000', '01', '01', '01', '101', ''])\n"
+                                "wb.save(sys.argv[1])\n");
+        choose(path);
+        QCOMPARE(grid()->rowCount(), 1);
+        QCOMPARE(cell(0, 0), QString());
+        click("import");
+        QCOMPARE(tables->onDisk("zhzl", u"住户编号"), QStringList({"010101101"}));
+    }
+
+    // The resident list exported by its own "导出" imports into another office unchanged,
+    // from the workbook and from the CSV file alike.
+    void ourOwnExportImportsBack()
+    {
+        const auto sheet = test::sheetOf({residentImportCaptions(),
+                                          {"", "张三", "85.5", "0571-1234567", "", "01", "01", "01", "101", "某公司"},
+                                          {"", "李四", "120", "", "13900000000", "01", "02", "01", "102", ""}});
+        QCOMPARE(importResidents(tables->db(), sheet), size_t(2));
+        ResidentsScreen residents(*ctx);
+        residents.show();
+        for (const char* file : {"residents.xlsx", "residents.csv"}) {
+            const QString path = dir.filePath(file);
+            test::exportThrough(*platform, &residents, "exportButton", QString(file).endsWith("csv"), path);
+            test::OfficeData other;
+            other.putCommunities({{"01", "阳光", {}, {}, {}, {}, {}, {}}});
+            QCOMPARE(importResidents(other.db(), readSheetFile(path, 100)), size_t(2));
+            for (const char16_t* field : {u"住户编号", u"姓名", u"建筑面积", u"联系电话", u"手机", u"小区号", u"栋号",
+                                          u"单元", u"房号", u"工作单位"})
+                QCOMPARE(other.onDisk("zhzl", field), tables->onDisk("zhzl", field));
+        }
     }
 };
 

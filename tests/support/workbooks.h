@@ -5,11 +5,13 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
-#include <gtest/gtest.h>
+#include <stdexcept>
 
 #include <xlsxwriter.h>
 
 namespace tv::test {
+
+// Each throws std::runtime_error when the file cannot be made: a test that makes one fails.
 
 // A cell to write: text, a number (its decimal text), a date (yyyy-mm-dd) or nothing.
 struct BookCell {
@@ -26,7 +28,8 @@ inline void writeWithLibxlsxwriter(const QString& path, const BookRows& rows, bo
     lxw_workbook_options options{};
     options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
     lxw_workbook* book = workbook_new_opt(path.toUtf8().constData(), &options);
-    ASSERT_NE(book, nullptr);
+    if (!book)
+        throw std::runtime_error("libxlsxwriter cannot make " + path.toStdString());
     lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
     lxw_format* date = workbook_add_format(book);
     format_set_num_format(date, "yyyy-mm-dd");
@@ -45,7 +48,8 @@ inline void writeWithLibxlsxwriter(const QString& path, const BookRows& rows, bo
                 worksheet_write_datetime(sheet, row, col, &dt, date);
             }
         }
-    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+    if (workbook_close(book) != LXW_NO_ERROR)
+        throw std::runtime_error("libxlsxwriter cannot write " + path.toStdString());
 }
 
 // Runs `script` with /usr/bin/python3 (openpyxl imported as `openpyxl`), `path` as sys.argv[1].
@@ -54,8 +58,8 @@ inline void runOpenpyxl(const QString& path, const QString& script)
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"),
             {QStringLiteral("-c"), QStringLiteral("import sys, datetime, openpyxl\n") + script, path});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        throw std::runtime_error("openpyxl failed: " + p.readAllStandardError().toStdString());
 }
 
 // The same rows written by openpyxl (shared strings; dates as dates).
