@@ -106,18 +106,15 @@ ImportScreen::ImportScreen(AppContext& ctx, ImportRules rules, QWidget* parent)
     file_->setObjectName(QStringLiteral("file"));
     summary_ = new QLabel(this);
     summary_->setObjectName(QStringLiteral("summary"));
-    choose_ = button("chooseFile", QStringLiteral("选择文件"), this);
-    import_ = button("import", QStringLiteral("导入"), this);
-    cancel_ = button("cancel", QStringLiteral("取消"), this);
-    for (QPushButton* b : {choose_, import_, cancel_})
-        b->setAutoDefault(false);
+    choose_ = button("chooseFile", QStringLiteral("选择文件"), this, EnterPresses::No);
+    import_ = button("import", QStringLiteral("导入"), this, EnterPresses::No);
+    cancel_ = button("cancel", QStringLiteral("取消"), this, EnterPresses::No);
 
     auto* actions = new QHBoxLayout;
     actions->addWidget(choose_);
     actions->addWidget(file_, 1);
     if (!rules_.templateColumns.empty()) {
-        template_ = button("exportTemplate", QStringLiteral("导出模板"), this);
-        template_->setAutoDefault(false);
+        template_ = button("exportTemplate", QStringLiteral("导出模板"), this, EnterPresses::No);
         actions->addWidget(template_);
         connect(template_, &QPushButton::clicked, this, [this] {
             // The title line above the captions, as on every exported list: a filled-in
