@@ -1,4 +1,4 @@
-#include "officedata.h"
+#include "support/officedata.h"
 #include "support/everywrite.h"
 #include "support/workbooks.h"
 

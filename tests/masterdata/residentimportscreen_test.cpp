@@ -1,4 +1,4 @@
-#include "dialogfixture.h"
+#include "support/dialogfixture.h"
 #include "support/workbooks.h"
 
 #include "masterdata/residentimport.h"
@@ -19,11 +19,8 @@ using namespace tv;
 class ResidentImportScreenTest : public QObject, test::DialogFixture<ResidentImportScreen, test::OfficeData> {
     Q_OBJECT
 
-    template <class T = QWidget> T* find(const char* name) { return screen->findChild<T*>(QString::fromLatin1(name)); }
-    void click(const char* name) { QTest::mouseClick(find(name), Qt::LeftButton); }
-    QAbstractItemModel* grid() { return find<QTableView>("preview")->model(); }
+    QAbstractItemModel* grid() { return get<QTableView>("preview")->model(); }
     QString cell(int row, int column) { return grid()->index(row, column).data().toString(); }
-    QString label(const char* name) { return find<QLabel>(name)->text(); }
     // A CSV in GB18030, as a spreadsheet program in a Chinese office saves it.
     QString csv(const QString& body)
     {
@@ -60,7 +57,7 @@ private Q_SLOTS:
         choose(csv("住户编号,姓名,建筑面积,联系电话,手机,小区号,栋号,单元,房号,工作单位\r\n"
                    ",张三,85.5,,13900000000,01,01,01,101,\r\n"
                    ",李四,0,,13900000001,01,01,01,102,\r\n"));
-        QCOMPARE(label("file"), QString("residents.csv(按 GB18030 编码读取)"));
+        QCOMPARE(text("file"), QString("residents.csv(按 GB18030 编码读取)"));
         QCOMPARE(grid()->rowCount(), 2);
         QCOMPARE(cell(0, 1), QString("010101101"));
         QCOMPARE(cell(0, 0), QString());
@@ -68,7 +65,7 @@ private Q_SLOTS:
         QCOMPARE(grid()->index(1, 1).data(Qt::BackgroundRole).value<QColor>(), colours::kHighlight);
         QVERIFY(!grid()->index(0, 1).data(Qt::BackgroundRole).isValid());
         QCOMPARE(grid()->headerData(1, Qt::Vertical).toInt(), 3);   // the sheet's own row number
-        QCOMPARE(label("summary"), QString("共 2 行,可导入 1 行,有问题 1 行"));
+        QCOMPARE(text("summary"), QString("共 2 行,可导入 1 行,有问题 1 行"));
 
         platform->queueAnswer(MessageBox::No);
         click("import");

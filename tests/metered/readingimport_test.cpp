@@ -1,4 +1,4 @@
-#include "meterdata.h"
+#include "support/meterdata.h"
 #include "support/everywrite.h"
 #include "support/workbooks.h"
 

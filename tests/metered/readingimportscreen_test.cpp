@@ -1,5 +1,5 @@
-#include "meterdata.h"
-#include "masterdata/dialogfixture.h"
+#include "support/meterdata.h"
+#include "support/dialogfixture.h"
 
 #include "metered/readingimportscreen.h"
 
@@ -13,10 +13,7 @@ using namespace tv;
 class ReadingImportScreenTest : public QObject, test::DialogFixture<ReadingImportScreen, test::MeterData> {
     Q_OBJECT
 
-    template <class T = QWidget> T* find(const char* name) { return screen->findChild<T*>(QString::fromLatin1(name)); }
-    void click(const char* name) { QTest::mouseClick(find(name), Qt::LeftButton); }
-    QAbstractItemModel* grid() { return find<QTableView>("preview")->model(); }
-    QString label(const char* name) { return find<QLabel>(name)->text(); }
+    QAbstractItemModel* grid() { return get<QTableView>("preview")->model(); }
     QTemporaryDir dir;
 
 private Q_SLOTS:
@@ -43,16 +40,16 @@ private Q_SLOTS:
         f.close();
         platform->queueOpenFile(path);
         click("chooseFile");
-        QCOMPARE(label("file"), QString("readings.csv(按 UTF-8 编码读取)"));
+        QCOMPARE(text("file"), QString("readings.csv(按 UTF-8 编码读取)"));
         QCOMPARE(grid()->rowCount(), 2);
         const QModelIndex runOver = grid()->index(0, 0);
         QVERIFY(runOver.flags() & Qt::ItemIsUserCheckable);
         QCOMPARE(runOver.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
         QCOMPARE(grid()->index(0, 6).data().toString(), QString("9990.00"));
-        QCOMPARE(label("summary"), QString("共 2 行,可导入 1 行,有问题 0 行"));
+        QCOMPARE(text("summary"), QString("共 2 行,可导入 1 行,有问题 0 行"));
 
         QVERIFY(grid()->setData(runOver, Qt::Checked, Qt::CheckStateRole));
-        QCOMPARE(label("summary"), QString("共 2 行,可导入 2 行,有问题 0 行,合计金额 24975.00 元"));
+        QCOMPARE(text("summary"), QString("共 2 行,可导入 2 行,有问题 0 行,合计金额 24975.00 元"));
         click("import");
         QCOMPARE(platform->lastMessage().text, QString("已导入 2 条抄表数据。"));
         QCOMPARE(tables->onDiskRows("new").size(), size_t(3));
