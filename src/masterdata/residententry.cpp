@@ -21,6 +21,13 @@ Decimal areaOf(const ResidentEntryForm& f)
     return Decimal::parseText(f.area).value_or(Decimal());
 }
 
+// The area box takes up to 9999.99; a value from elsewhere is held to the same.
+bool areaFits(const ResidentEntryForm& f)
+{
+    const std::optional<Decimal> a = Decimal::parseText(f.area.trimmed());
+    return a && *a > Decimal() && *a <= Decimal(999999, 2) && a->exactAt(2);
+}
+
 } // namespace
 
 std::optional<EntryRefusal> checkEntry(const ResidentEntryForm& f)
@@ -32,7 +39,7 @@ std::optional<EntryRefusal> checkEntry(const ResidentEntryForm& f)
         return EntryRefusal{QStringLiteral("住户编号有误,请重新输入!"), EntryBox::Code};
     if (empty(f.name))
         return EntryRefusal{QStringLiteral("住户姓名,请重新输入!"), EntryBox::Name};
-    if (areaOf(f).isZero())
+    if (areaOf(f).isZero() || !areaFits(f))
         return EntryRefusal{QStringLiteral("建筑面积有误,请重新输入!"), EntryBox::Area};
     if (empty(f.telephone) && empty(f.mobile))
         return EntryRefusal{QStringLiteral("联系电话有误,至少输入一部电话!"), EntryBox::Telephone};
@@ -47,7 +54,7 @@ std::optional<EntryRefusal> checkEntry(const ResidentEntryForm& f)
     return std::nullopt;
 }
 
-EntrySave saveResident(Database& db, const ResidentEntryForm& f)
+EntrySave prepareResident(Database& db, const ResidentEntryForm& f, Row& row)
 {
     if (auto refusal = checkEntry(f))
         return {EntrySave::Refused, refusal};
@@ -58,11 +65,13 @@ EntrySave saveResident(Database& db, const ResidentEntryForm& f)
     if (number.size() != kResidentNumberLength)   // a part typed short that the boxes did not pad
         return {EntrySave::Refused, EntryRefusal{QStringLiteral("住户编号有误,请重新输入!"), EntryBox::Code}};
 
+    if (!db.table(QStringLiteral("xq")).index({u"小区号"}).contains({f.community.trimmed()}))
+        return {EntrySave::Refused, EntryRefusal{QStringLiteral("小区号不存在,请重新输入!"), EntryBox::Community}};
     Table& zhzl = db.table(QStringLiteral("zhzl"));
     if (zhzl.index({u"住户编号"}).contains({number}))
         return {EntrySave::Refused, EntryRefusal{QStringLiteral("用户编号已存在,请重新输入！"), EntryBox::Code}};
 
-    Row row = zhzl.blankRow();
+    row = zhzl.blankRow();
     const auto put = [&](const char16_t* field, Value v) { row[zhzl.field(field)] = std::move(v); };
     put(u"住户编号", number);
     put(u"姓名", f.name.trimmed());
@@ -74,10 +83,19 @@ EntrySave saveResident(Database& db, const ResidentEntryForm& f)
     put(u"单元", f.unit.trimmed());
     put(u"房号", f.room.trimmed());
     put(u"工作单位", f.employer.trimmed());
-    UnitOfWork unit(db);
-    unit.append(zhzl, row);
-    unit.commit();
     return {EntrySave::Saved, std::nullopt};
+}
+
+EntrySave saveResident(Database& db, const ResidentEntryForm& f)
+{
+    Row row;
+    const EntrySave checked = prepareResident(db, f, row);
+    if (checked.outcome != EntrySave::Saved)
+        return checked;
+    UnitOfWork unit(db);
+    unit.append(db.table(QStringLiteral("zhzl")), row);
+    unit.commit();
+    return checked;
 }
 
 } // namespace tv

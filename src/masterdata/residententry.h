@@ -1,5 +1,6 @@
 #pragma once
 #include "session/refusal.h"
+#include "store/table.h"
 
 #include <QString>
 #include <optional>
@@ -34,6 +35,10 @@ struct EntrySave {
     Outcome outcome = Refused;
     std::optional<EntryRefusal> refusal;
 };
+
+// The checks of "录入" that need the tables, after checkEntry: the number is nine characters,
+// its community exists, no resident has it yet. Saved: `row` is the zhzl row to append.
+EntrySave prepareResident(Database& db, const ResidentEntryForm& form, Row& row);
 
 // Checks the form and appends the resident to zhzl, on disk before it returns Saved. A value
 // the table cannot hold throws StoreError and writes nothing.

@@ -43,7 +43,7 @@ std::optional<BaseReading> baseReadingOf(Database& db, const QString& resident, 
     const Table& t = db.table(kReadings);
     const RecordView r = t.at(*recno);
     return BaseReading{*recno, r.number(t.field(u"抄表数据")), r.date(t.field(u"抄表日期")),
-                       r.text(t.field(u"抄表编号"))};
+                       r.text(t.field(u"抄表编号")), std::nullopt};
 }
 
 Decimal usageOf(const Decimal& reading, const Decimal& base, const Decimal& capacity)
@@ -84,8 +84,35 @@ Decimal boxNumber(const QString& text)
     return Decimal::parseText(text).value_or(Decimal());
 }
 
+std::optional<BaseReading> ReadingBatch::baseOf(Database& db, const QString& resident, const QString& meter) const
+{
+    const auto it = last_.find({resident.trimmed(), meter.trimmed()});
+    if (it == last_.end())
+        return baseReadingOf(db, resident, meter);
+    const PreparedReading& p = readings_[it->second];
+    return BaseReading{0, p.value, p.today, p.number, it->second};
+}
+
+void ReadingBatch::add(const PreparedReading& reading)
+{
+    last_[{reading.resident, reading.meter}] = readings_.size();
+    numbers_.insert(reading.number);
+    readings_.push_back(reading);
+}
+
+std::optional<ResidentOnFile> residentOnFile(Database& db, const QString& resident)
+{
+    const Table& zhzl = db.table(kResidents);
+    const auto recno = zhzl.index({u"住户编号"}).first({resident});
+    if (!recno)
+        return std::nullopt;
+    const RecordView r = zhzl.at(*recno);
+    return ResidentOnFile{r.text(zhzl.field(u"姓名")), r.text(zhzl.field(u"栋号")), r.text(zhzl.field(u"单元")),
+                          r.text(zhzl.field(u"房号"))};
+}
+
 std::variant<ReadingRefusal, PreparedReading> prepareReading(Database& db, const ReadingEntry& e, const QDate& today,
-                                                             const Decimal& capacity)
+                                                             const Decimal& capacity, const ReadingBatch* batch)
 {
     using B = ReadingBox;
     const Decimal share = boxNumber(e.share), price = boxNumber(e.price), value = boxNumber(e.reading);
@@ -142,9 +169,13 @@ std::variant<ReadingRefusal, PreparedReading> prepareReading(Database& db, const
     p.value = cents(value.unitsAt(kCents));
     p.share = cents(share.unitsAt(kCents));
     p.price = Money::fromDecimal(price);
-    const std::optional<BaseReading> base = baseReadingOf(db, resident, item->meter);
+    const std::optional<BaseReading> base = batch ? batch->baseOf(db, resident, item->meter)
+                                                  : baseReadingOf(db, resident, item->meter);
     if (base) {
-        p.base = base->recno;
+        if (base->pending)
+            p.chainedTo = base->pending;
+        else
+            p.base = base->recno;
         p.runOver = p.value < base->value;
         p.usage = usageOf(value, base->value, capacity);
         if (p.usage < Decimal())
@@ -155,7 +186,7 @@ std::variant<ReadingRefusal, PreparedReading> prepareReading(Database& db, const
     }
     const std::optional<QByteArray> numberBytes = gbk::encode(p.number);
     if (p.number.isEmpty() || !numberBytes || numberBytes->size() > widthOf(db.table(kReadings), u"抄表编号")
-        || numberTaken(db, p.number))
+        || numberTaken(db, p.number) || (batch && batch->holds(p.number)))
         return refuse(u"抄表编号已存在或有误,请重新输入!", B::Number);
     return p;
 }
@@ -176,7 +207,12 @@ QString saveQuestion(const PreparedReading& p)
         + question;
 }
 
-void saveReading(Database& db, const PreparedReading& p)
+namespace {
+
+// The rows of one prepared reading added to `unit`; `appended` holds the reading rows the unit
+// appended before, by batch position. Returns the reading row's number.
+std::uint32_t writeReading(UnitOfWork& unit, Database& db, const PreparedReading& p,
+                           const std::vector<std::uint32_t>& appended)
 {
     Table& readings = db.table(kReadings);
     Table& bills = db.table(kBills);
@@ -191,11 +227,11 @@ void saveReading(Database& db, const PreparedReading& p)
     put(readings, reading, u"抄表编号", p.number);
     put(readings, reading, u"处理情况", QStringLiteral("未处理"));
 
-    UnitOfWork unit(db);
-    if (p.base)
-        unit.set(readings, *p.base, readings.field(u"底数"), false);
-    unit.append(readings, reading);
-    if (p.base) {
+    const std::optional<std::uint32_t> base = p.chainedTo ? std::optional(appended.at(*p.chainedTo)) : p.base;
+    if (base)
+        unit.set(readings, *base, readings.field(u"底数"), false);
+    const std::uint32_t recno = unit.append(readings, reading);
+    if (base) {
         Row bill = bills.blankRow();
         put(bills, bill, u"单据号", p.number);
         put(bills, bill, u"住户编号", p.resident);
@@ -211,6 +247,23 @@ void saveReading(Database& db, const PreparedReading& p)
         put(bills, bill, u"是否交费", true);
         queries::appendBill(unit, bills, bill);
     }
+    return recno;
+}
+
+} // namespace
+
+void saveReading(Database& db, const PreparedReading& p)
+{
+    saveReadings(db, {p});
+}
+
+void saveReadings(Database& db, const std::vector<PreparedReading>& batch)
+{
+    UnitOfWork unit(db);
+    std::vector<std::uint32_t> appended;
+    appended.reserve(batch.size());
+    for (const PreparedReading& p : batch)
+        appended.push_back(writeReading(unit, db, p, appended));
     unit.commit();
 }
 

@@ -6,6 +6,9 @@
 #include <QDate>
 #include <QString>
 #include <cstdint>
+#include <map>
+#include <set>
+#include <vector>
 #include <optional>
 #include <variant>
 
@@ -18,6 +21,7 @@ struct BaseReading {
     Decimal value;     // 抄表数据
     QDate date;        // 抄表日期
     QString number;    // 抄表编号
+    std::optional<std::size_t> pending;   // a reading of the same batch, not yet written (recno unused)
 };
 std::optional<BaseReading> baseReadingOf(Database& db, const QString& resident, const QString& meter);
 
@@ -58,8 +62,25 @@ struct PreparedReading {
     Decimal value, share, usage;
     Money price, amount;
     std::optional<std::uint32_t> base;   // the row losing its base flag; none: the first reading
+    std::optional<std::size_t> chainedTo;   // instead: the reading of the same batch that loses it
     bool runOver = false;                // the reading is below the base: the meter went round
-    bool first() const { return !base; }
+    bool first() const { return !base && !chainedTo; }
+};
+
+// Readings prepared to be saved together, in order: a later reading of a meter is measured
+// from the earlier one, and no two take the same number.
+class ReadingBatch {
+public:
+    // The base of a further reading of this meter: the batch's last reading of it, else the table's.
+    std::optional<BaseReading> baseOf(Database& db, const QString& resident, const QString& meter) const;
+    bool holds(const QString& number) const { return numbers_.contains(number); }
+    void add(const PreparedReading& reading);
+    const std::vector<PreparedReading>& readings() const { return readings_; }
+
+private:
+    std::vector<PreparedReading> readings_;
+    std::map<std::pair<QString, QString>, std::size_t> last_;
+    std::set<QString> numbers_;
 };
 
 // A number box as typed: empty or incomplete text counts as 0.
@@ -67,8 +88,10 @@ Decimal boxNumber(const QString& text);
 
 // The checks of a save in screen order; the first failure is returned with the box to focus.
 // `capacity` is the capacity in force (the login state's rl).
+// With a batch, the reading is measured from the batch's last reading of the meter, if any.
 std::variant<ReadingRefusal, PreparedReading> prepareReading(Database& db, const ReadingEntry& entry,
-                                                             const QDate& today, const Decimal& capacity);
+                                                             const QDate& today, const Decimal& capacity,
+                                                             const ReadingBatch* batch = nullptr);
 
 // The confirmation asked before a prepared reading is written. A run-over of the meter is told
 // first, with the usage and the amount it bills, so that a reading left at 0 is not billed unseen.
@@ -78,5 +101,13 @@ QString saveQuestion(const PreparedReading& reading);
 // row is appended and, unless it is the meter's first reading, the bill. On disk when this returns; throws
 // StoreError with nothing written.
 void saveReading(Database& db, const PreparedReading& reading);
+// The readings of a batch, each written as saveReading writes it, all in one unit of work.
+void saveReadings(Database& db, const std::vector<PreparedReading>& readings);
+
+// What the screen's boxes take from zhzl when a resident number is complete.
+struct ResidentOnFile {
+    QString name, building, unit, room;
+};
+std::optional<ResidentOnFile> residentOnFile(Database& db, const QString& resident);
 
 } // namespace tv

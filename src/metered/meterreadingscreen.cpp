@@ -349,13 +349,11 @@ void MeterReadingScreen::codeChanged()
             b->clear();
     };
     if (code_->text().trimmed().size() == 7) {
-        const Table& zhzl = ctx_.db.table(QStringLiteral("zhzl"));
-        if (const auto recno = zhzl.index({u"住户编号"}).first({resident()})) {
-            const RecordView r = zhzl.at(*recno);
-            name_->setText(r.text(zhzl.field(u"姓名")));
-            building_->setText(r.text(zhzl.field(u"栋号")));
-            unit_->setText(r.text(zhzl.field(u"单元")));
-            room_->setText(r.text(zhzl.field(u"房号")));
+        if (const auto r = residentOnFile(ctx_.db, resident())) {
+            name_->setText(r->name);
+            building_->setText(r->building);
+            unit_->setText(r->unit);
+            room_->setText(r->room);
         } else {
             number_->clear();
             code_->clear();

@@ -31,10 +31,12 @@ void buildMainMenu(QMenuBar& bar, const MainActions& a)
     entry(*basic, QStringLiteral("住户资料修改"), Screen::Residents, a);
     basic->addSeparator();
     entry(*basic, QStringLiteral("小区管理"), Screen::Communities, a);
+    entry(*basic, QStringLiteral("住户资料导入"), Screen::ResidentImport, a);
 
     QMenu* bills = bar.addMenu(QStringLiteral("收费单据生成"));
     entry(*bills, QStringLiteral("计量仪表类单据"), Screen::MeterReading, a);
     entry(*bills, QStringLiteral("固定类单据生成"), Screen::FixedChargeGeneration, a);
+    entry(*bills, QStringLiteral("抄表数据导入"), Screen::ReadingImport, a);
 
     entry(*bar.addMenu(QStringLiteral("用户缴费")), QStringLiteral("用户缴费"), Screen::Payment, a);
     entry(*bar.addMenu(QStringLiteral("收费项目管理")), QStringLiteral("收费项目管理"), Screen::ChargeItems, a);

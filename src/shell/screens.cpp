@@ -15,8 +15,10 @@
 #include "masterdata/communitiesscreen.h"
 #include "ui/listscreen.h"
 #include "masterdata/residententryscreen.h"
+#include "masterdata/residentimportscreen.h"
 #include "masterdata/residentsscreen.h"
 #include "metered/meterreadingscreen.h"
+#include "metered/readingimportscreen.h"
 #include "payment/paymenthistoryscreen.h"
 #include "payment/paymentscreen.h"
 #include "payment/receiptreprintscreen.h"
@@ -73,6 +75,8 @@ constexpr ScreenInfo kScreens[] = {
     {Screen::About, "gybrj", Modal, LocksToolbar, std::nullopt, make<AboutScreen>},
     {Screen::Takings, "skrb", Modal, LocksToolbar, std::nullopt, make<TakingsScreen>},
     {Screen::Dashboard, "tjtb", Modal, LocksToolbar, Permission::ViewStatistics, make<DashboardScreen>},
+    {Screen::ResidentImport, "zhzldr", Modal, LocksToolbar, Permission::AddResidents, make<ResidentImportScreen>},
+    {Screen::ReadingImport, "cbsjdr", Modal, LocksToolbar, Permission::EnterMeterBills, make<ReadingImportScreen>},
 };
 
 const ScreenInfo& info(Screen screen)

@@ -31,6 +31,8 @@ enum class Screen {
     About,                 // gybrj
     Takings,               // skrb
     Dashboard,             // tjtb
+    ResidentImport,        // zhzldr
+    ReadingImport,         // cbsjdr
 };
 
 // The one way the menu and the toolbar open a screen, so the two cannot differ: the screen's

@@ -46,13 +46,21 @@ TEST(ResidentEntryChecks, RunInOrderWithTheirMessageAndBox)
         f.*s.box = s.value;
     }
     EXPECT_EQ(checkEntry(f), std::nullopt);
-    f.area = "0.00";
-    EXPECT_EQ(checkEntry(f)->box, B::Area) << "an area of 0.00 is 0";
+    for (const char* area : {"0.00", "10000", "-5", "12.345", "八十", "9999.999"}) {
+        f.area = area;
+        EXPECT_EQ(checkEntry(f), std::optional<EntryRefusal>({"建筑面积有误,请重新输入!", B::Area})) << area;
+    }
+    f.area = "9999.99";
+    EXPECT_EQ(checkEntry(f), std::nullopt) << "the largest area the box takes";
 }
 
 class SaveResident : public testing::Test {
 protected:
-    SaveResident() { tables.putResidents({test::OfficeData::resident("010101102", "住户")}); }
+    SaveResident()
+    {
+        tables.putCommunities({{"01", "阳光", {}, {}, {}, {}, {}, {}}});
+        tables.putResidents({test::OfficeData::resident("010101102", "住户")});
+    }
     QStringList onDisk(const char16_t* field) const { return tables.onDisk("zhzl", field); }
     test::OfficeData tables;
 };
@@ -87,6 +95,7 @@ TEST_F(SaveResident, RefusesOrStopsWithoutWriting)
         {"code is not building + unit + room", {{&F::code, "01011"}}, EntrySave::Mismatch, ""},
         {"community of one character", {{&F::community, "1"}}, EntrySave::Refused, "住户编号有误,请重新输入!"},
         {"a check fails", {{&F::name, ""}}, EntrySave::Refused, "住户姓名,请重新输入!"},
+        {"no such community", {{&F::community, "07"}}, EntrySave::Refused, "小区号不存在,请重新输入!"},
     };
     for (const Case& c : cases) {
         F f = kComplete;

@@ -198,6 +198,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("focus");
         QTest::newRow("no permission") << "" << "" << false << "权限不足,请与管理员联系!" << "";
         QTest::newRow("empty community") << "community" << "" << true << "小区号不能为空!" << "community";
+        QTest::newRow("no such community") << "community" << "07" << true << "小区号不存在,请重新输入!" << "community";
         QTest::newRow("empty name") << "name" << "" << true << "住户姓名,请重新输入!" << "name";
         QTest::newRow("no telephone") << "mobile" << "" << true << "联系电话有误,至少输入一部电话!" << "telephone";
         QTest::newRow("room of two") << "room" << "10" << true << "房号格式不对,应为三位!" << "room";

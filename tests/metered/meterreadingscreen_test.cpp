@@ -4,6 +4,8 @@
 #include "support/textfit.h"
 
 #include "metered/meterreadingscreen.h"
+#include "metered/readingimport.h"
+#include "support/workbooks.h"
 #include "platform/activationhook.h"
 
 #include <QCheckBox>
@@ -465,6 +467,28 @@ private Q_SLOTS:
         test::comeBackFromAnotherWindow(screen.get());
         QCOMPARE(text("community") + text("residentCode"), QString("010101102"));
         QCOMPARE(text("name"), QString("李四"));
+    }
+
+    // An import of the same readings writes what the screen's saves write, field for field:
+    // a first reading, the next, one that went round the meter (ticked), another meter's first.
+    void anImportWritesWhatTheScreenWrites()
+    {
+        const std::pair<const char*, const char*> readings[] = {
+            {"0101101", "100"}, {"0101101", "130.5"}, {"0101101", "20"}, {"0102101", "7"}};
+        std::vector<QStringList> sheet{{"住户编号", "仪表名称", "本次表数", "备注"}};
+        for (const auto& [code, value] : readings) {
+            const QString meter = QString(code) == "0102101" ? "电表" : "水表";
+            enter(code, meter, value);
+            save();
+            sheet.push_back({"01" + QString(code), meter, value, "三月份"});
+        }
+        QCOMPARE(tables->onDiskRows("new").size(), size_t(4));
+        QCOMPARE(tables->onDiskRows("sfd").size(), size_t(2));
+
+        test::MeterData imported;
+        QCOMPARE(importReadings(imported.db(), test::sheetOf(sheet), test::kToday, {false, false, true, false}), size_t(4));
+        QVERIFY(imported.onDiskRows("new") == tables->onDiskRows("new"));
+        QVERIFY(imported.onDiskRows("sfd") == tables->onDiskRows("sfd"));
     }
 };
 

@@ -64,7 +64,8 @@ private Q_SLOTS:
         QCOMPARE(f.window.menuBar()->objectName(), QStringLiteral("maincd"));
         const QStringList expected{
             "基本数据管理/住户资料录入", "基本数据管理/住户资料修改", "基本数据管理/-", "基本数据管理/小区管理",
-            "收费单据生成/计量仪表类单据", "收费单据生成/固定类单据生成",
+            "基本数据管理/住户资料导入",
+            "收费单据生成/计量仪表类单据", "收费单据生成/固定类单据生成", "收费单据生成/抄表数据导入",
             "用户缴费/用户缴费",
             "收费项目管理/收费项目管理",
             "统计查询/交费情况", "统计查询/固定类交费预览", "统计查询/交费记录查询", "统计查询/收款日报", "统计查询/统计图表",
@@ -92,6 +93,7 @@ private Q_SLOTS:
             {"maincd_xqqh", "xqqh", false},        {"maincd_glysz", "glysz", true},
             {"maincd_gybrj", "gybrj", true},       {"maincd_skrb", "skrb", true},
             {"maincd_tjtb", "tjtb", true},
+            {"maincd_zhzldr", "zhzldr", true},     {"maincd_cbsjdr", "cbsjdr", true},
         };
         for (const auto& r : rows)
             QTest::newRow(r.entry) << QString::fromLatin1(r.entry) << QString::fromLatin1(r.screen) << r.locks;
@@ -102,7 +104,7 @@ private Q_SLOTS:
         QFETCH(QString, screen);
         QFETCH(bool, locksToolbar);
         test::MainWindowFixture f;
-        f.ctx.login.tjhz = true;
+        f.ctx.login.tjhz = f.ctx.login.zhz = f.ctx.login.cbdj = true;
         f.window.show();
         const auto seen = test::closeNextModal(f);
         f.action(action)->trigger();
@@ -112,7 +114,8 @@ private Q_SLOTS:
         QVERIFY(f.fake.messages().empty());
     }
 
-    void queriesNeedTheQueryPermission_data()
+    // The queries need tjhz, the imports the permission of the entry they stand for.
+    void guardedScreensNeedTheirPermission_data()
     {
         QTest::addColumn<QString>("action");
         QTest::newRow("menu 交费情况") << "maincd_chax";
@@ -120,8 +123,10 @@ private Q_SLOTS:
         QTest::newRow("menu 统计图表") << "maincd_tjtb";
         QTest::newRow("button 8") << "toolbar1_chax";
         QTest::newRow("button 9") << "toolbar1_gdlyl";
+        QTest::newRow("menu 住户资料导入") << "maincd_zhzldr";
+        QTest::newRow("menu 抄表数据导入") << "maincd_cbsjdr";
     }
-    void queriesNeedTheQueryPermission()
+    void guardedScreensNeedTheirPermission()
     {
         QFETCH(QString, action);
         test::MainWindowFixture f;
@@ -131,7 +136,8 @@ private Q_SLOTS:
         QCOMPARE(f.fake.lastMessage(), (MessageBox{QStringLiteral("权限不足,请与管理员联系!")}));
         QCoreApplication::processEvents();
         QVERIFY(!QApplication::activeModalWidget());
-        QVERIFY(!openWindow(QStringLiteral("chax")) && !openWindow(QStringLiteral("gdlyl")) && !openWindow(QStringLiteral("tjtb")));
+        for (const char* screen : {"chax", "gdlyl", "tjtb", "zhzldr", "cbsjdr"})
+            QVERIFY(!openWindow(QString::fromLatin1(screen)));
         QVERIFY(f.toolbar()->isEnabled());
     }
 
