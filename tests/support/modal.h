@@ -13,8 +13,9 @@
 namespace tv::test {
 
 // Calls `action` with the next modal window that becomes active (one other than the modal
-// window active now), looking every 10 ms; gives up with a warning after `timeoutMs`.
-inline void onNextModal(std::function<void(QWidget*)> action, int timeoutMs = 5000)
+// window active now), looking every 10 ms; gives up with a warning after `timeoutMs` (long, so that
+// a modal slow to open on a loaded machine is still answered instead of left open).
+inline void onNextModal(std::function<void(QWidget*)> action, int timeoutMs = 30000)
 {
     auto* timer = new QTimer(qApp);
     const QPointer<QWidget> current = QApplication::activeModalWidget();
