@@ -90,7 +90,7 @@ template <class A, class Side> void timeAction(benchmark::State& state, Side& (*
             return;
         }
         Side& side = sideOf(e);
-        static std::size_t next = 0;   // per action and store: writes never repeat an input
+        static std::size_t next = 0; // per action and store: writes never repeat an input
         const std::uint64_t syncs = syncsOf(side);
         for (auto _ : state)
             benchmark::DoNotOptimize(A::run(side, A::input(s, next++)));
@@ -106,12 +106,12 @@ inline SqliteBaseline& sqliteOf(Engines& e) { return e.sql; }
 
 template <class A> bool registerAction(const char* name)
 {
-    benchmark::RegisterBenchmark((std::string(name) + "/tarvelo").c_str(),
-                                 [](benchmark::State& s) { timeAction<A>(s, tarveloOf); })
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark((std::string(name) + "/sqlite").c_str(),
-                                 [](benchmark::State& s) { timeAction<A>(s, sqliteOf); })
-        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((std::string(name) + "/tarvelo").c_str(), [](benchmark::State& s) {
+        timeAction<A>(s, tarveloOf);
+    })->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((std::string(name) + "/sqlite").c_str(), [](benchmark::State& s) {
+        timeAction<A>(s, sqliteOf);
+    })->Unit(benchmark::kMicrosecond);
     return true;
 }
 

@@ -30,7 +30,7 @@ void BackupAllData(benchmark::State& state)
 {
     const fs::path archive = path(benchData().scratch(QStringLiteral("20260309.b")));
     for (auto _ : state)
-        bfhf::pack(path(benchData().programDir), "data", archive);   // a second backup of the day replaces the first
+        bfhf::pack(path(benchData().programDir), "data", archive); // a second backup of the day replaces the first
     state.counters["archive_mib"] = double(fs::file_size(archive)) / (1 << 20);
 }
 BENCHMARK(BackupAllData)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -42,7 +42,7 @@ void RestoreAllData(benchmark::State& state)
     QDir().mkpath(target);
     for (auto _ : state) {
         state.PauseTiming();
-        QDir(target + QStringLiteral("/data")).removeRecursively();   // the tree the last restore left
+        QDir(target + QStringLiteral("/data")).removeRecursively(); // the tree the last restore left
         tv::bench::copySynced(benchData().programDir + QStringLiteral("/data"), target + QStringLiteral("/data"));
         state.ResumeTiming();
         bfhf::unpack(archive, path(target), "data");

@@ -20,7 +20,8 @@ QStringList BenchData::searchPath() const
 QString BenchData::scratch(const QString& name) const
 {
     static std::vector<std::unique_ptr<QTemporaryDir>> made;
-    made.push_back(std::make_unique<QTemporaryDir>(QFileInfo(programDir).absolutePath() + QStringLiteral("/.scratch-XXXXXX")));
+    made.push_back(
+        std::make_unique<QTemporaryDir>(QFileInfo(programDir).absolutePath() + QStringLiteral("/.scratch-XXXXXX")));
     if (!made.back()->isValid())
         throw std::runtime_error("cannot make a scratch directory beside " + programDir.toStdString());
     return made.back()->path() + QLatin1Char('/') + name;
@@ -31,7 +32,8 @@ const BenchData& benchData()
     static const BenchData data = [] {
         BenchData d;
         d.programDir = QDir(qEnvironmentVariable("TARVELO_BENCH_DATA")).absolutePath();
-        if (qEnvironmentVariableIsEmpty("TARVELO_BENCH_DATA") || !QFileInfo(d.programDir + QStringLiteral("/data")).isDir())
+        if (qEnvironmentVariableIsEmpty("TARVELO_BENCH_DATA") ||
+            !QFileInfo(d.programDir + QStringLiteral("/data")).isDir())
             throw std::runtime_error("TARVELO_BENCH_DATA must name a program directory made by gendata "
                                      "(scripts/bench makes one)");
         const QStringList years = QDir(d.programDir + QStringLiteral("/data"))

@@ -9,11 +9,14 @@ namespace tv::bench {
 // benchmarks that write work on copies.
 struct BenchData {
     QString programDir;
-    QString year;          // its one yearly directory, data/<year>
+    QString year; // its one yearly directory, data/<year>
 
-    QStringList searchPath() const;   // as the roll-over sets it for a run in that year
+    QStringList searchPath() const; // as the roll-over sets it for a run in that year
     QString yearDir() const { return programDir + QStringLiteral("/data/") + year; }
-    QString table(const QString& yearlyTable) const { return yearDir() + QLatin1Char('/') + yearlyTable + QStringLiteral(".dbf"); }
+    QString table(const QString& yearlyTable) const
+    {
+        return yearDir() + QLatin1Char('/') + yearlyTable + QStringLiteral(".dbf");
+    }
     // The same data in SQLite, kept beside the program directory.
     QString baseline() const { return programDir + QStringLiteral("-baseline.sqlite"); }
     // A fresh directory beside the data for copies, removed when the process ends.

@@ -19,10 +19,7 @@ namespace {
 using namespace tv;
 using tv::bench::benchData;
 
-Database& db()
-{
-    return tv::bench::readingEngines().db;
-}
+Database& db() { return tv::bench::readingEngines().db; }
 
 // The resident management list over every resident.
 const RecordListModel& residents()
@@ -30,7 +27,8 @@ const RecordListModel& residents()
     static const std::unique_ptr<RecordListModel> model = [] {
         const Table& zhzl = db().table(QStringLiteral("zhzl"));
         std::vector<RecordListModel::Column> columns;
-        for (const char16_t* h : {u"住户编号", u"姓名", u"建筑面积", u"联系电话", u"手机", u"小区号", u"栋号", u"单元", u"房号", u"工作单位"})
+        for (const char16_t* h : {u"住户编号", u"姓名", u"建筑面积", u"联系电话", u"手机", u"小区号", u"栋号", u"单元",
+                                  u"房号", u"工作单位"})
             columns.push_back({QString::fromUtf16(h), zhzl.field(h)});
         auto m = std::make_unique<RecordListModel>(zhzl, columns);
         std::vector<std::uint32_t> rows;

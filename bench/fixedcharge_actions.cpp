@@ -7,15 +7,15 @@
 
 #include "benchdata.h"
 #include "fixedcharge/chargerules.h"
-#include "fixedcharge/listinglines.h"
 #include "fixedcharge/generation.h"
 #include "fixedcharge/listing.h"
+#include "fixedcharge/listinglines.h"
 #include "fixedcharge/overview.h"
-#include "ui/rangeindex.h"
 #include "reports/pagedlayout.h"
 #include "store/dates.h"
 #include "store/queries.h"
 #include "store/schema.h"
+#include "ui/rangeindex.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -36,7 +36,7 @@ namespace {
 using fixedcharge::Formula;
 
 constexpr std::size_t kChecks = 20;
-constexpr std::size_t kGeneratedResidents = 2000;   // a large community
+constexpr std::size_t kGeneratedResidents = 2000; // a large community
 constexpr std::size_t kListedRows = 10000;
 
 // The residents a fixed-charge screen reads when it becomes active, one index per store; each
@@ -78,7 +78,7 @@ struct FixedItem {
 struct Plan {
     QString generated, listed, newResidents;
     std::map<QString, std::size_t> residentsOf;
-    std::map<QString, std::vector<FixedItem>> itemsOf;   // by number
+    std::map<QString, std::vector<FixedItem>> itemsOf; // by number
 };
 const Plan& plan()
 {
@@ -115,7 +115,8 @@ const Plan& plan()
                     {r.text(number), r.text(name), r.money(price), fixedcharge::formulaOf(r.text(formula))});
         });
         for (auto& [c, items] : out.itemsOf)
-            std::sort(items.begin(), items.end(), [](const FixedItem& a, const FixedItem& b) { return a.number < b.number; });
+            std::sort(items.begin(), items.end(),
+                      [](const FixedItem& a, const FixedItem& b) { return a.number < b.number; });
         for (const QString& c : {out.generated, s.communities.front()})
             if (out.itemsOf[c].size() < 2)
                 throw std::runtime_error("the benchmark data lacks fixed items of community " + c.toStdString());
@@ -133,7 +134,8 @@ struct FixedOverview {
     static Input input(const Samples& s, std::size_t k) { return s.monthRows[k % s.monthRows.size()]; }
     static std::vector<Input> checks(const Samples& s)
     {
-        return std::vector<Input>(s.monthRows.begin(), s.monthRows.begin() + std::ptrdiff_t(std::min(kChecks, s.monthRows.size())));
+        return std::vector<Input>(s.monthRows.begin(),
+                                  s.monthRows.begin() + std::ptrdiff_t(std::min(kChecks, s.monthRows.size())));
     }
 
     static Digest run(Database& db, const Input& in)
@@ -160,10 +162,11 @@ struct FixedOverview {
             d.fen = counts.integer(0) * 1000000 + counts.integer(1);
         counts.run();
         // The state of each of the first twenty residents: 停止 0, 已交 1, 未交 2, 部分 3.
-        Query page(sql, "SELECT z.住户编号, coalesce((SELECT CASE WHEN g.状态 <> '正常' THEN 0 WHEN g.情况 = '已交' THEN 1 "
-                        "WHEN g.情况 = '未交' THEN 2 ELSE 3 END FROM gdl g WHERE g.住户编号 = z.住户编号 AND g.项目编号 = ?2 "
-                        "AND substr(g.编号, 1, 2) = ?1 ORDER BY g.rowid LIMIT 1), 0) FROM zhzl z WHERE z.小区号 = ?1 "
-                        "ORDER BY z.住户编号 LIMIT 20");
+        Query page(
+            sql, "SELECT z.住户编号, coalesce((SELECT CASE WHEN g.状态 <> '正常' THEN 0 WHEN g.情况 = '已交' THEN 1 "
+                 "WHEN g.情况 = '未交' THEN 2 ELSE 3 END FROM gdl g WHERE g.住户编号 = z.住户编号 AND g.项目编号 = ?2 "
+                 "AND substr(g.编号, 1, 2) = ?1 ORDER BY g.rowid LIMIT 1), 0) FROM zhzl z WHERE z.小区号 = ?1 "
+                 "ORDER BY z.住户编号 LIMIT 20");
         page.bind(1, community).bind(2, in.item);
         while (page.step())
             d.ids += idOf(page.text(0)) + std::uint64_t(page.integer(1));
@@ -231,10 +234,8 @@ struct FixedOverviewPaging {
     {
         fixedcharge::Overview& o = overviewOn(db, in.community, in.item);
         // The page before, where the screen stands when "下一页" is pressed: page counting only.
-        while (o.currentPage() > in.page - 1 && o.back()) {
-        }
-        while (o.currentPage() < in.page - 1 && o.forward()) {
-        }
+        while (o.currentPage() > in.page - 1 && o.back()) {}
+        while (o.currentPage() < in.page - 1 && o.forward()) {}
         o.forward();
         Ordered out;
         for (const fixedcharge::ResidentButton& b : o.page().buttons)
@@ -245,11 +246,12 @@ struct FixedOverviewPaging {
     static Digest run(SqliteBaseline& sql, const Input& in)
     {
         // The states as ResidentState numbers them: 停止 0, 已交 1, 未交 2, 部分 3.
-        Query page(sql, "SELECT z.住户编号, substr(z.住户编号, 3, 2) || '栋' || substr(z.住户编号, 5, 2) || '单元' || "
-                        "substr(z.住户编号, 7, 3) || '号', coalesce((SELECT CASE WHEN g.状态 <> '正常' THEN 0 "
-                        "WHEN g.情况 = '已交' THEN 1 WHEN g.情况 = '未交' THEN 2 ELSE 3 END FROM gdl g "
-                        "WHERE g.住户编号 = z.住户编号 AND g.项目编号 = ?2 AND substr(g.编号, 1, 2) = ?1 ORDER BY g.rowid "
-                        "LIMIT 1), 0) FROM zhzl z WHERE z.小区号 = ?1 ORDER BY z.住户编号 LIMIT 20 OFFSET ?3");
+        Query page(sql,
+                   "SELECT z.住户编号, substr(z.住户编号, 3, 2) || '栋' || substr(z.住户编号, 5, 2) || '单元' || "
+                   "substr(z.住户编号, 7, 3) || '号', coalesce((SELECT CASE WHEN g.状态 <> '正常' THEN 0 "
+                   "WHEN g.情况 = '已交' THEN 1 WHEN g.情况 = '未交' THEN 2 ELSE 3 END FROM gdl g "
+                   "WHERE g.住户编号 = z.住户编号 AND g.项目编号 = ?2 AND substr(g.编号, 1, 2) = ?1 ORDER BY g.rowid "
+                   "LIMIT 1), 0) FROM zhzl z WHERE z.小区号 = ?1 ORDER BY z.住户编号 LIMIT 20 OFFSET ?3");
         page.bind(1, in.community).bind(2, in.item).bind(3, std::int64_t(in.page - 1) * fixedcharge::kPageSize);
         Ordered out;
         while (page.step())
@@ -291,7 +293,8 @@ void ensureListingIndexes(SqliteBaseline& sql)
 {
     static std::set<SqliteBaseline*> done;
     if (done.insert(&sql).second)
-        sql.exec("CREATE INDEX IF NOT EXISTS xq_number ON xq(小区号); CREATE INDEX IF NOT EXISTS sfxm_item ON sfxm(项目编号)");
+        sql.exec("CREATE INDEX IF NOT EXISTS xq_number ON xq(小区号); CREATE INDEX IF NOT EXISTS sfxm_item ON "
+                 "sfxm(项目编号)");
 }
 
 QString rangeText(const QString& community)
@@ -316,7 +319,7 @@ Digest previewed(std::vector<QStringList> lines, const QString& community)
 // painted alike.
 struct FixedListingFirstPage {
     static constexpr bool kWrites = false;
-    using Input = QString;   // the community
+    using Input = QString; // the community
     static Input input(const Samples&, std::size_t) { return plan().listed; }
     static std::vector<Input> checks(const Samples&) { return {plan().listed}; }
 
@@ -329,13 +332,17 @@ struct FixedListingFirstPage {
     static Digest run(SqliteBaseline& sql, const Input& community)
     {
         ensureListingIndexes(sql);
-        Query q(sql, "SELECT coalesce((SELECT x.小区名 || trim(substr(g.住户编号, 3, 2)) || '栋' || trim(substr(g.住户编号, 5, 2)) "
-                     "|| '单元' || trim(substr(g.住户编号, 7, 3)) || '号' FROM xq x WHERE x.小区号 = substr(g.住户编号, 1, 2) "
-                     "ORDER BY x.rowid LIMIT 1), ''), coalesce(z.姓名, ''), coalesce(z.联系电话, ''), coalesce(z.手机, ''), "
-                     "coalesce((SELECT s.收费名称 FROM sfxm s WHERE s.项目编号 = g.项目编号 ORDER BY s.rowid LIMIT 1), ''), "
-                     "g.情况, g.一月, g.二月, g.三月, g.四月, g.五月, g.六月, g.七月, g.八月, g.九月, g.十月, g.十一月, g.十二月 "
-                     "FROM gdl g LEFT JOIN zhzl z ON z.住户编号 = g.住户编号 "
-                     "WHERE g.住户编号 BETWEEN ?1 AND ?1 || '~' AND substr(g.住户编号, 1, 2) = ?1 ORDER BY g.rowid");
+        Query q(
+            sql,
+            "SELECT coalesce((SELECT x.小区名 || trim(substr(g.住户编号, 3, 2)) || '栋' || trim(substr(g.住户编号, 5, "
+            "2)) "
+            "|| '单元' || trim(substr(g.住户编号, 7, 3)) || '号' FROM xq x WHERE x.小区号 = substr(g.住户编号, 1, 2) "
+            "ORDER BY x.rowid LIMIT 1), ''), coalesce(z.姓名, ''), coalesce(z.联系电话, ''), coalesce(z.手机, ''), "
+            "coalesce((SELECT s.收费名称 FROM sfxm s WHERE s.项目编号 = g.项目编号 ORDER BY s.rowid LIMIT 1), ''), "
+            "g.情况, g.一月, g.二月, g.三月, g.四月, g.五月, g.六月, g.七月, g.八月, g.九月, g.十月, g.十一月, "
+            "g.十二月 "
+            "FROM gdl g LEFT JOIN zhzl z ON z.住户编号 = g.住户编号 "
+            "WHERE g.住户编号 BETWEEN ?1 AND ?1 || '~' AND substr(g.住户编号, 1, 2) = ?1 ORDER BY g.rowid");
         q.bind(1, community);
         std::vector<QStringList> lines;
         while (q.step()) {
@@ -362,9 +369,10 @@ struct Generation {
 Generation generation(const QString& community, const FixedItem& item, const QString& number,
                       const fixedcharge::Months& months, const QDate& today)
 {
-    const fixedcharge::Quote q = fixedcharge::quoteFor(benchData().year, months, item.name, item.formula, item.price, std::nullopt);
-    return {{community.isEmpty() ? RangeSelection{} : RangeSelection{community}, number, item.name, item.formula, item.price,
-             q.actual, q.remark, months},
+    const fixedcharge::Quote q =
+        fixedcharge::quoteFor(benchData().year, months, item.name, item.formula, item.price, std::nullopt);
+    return {{community.isEmpty() ? RangeSelection{} : RangeSelection{community}, number, item.name, item.formula,
+             item.price, q.actual, q.remark, months},
             today};
 }
 
@@ -444,13 +452,15 @@ Digest generatedBy(SqliteBaseline& sql, const Generation& in)
     // The amount by the area rule: price × area × months, rounded half up to the fen.
     const std::string residents =
         "SELECT z.住户编号, z.姓名, (?3 * z.建筑面积 * ?4 + 50) / 100, g.rowid, coalesce(" +
-        eachMonth(run.months, true, " OR ", [](const std::string& c) { return "g." + c + " = '已交'"; }) + ", 0) "
+        eachMonth(run.months, true, " OR ", [](const std::string& c) { return "g." + c + " = '已交'"; }) +
+        ", 0) "
         "FROM zhzl z LEFT JOIN gdl g ON g.rowid = (SELECT rowid FROM gdl WHERE 住户编号 = z.住户编号 AND 项目编号 = ?2 "
-        "ORDER BY rowid LIMIT 1) " + (community.isEmpty() ? "" : "WHERE z.小区号 = ?1 ") + "ORDER BY z.rowid";
+        "ORDER BY rowid LIMIT 1) " +
+        (community.isEmpty() ? "" : "WHERE z.小区号 = ?1 ") + "ORDER BY z.rowid";
     struct Billed {
         QByteArray resident, name;
         std::int64_t areaAmount;
-        std::int64_t row;   // 0: none yet
+        std::int64_t row; // 0: none yet
     };
     std::vector<Billed> billed;
     Query(sql, "BEGIN").run();
@@ -465,7 +475,8 @@ Digest generatedBy(SqliteBaseline& sql, const Generation& in)
     }
 
     // 情况 after the marks: 已交 when the months not ticked are all paid too, else 部分.
-    const std::string others = eachMonth(run.months, false, " AND ", [](const std::string& c) { return c + " = '已交'"; });
+    const std::string others =
+        eachMonth(run.months, false, " AND ", [](const std::string& c) { return c + " = '已交'"; });
     const std::string summary = others.empty() ? "'已交'" : "CASE WHEN " + others + " THEN '已交' ELSE '部分' END";
     const std::string mark = "UPDATE gdl SET " +
                              eachMonth(run.months, true, ", ", [](const std::string& c) { return c + " = '已交'"; }) +
@@ -473,9 +484,10 @@ Digest generatedBy(SqliteBaseline& sql, const Generation& in)
     std::string cells;
     for (int m = 1; m <= 12; ++m)
         cells += run.months.test(std::size_t(m - 1)) ? ", '已交'" : ", '未交'";
-    const std::string made = "INSERT INTO gdl(编号, 住户编号, 项目编号, 一月, 二月, 三月, 四月, 五月, 六月, 七月, 八月, 九月, 十月, "
-                             "十一月, 十二月, 情况, 状态) VALUES(?1 || ?2 || ?3, ?1, ?3" + cells + ", '" +
-                             (months == 12 ? "已交" : "部分") + "', '正常')";
+    const std::string made =
+        "INSERT INTO gdl(编号, 住户编号, 项目编号, 一月, 二月, 三月, 四月, 五月, 六月, 七月, 八月, 九月, 十月, "
+        "十一月, 十二月, 情况, 状态) VALUES(?1 || ?2 || ?3, ?1, ?3" +
+        cells + ", '" + (months == 12 ? "已交" : "部分") + "', '正常')";
     int count = 0;
     for (const Billed& b : billed) {
         QByteArray number;
@@ -498,7 +510,8 @@ Digest generatedBy(SqliteBaseline& sql, const Generation& in)
             Query q(sql, made.c_str());
             q.bind(1, QByteArrayView(b.resident)).bind(2, benchData().year).bind(3, item).run();
         }
-        Query bill(sql, "INSERT INTO sfd(单据号, 住户编号, 姓名, 交费名称, 交费日期, 单价, 数量, 分摊系数, 应交金额, 处理情况, 摘要, "
+        Query bill(sql, "INSERT INTO sfd(单据号, 住户编号, 姓名, 交费名称, 交费日期, 单价, 数量, 分摊系数, 应交金额, "
+                        "处理情况, 摘要, "
                         "是否交费) VALUES(?1, ?2, ?3, ?4, ?5, ?6, 0, 0, ?7, 0, ?8, 1)");
         bill.bind(1, QByteArrayView(number)).bind(2, QByteArrayView(b.resident)).bind(3, QByteArrayView(b.name));
         bill.bind(4, run.charge.trimmed()).bind(5, stamp).bind(6, run.price.fen());
@@ -537,7 +550,8 @@ struct Observed {
             return;
         ++d.count;
         d.fen += due;
-        d.ids += idOf(number) + 3 * idOf(utf8Name) + 5 * idOf(utf8Charge) + 7 * idOf(utf8Remark) + 11 * std::uint64_t(price);
+        d.ids +=
+            idOf(number) + 3 * idOf(utf8Name) + 5 * idOf(utf8Charge) + 7 * idOf(utf8Remark) + 11 * std::uint64_t(price);
     }
     void row(QByteArrayView key, const QString& state, bool paid)
     {
@@ -579,14 +593,16 @@ Digest observedIn(SqliteBaseline& sql, const Generation& in)
 {
     Observed o(in);
     {
-        Query bills(sql, "SELECT 单据号, 应交金额, 单价, 姓名, 交费名称, 摘要 FROM sfd WHERE substr(单据号, 10, 12) = ?1");
+        Query bills(sql,
+                    "SELECT 单据号, 应交金额, 单价, 姓名, 交费名称, 摘要 FROM sfd WHERE substr(单据号, 10, 12) = ?1");
         bills.bind(1, QByteArrayView(o.dayAndItem));
         while (bills.step())
             o.bill(bills.text(0), bills.integer(1), bills.integer(2), bills.text(3), bills.text(4), bills.text(5));
     }
-    const std::string rows = "SELECT 编号, 情况, " +
-                             eachMonth(in.run.months, true, " AND ", [](const std::string& c) { return c + " = '已交'"; }) +
-                             " FROM gdl WHERE 项目编号 = ?1";
+    const std::string rows =
+        "SELECT 编号, 情况, " +
+        eachMonth(in.run.months, true, " AND ", [](const std::string& c) { return c + " = '已交'"; }) +
+        " FROM gdl WHERE 项目编号 = ?1";
     Query q(sql, rows.c_str());
     q.bind(1, in.run.item.trimmed());
     while (q.step())
@@ -606,7 +622,10 @@ struct FixedGenerationCommunity {
     {
         return timedGeneration(plan().generated, plan().itemsOf.at(plan().generated).front(), 6000, k);
     }
-    static std::vector<Input> checks(const Samples&) { return generationChecks(plan().generated, plan().generated, 7000, 1); }
+    static std::vector<Input> checks(const Samples&)
+    {
+        return generationChecks(plan().generated, plan().generated, 7000, 1);
+    }
 
     static Digest run(Database& db, const Input& in) { return generatedBy(db, in); }
     static Digest run(SqliteBaseline& sql, const Input& in) { return generatedBy(sql, in); }

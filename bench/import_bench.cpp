@@ -54,9 +54,16 @@ const QString& residentSheet()
         for (int i = 0; i < kRows; ++i) {
             const QString building = QString::number(90 + i / 1000), unit = QStringLiteral("0%1").arg(i / 100 % 10),
                           room = QString::number(101 + i % 100);
-            const QStringList cells{community + building + unit + room, QStringLiteral("住户%1").arg(i), QStringLiteral("88.50"),
-                                    QString(), QStringLiteral("139%1").arg(i, 8, 10, QLatin1Char('0')), community, building,
-                                    unit, room, QStringLiteral("某公司")};
+            const QStringList cells{community + building + unit + room,
+                                    QStringLiteral("住户%1").arg(i),
+                                    QStringLiteral("88.50"),
+                                    QString(),
+                                    QStringLiteral("139%1").arg(i, 8, 10, QLatin1Char('0')),
+                                    community,
+                                    building,
+                                    unit,
+                                    room,
+                                    QStringLiteral("某公司")};
             for (int c = 0; c < cells.size(); ++c)
                 worksheet_write_string(sheet, lxw_row_t(i + 1), lxw_col_t(c), cells[c].toUtf8().constData(), nullptr);
         }
@@ -88,9 +95,11 @@ ReadSheet readingSheet(Database& db, int run)
 {
     ReadSheet s;
     const auto text = [](const QString& v) { return SheetValue{SheetValue::Kind::Text, v, {}}; };
-    s.rows.push_back({text(QStringLiteral("住户编号")), text(QStringLiteral("仪表名称")), text(QStringLiteral("本次表数"))});
+    s.rows.push_back(
+        {text(QStringLiteral("住户编号")), text(QStringLiteral("仪表名称")), text(QStringLiteral("本次表数"))});
     const Table& t = db.table(QStringLiteral("new"));
-    const int base = t.field(u"底数"), resident = t.field(u"住户编号"), meter = t.field(u"项目"), value = t.field(u"抄表数据");
+    const int base = t.field(u"底数"), resident = t.field(u"住户编号"), meter = t.field(u"项目"),
+              value = t.field(u"抄表数据");
     static const int perRun = [&] {
         int bases = 0;
         t.scan([&](const RecordView& r) { bases += r.logical(base); });

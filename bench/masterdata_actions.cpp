@@ -6,10 +6,10 @@
 
 #include "benchdata.h"
 #include "masterdata/chargestatus.h"
-#include "ui/rangeindex.h"
 #include "masterdata/residententry.h"
 #include "masterdata/residents.h"
 #include "store/dbfformat.h"
+#include "ui/rangeindex.h"
 
 #include <algorithm>
 #include <map>
@@ -56,7 +56,7 @@ std::uint64_t utf8Id(const QString& text) { return idOf(QByteArrayView(text.toUt
 struct Plan {
     QString savedInto, statusCommunity;
     std::vector<QString> statusItems;
-    std::map<QString, std::vector<QString>> itemsOf;   // community → its fixed items
+    std::map<QString, std::vector<QString>> itemsOf; // community → its fixed items
 };
 const Plan& plan()
 {
@@ -129,19 +129,20 @@ struct ResidentSearch {
         for (std::size_t k = 0; k < kChecks; ++k)
             out.push_back(input(s, k));
         const Samples::Resident& r = s.residents.front();
-        out.push_back({r.number, {}, {}, {}});                 // one resident
-        out.push_back({r.number + QStringLiteral("7"), r.name + QStringLiteral("某"), {}, {}});   // typed longer
+        out.push_back({r.number, {}, {}, {}});                                                  // one resident
+        out.push_back({r.number + QStringLiteral("7"), r.name + QStringLiteral("某"), {}, {}}); // typed longer
         return out;
     }
 
     static Digest run(Database& db, const Input& in) { return rowsInOrder(Residents(db).search(in, nullptr)); }
     static Digest run(SqliteBaseline& sql, const Input& in)
     {
-        Query q(sql, "SELECT rowid FROM zhzl WHERE "
-                     "(?1 = '' OR substr(住户编号, 1, length(?1)) = ?1 OR substr(?1, 1, length(住户编号)) = 住户编号) AND "
-                     "(?2 = '' OR substr(姓名, 1, length(?2)) = ?2 OR substr(?2, 1, length(姓名)) = 姓名) AND "
-                     "(?3 = '' OR substr(工作单位, 1, length(?3)) = ?3 OR substr(?3, 1, length(工作单位)) = 工作单位) "
-                     "ORDER BY 住户编号");
+        Query q(sql,
+                "SELECT rowid FROM zhzl WHERE "
+                "(?1 = '' OR substr(住户编号, 1, length(?1)) = ?1 OR substr(?1, 1, length(住户编号)) = 住户编号) AND "
+                "(?2 = '' OR substr(姓名, 1, length(?2)) = ?2 OR substr(?2, 1, length(姓名)) = 姓名) AND "
+                "(?3 = '' OR substr(工作单位, 1, length(?3)) = ?3 OR substr(?3, 1, length(工作单位)) = 工作单位) "
+                "ORDER BY 住户编号");
         q.bind(1, in.number.trimmed()).bind(2, in.name.trimmed()).bind(3, in.employer.trimmed());
         return rowidsInOrder(q);
     }
@@ -157,8 +158,16 @@ struct SaveResident {
         const QString b = QStringLiteral("%1").arg(building, 2, 10, QLatin1Char('0'));
         const QString u = QStringLiteral("%1").arg(unit, 2, 10, QLatin1Char('0'));
         const QString r = QString::number(room);
-        return {community, b + u + r, QStringLiteral("新住户"), QStringLiteral("86.25"), QStringLiteral("0571-8812345"),
-                QStringLiteral("13900001111"), b, u, r, QStringLiteral("新单位")};
+        return {community,
+                b + u + r,
+                QStringLiteral("新住户"),
+                QStringLiteral("86.25"),
+                QStringLiteral("0571-8812345"),
+                QStringLiteral("13900001111"),
+                b,
+                u,
+                r,
+                QStringLiteral("新单位")};
     }
     // Units 50 and up, which the data has none of; each input once.
     static Input input(const Samples&, std::size_t k)
@@ -202,7 +211,8 @@ struct SaveResident {
         const Table& t = residents.table();
         const RecordView r = t.at(*recno);
         return {1, dbf::numericUnits(r.raw(t.field(u"建筑面积")), 2),
-                idOf(r.key(t.field(u"住户编号"))) + utf8Id(r.text(t.field(u"姓名"))) + idOf(r.key(t.field(u"联系电话")))};
+                idOf(r.key(t.field(u"住户编号"))) + utf8Id(r.text(t.field(u"姓名"))) +
+                    idOf(r.key(t.field(u"联系电话")))};
     }
     static Digest observe(SqliteBaseline& sql, const Input& in)
     {
@@ -268,15 +278,18 @@ const RangeIndex& pickerOn(Database& db)
 struct PickerNarrow {
     static constexpr bool kWrites = false;
     struct Input {
-        QString community, building, unit;   // the level chosen: the first empty one is listed
+        QString community, building, unit; // the level chosen: the first empty one is listed
     };
     static Input input(const Samples& s, std::size_t k)
     {
         const QString& n = s.residents[k % s.residents.size()].number;
         switch (k % 3) {
-        case 0: return {n.left(2), {}, {}};
-        case 1: return {n.left(2), n.mid(2, 2), {}};
-        default: return {n.left(2), n.mid(2, 2), n.mid(4, 2)};
+        case 0:
+            return {n.left(2), {}, {}};
+        case 1:
+            return {n.left(2), n.mid(2, 2), {}};
+        default:
+            return {n.left(2), n.mid(2, 2), n.mid(4, 2)};
         }
     }
     static std::vector<Input> checks(const Samples& s)
@@ -317,7 +330,8 @@ struct PickerNarrow {
             while (q.step())
                 o.add(idOf(q.text(0)));
         } else {
-            Query q(sql, "SELECT 房号, 姓名, rowid FROM zhzl WHERE 小区号 = ?1 AND 栋号 = ?2 AND 单元 = ?3 ORDER BY 房号, rowid");
+            Query q(sql, "SELECT 房号, 姓名, rowid FROM zhzl WHERE 小区号 = ?1 AND 栋号 = ?2 AND 单元 = ?3 ORDER BY "
+                         "房号, rowid");
             q.bind(1, in.community).bind(2, in.building).bind(3, in.unit);
             while (q.step())
                 o.add((idOf(q.text(0)) ^ idOf(q.text(1))) + std::uint64_t(q.integer(2)));
@@ -382,9 +396,9 @@ struct ChargeStatusCheck {
             const QString& c = s.communities[i];
             for (const QString& item : plan().itemsOf.at(c))
                 out.push_back({c, item});
-            out.push_back({c, QStringLiteral("9999")});   // an item without rows
+            out.push_back({c, QStringLiteral("9999")}); // an item without rows
         }
-        out.push_back({QStringLiteral("99"), plan().statusItems.front()});   // no such community
+        out.push_back({QStringLiteral("99"), plan().statusItems.front()}); // no such community
         return out;
     }
 
@@ -426,11 +440,13 @@ struct ChargeStatusRepair {
                            "AND 状态 = '停止' AND substr(编号, 10) = ?3");
         stopped.bind(1, in.community).bind(2, in.item).bind(3, yearItem);
         stopped.run();
-        Query added(sql, "INSERT INTO gdl(编号, 住户编号, 项目编号, 一月, 二月, 三月, 四月, 五月, 六月, 七月, 八月, 九月, 十月, "
-                         "十一月, 十二月, 情况, 状态) SELECT z.住户编号 || ?3, z.住户编号, ?2, '未交', '未交', '未交', '未交', "
-                         "'未交', '未交', '未交', '未交', '未交', '未交', '未交', '未交', '未交', '正常' FROM zhzl z "
-                         "WHERE z.小区号 = ?1 AND NOT EXISTS (SELECT 1 FROM gdl g WHERE g.住户编号 = z.住户编号 "
-                         "AND g.项目编号 = ?2 AND g.编号 = z.住户编号 || ?3) ORDER BY z.rowid");
+        Query added(
+            sql,
+            "INSERT INTO gdl(编号, 住户编号, 项目编号, 一月, 二月, 三月, 四月, 五月, 六月, 七月, 八月, 九月, 十月, "
+            "十一月, 十二月, 情况, 状态) SELECT z.住户编号 || ?3, z.住户编号, ?2, '未交', '未交', '未交', '未交', "
+            "'未交', '未交', '未交', '未交', '未交', '未交', '未交', '未交', '未交', '正常' FROM zhzl z "
+            "WHERE z.小区号 = ?1 AND NOT EXISTS (SELECT 1 FROM gdl g WHERE g.住户编号 = z.住户编号 "
+            "AND g.项目编号 = ?2 AND g.编号 = z.住户编号 || ?3) ORDER BY z.rowid");
         added.bind(1, in.community).bind(2, in.item).bind(3, yearItem);
         added.run();
         Query(sql, "COMMIT").run();
@@ -445,7 +461,8 @@ struct ChargeStatusRepair {
         const QByteArray community = in.community.toLatin1(), itemBytes = in.item.toLatin1();
         Digest d;
         gdl.scan([&](const RecordView& r) {
-            d.count += r.is(item, itemBytes) && r.key(resident).first(std::min<qsizetype>(2, r.key(resident).size())) == community;
+            d.count += r.is(item, itemBytes) &&
+                       r.key(resident).first(std::min<qsizetype>(2, r.key(resident).size())) == community;
         });
         d.fen = int(ChargeStatus(db, benchData().year, in.community, in.item).check());
         return d;

@@ -22,7 +22,8 @@ struct ReadingLookup {
     static Input input(const Samples& s, std::size_t k) { return s.meters[k % s.meters.size()]; }
     static std::vector<Input> checks(const Samples& s)
     {
-        return std::vector<Input>(s.meters.begin(), s.meters.begin() + std::ptrdiff_t(std::min(kReadChecks, s.meters.size())));
+        return std::vector<Input>(s.meters.begin(),
+                                  s.meters.begin() + std::ptrdiff_t(std::min(kReadChecks, s.meters.size())));
     }
 
     static Digest run(Database& db, const Input& in)
@@ -56,7 +57,7 @@ TV_BENCH_ACTION(ReadingLookup);
 // digest names the resident that follows one of them.
 struct OpenMeterReading {
     static constexpr bool kWrites = false;
-    using Input = QString;   // a resident number
+    using Input = QString; // a resident number
     static Input input(const Samples& s, std::size_t k) { return s.residents[k % s.residents.size()].number; }
     static std::vector<Input> checks(const Samples& s) { return {s.residents[0].number, s.residents[1].number}; }
 
@@ -109,7 +110,10 @@ struct SaveReading {
                     out.push_back({m, dayOf(s)});
         return out;
     }
-    static Decimal readingAfter(std::optional<std::int64_t> baseUnits) { return Decimal(baseUnits.value_or(0) + 1500, 2); }
+    static Decimal readingAfter(std::optional<std::int64_t> baseUnits)
+    {
+        return Decimal(baseUnits.value_or(0) + 1500, 2);
+    }
 
     static Digest run(Database& db, const Input& in)
     {
@@ -118,11 +122,19 @@ struct SaveReading {
         const RecordView who = zhzl.at(*zhzl.index({u"住户编号"}).first({resident}));
         const std::optional<MeterItem> item = meterItem(db, resident.left(2), in.meter.meter);
         const std::optional<BaseReading> base = baseReadingOf(db, resident, in.meter.meter);
-        const ReadingEntry entry{resident.left(2), resident.mid(2), who.text(zhzl.field(u"姓名")), resident.mid(2, 2),
-                                 resident.mid(4, 2), resident.mid(6), in.meter.meter, false, item->share.toString(),
+        const ReadingEntry entry{resident.left(2),
+                                 resident.mid(2),
+                                 who.text(zhzl.field(u"姓名")),
+                                 resident.mid(2, 2),
+                                 resident.mid(4, 2),
+                                 resident.mid(6),
+                                 in.meter.meter,
+                                 false,
+                                 item->share.toString(),
                                  item->price.toString(),
                                  readingAfter(base ? std::optional(base->value.unitsAt(2)) : std::nullopt).toString(),
-                                 QStringLiteral("本月读数"), readingNumber(db, resident, in.day, item->item, base)};
+                                 QStringLiteral("本月读数"),
+                                 readingNumber(db, resident, in.day, item->item, base)};
         const auto prepared = prepareReading(db, entry, in.day, item->capacity);
         if (const auto* refusal = std::get_if<ReadingRefusal>(&prepared))
             throw std::runtime_error("the reading was refused: " + refusal->message.toStdString());
@@ -138,8 +150,9 @@ struct SaveReading {
         who.step();
         const QByteArray name = who.text(0).toByteArray();
         who.run();
-        Query item(sql, "SELECT 项目编号, 收费名称, 金额单价, 分摊系数, 容量 FROM sfxm WHERE 小区号 = ?1 AND 仪表名称 = ?2 "
-                        "AND 收费类别 LIKE '非固定类%' ORDER BY rowid LIMIT 1");
+        Query item(sql,
+                   "SELECT 项目编号, 收费名称, 金额单价, 分摊系数, 容量 FROM sfxm WHERE 小区号 = ?1 AND 仪表名称 = ?2 "
+                   "AND 收费类别 LIKE '非固定类%' ORDER BY rowid LIMIT 1");
         item.bind(1, resident.left(2)).bind(2, in.meter.meter);
         item.step();
         const QString itemNo = QString::fromUtf8(item.text(0));
@@ -177,14 +190,27 @@ struct SaveReading {
             Query(sql, "UPDATE \"new\" SET 底数 = 0 WHERE rowid = ?1").bind(1, *baseRow).run();
         Query(sql, "INSERT INTO \"new\"(住户编号, 项目, 抄表日期, 抄表数据, 底数, 抄表编号, 处理情况) "
                    "VALUES(?1, ?2, ?3, ?4, 1, ?5, '未处理')")
-            .bind(1, resident).bind(2, in.meter.meter).bind(3, stamp).bind(4, value.unitsAt(2)).bind(5, number).run();
+            .bind(1, resident)
+            .bind(2, in.meter.meter)
+            .bind(3, stamp)
+            .bind(4, value.unitsAt(2))
+            .bind(5, number)
+            .run();
         if (baseRow) {
             const Decimal usage = usageOf(value, Decimal(*baseUnits, 2), capacity);
-            Query(sql, "INSERT INTO sfd(单据号, 住户编号, 姓名, 交费名称, 交费日期, 单价, 数量, 分摊系数, 应交金额, 处理情况, 摘要, 是否交费) "
+            Query(sql, "INSERT INTO sfd(单据号, 住户编号, 姓名, 交费名称, 交费日期, 单价, 数量, 分摊系数, 应交金额, "
+                       "处理情况, 摘要, 是否交费) "
                        "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, 0, '本月读数', 1)")
-                .bind(1, number).bind(2, resident).bind(3, QByteArrayView(name)).bind(4, QByteArrayView(charge)).bind(5, stamp)
-                .bind(6, price.fen()).bind(7, usage.unitsAt(2)).bind(8, share.unitsAt(2))
-                .bind(9, amountOf(usage, share, price).fen()).run();
+                .bind(1, number)
+                .bind(2, resident)
+                .bind(3, QByteArrayView(name))
+                .bind(4, QByteArrayView(charge))
+                .bind(5, stamp)
+                .bind(6, price.fen())
+                .bind(7, usage.unitsAt(2))
+                .bind(8, share.unitsAt(2))
+                .bind(9, amountOf(usage, share, price).fen())
+                .run();
         }
         Query(sql, "COMMIT").run();
         return {1, 0, 0};

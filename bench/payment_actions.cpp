@@ -2,13 +2,13 @@
 // every keystroke of the lookup box, a payment of twenty bills of one resident, the receipt's
 // preview (its print table written and its first page painted).
 #include "action.h"
-#include "store/unitofwork.h"
 #include "benchdata.h"
 #include "previewpage.h"
+#include "store/unitofwork.h"
 
 #include "payment/bills.h"
-#include "payment/paymentrecord.h"
 #include "payment/capitals.h"
+#include "payment/paymentrecord.h"
 #include "payment/receiptprint.h"
 #include "payment/residentlookup.h"
 #include "reports/pagedlayout.h"
@@ -43,7 +43,7 @@ void ensureNameIndex(SqliteBaseline& sql)
 }
 
 struct Entry {
-    QString community, entry;   // the community box and what is typed in the lookup box
+    QString community, entry; // the community box and what is typed in the lookup box
 };
 
 // Every second lookup types a resident's number within the community, the others a name.
@@ -85,8 +85,9 @@ struct PaymentLookup {
     static Digest run(SqliteBaseline& sql, const Input& in)
     {
         ensureNameIndex(sql);
-        Query residents(sql, "SELECT 住户编号, 姓名, 栋号 || '栋' || 单元 || '单元' || 房号 || '号', 联系电话 FROM zhzl "
-                             "WHERE 姓名 = ?1 OR 住户编号 = ?2 ORDER BY rowid");
+        Query residents(sql,
+                        "SELECT 住户编号, 姓名, 栋号 || '栋' || 单元 || '单元' || 房号 || '号', 联系电话 FROM zhzl "
+                        "WHERE 姓名 = ?1 OR 住户编号 = ?2 ORDER BY rowid");
         residents.bind(1, in.entry).bind(2, QString(in.community.trimmed() + in.entry));
         Digest d;
         QByteArray first;
@@ -162,7 +163,8 @@ std::vector<std::int64_t> prepare(SqliteBaseline& sql, const TwentyBills& t)
 {
     Query(sql, "BEGIN").run();
     for (const QString& number : t.numbers) {
-        Query q(sql, "INSERT INTO sfd(单据号, 住户编号, 姓名, 交费名称, 交费日期, 单价, 数量, 分摊系数, 应交金额, 处理情况, 摘要, 是否交费) "
+        Query q(sql, "INSERT INTO sfd(单据号, 住户编号, 姓名, 交费名称, 交费日期, 单价, 数量, 分摊系数, 应交金额, "
+                     "处理情况, 摘要, 是否交费) "
                      "VALUES(?1, ?2, ?3, ?4, ?5, ?6, 0, 0, ?6, 0, '预交', 1)");
         q.bind(1, number).bind(2, t.who->number).bind(3, t.who->name).bind(4, t.who->charge.name);
         q.bind(5, t.day.toString(QStringLiteral("yyyyMMdd"))).bind(6, t.who->charge.price.fen());
@@ -185,8 +187,13 @@ std::vector<std::int64_t> prepare(SqliteBaseline& sql, const TwentyBills& t)
 Digest pay(Database& db, const std::vector<BillRow>& rows)
 {
     const QString resident = rows.empty() ? QString() : rows.front().number.left(9);
-    const auto done = payrecord::payBills(db, {{QStringLiteral("002"), QStringLiteral("收款员"), false}, resident.left(2), resident,
-                                               QStringLiteral("住户"), rows, tickedTotal(rows)},
+    const auto done = payrecord::payBills(db,
+                                          {{QStringLiteral("002"), QStringLiteral("收款员"), false},
+                                           resident.left(2),
+                                           resident,
+                                           QStringLiteral("住户"),
+                                           rows,
+                                           tickedTotal(rows)},
                                           QDateTime::currentDateTime(), benchData().year);
     if (!std::holds_alternative<payrecord::Paid>(done))
         return {};
@@ -212,7 +219,9 @@ Digest pay(SqliteBaseline& sql, const std::vector<std::int64_t>& rowids)
     std::vector<Line> lines;
     std::int64_t due = 0;
     for (std::int64_t rowid : rowids) {
-        Query q(sql, "UPDATE sfd SET 处理情况 = 1 WHERE rowid = ?1 AND 处理情况 = 0 RETURNING 应交金额, 单据号, 交费名称, 摘要");
+        Query q(
+            sql,
+            "UPDATE sfd SET 处理情况 = 1 WHERE rowid = ?1 AND 处理情况 = 0 RETURNING 应交金额, 单据号, 交费名称, 摘要");
         q.bind(1, rowid);
         if (q.step()) {
             ++d.count;
@@ -224,23 +233,33 @@ Digest pay(SqliteBaseline& sql, const std::vector<std::int64_t>& rowids)
         q.run();
     }
     const QByteArray year = benchData().year.toLatin1();
-    Query last(sql, "SELECT coalesce(max(收据号), ?1 || '000000') FROM jfjl WHERE 收据号 BETWEEN ?1 || '000000' AND ?1 || '999999'");
+    Query last(sql, "SELECT coalesce(max(收据号), ?1 || '000000') FROM jfjl WHERE 收据号 BETWEEN ?1 || '000000' AND ?1 "
+                    "|| '999999'");
     last.bind(1, QByteArrayView(year));
     const QByteArray receipt = last.step() ? QByteArray::number(last.text(0).toLongLong() + 1) : QByteArray();
     last.run();
     const QByteArray residentNumber = lines.empty() ? QByteArray() : lines.front().number.left(9);
-    Query record(sql, "INSERT INTO jfjl(收据号, 交费日期, 交费时间, 管理员编号, 管理员, 小区号, 住户编号, 姓名, 应收金额, 实收金额, "
-                      "减免金额, 减免原因, 收款方式, 交易单号, 票据号, 收到金额, 找零, 状态, 作废日期, 作废人, 作废原因) "
-                      "VALUES(?1, ?2, ?3, '002', '收款员', ?4, ?5, '住户', ?6, ?6, 0, '', '现金', '', '', ?6, 0, '正常', '', '', '')");
+    Query record(
+        sql,
+        "INSERT INTO jfjl(收据号, 交费日期, 交费时间, 管理员编号, 管理员, 小区号, 住户编号, 姓名, 应收金额, 实收金额, "
+        "减免金额, 减免原因, 收款方式, 交易单号, 票据号, 收到金额, 找零, 状态, 作废日期, 作废人, 作废原因) "
+        "VALUES(?1, ?2, ?3, '002', '收款员', ?4, ?5, '住户', ?6, ?6, 0, '', '现金', '', '', ?6, 0, '正常', '', '', "
+        "'')");
     const QDateTime now = QDateTime::currentDateTime();
-    record.bind(1, QByteArrayView(receipt)).bind(2, now.date().toString(QStringLiteral("yyyyMMdd")))
-        .bind(3, now.time().toString(QStringLiteral("hh:mm:ss"))).bind(4, QByteArrayView(residentNumber.left(2)))
-        .bind(5, QByteArrayView(residentNumber)).bind(6, due);
+    record.bind(1, QByteArrayView(receipt))
+        .bind(2, now.date().toString(QStringLiteral("yyyyMMdd")))
+        .bind(3, now.time().toString(QStringLiteral("hh:mm:ss")))
+        .bind(4, QByteArrayView(residentNumber.left(2)))
+        .bind(5, QByteArrayView(residentNumber))
+        .bind(6, due);
     record.run();
     for (const Line& l : lines) {
         Query line(sql, "INSERT INTO jfmx(收据号, 单据号, 交费名称, 摘要, 应交金额) VALUES(?1, ?2, ?3, ?4, ?5)");
-        line.bind(1, QByteArrayView(receipt)).bind(2, QByteArrayView(l.number)).bind(3, QByteArrayView(l.charge))
-            .bind(4, QByteArrayView(l.remark)).bind(5, l.due);
+        line.bind(1, QByteArrayView(receipt))
+            .bind(2, QByteArrayView(l.number))
+            .bind(3, QByteArrayView(l.charge))
+            .bind(4, QByteArrayView(l.remark))
+            .bind(5, l.due);
         line.run();
     }
     Query(sql, "COMMIT").run();
@@ -322,7 +341,7 @@ template <class Side> void timePayment(benchmark::State& state, Side& (*sideOf)(
         }
         Side& side = sideOf(writingEngines());
         const Samples& s = samples();
-        static std::size_t next = 0;   // per store: every payment on bills of its own
+        static std::size_t next = 0; // per store: every payment on bills of its own
         std::uint64_t syncs = 0;
         for (auto _ : state) {
             state.PauseTiming();
@@ -348,10 +367,12 @@ template <class Side> void timePayment(benchmark::State& state, Side& (*sideOf)(
 }
 
 [[maybe_unused]] const bool registeredPayTwentyBills = [] {
-    benchmark::RegisterBenchmark("PayTwentyBills/tarvelo", [](benchmark::State& s) { timePayment(s, tarveloOf); })
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("PayTwentyBills/sqlite", [](benchmark::State& s) { timePayment(s, sqliteOf); })
-        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("PayTwentyBills/tarvelo", [](benchmark::State& s) {
+        timePayment(s, tarveloOf);
+    })->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("PayTwentyBills/sqlite", [](benchmark::State& s) {
+        timePayment(s, sqliteOf);
+    })->Unit(benchmark::kMicrosecond);
     return true;
 }();
 
@@ -374,7 +395,7 @@ void ReceiptPreview(benchmark::State& state)
             return;
         }
         ensureGuiApp();
-        constexpr int kLines = 7;   // the login's lines per receipt by default
+        constexpr int kLines = 7; // the login's lines per receipt by default
         const QDateTime at(QDate(2026, 3, 9), QTime(10, 30));
         std::size_t next = 0;
         const std::uint64_t syncs = syncsOf(db);

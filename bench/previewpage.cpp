@@ -1,7 +1,7 @@
 #include "previewpage.h"
 
-#include <QGuiApplication>
 #include "platform/pagepreview.h"
+#include <QGuiApplication>
 
 #include <QPainter>
 

@@ -3,8 +3,8 @@
 // of the community and item boxes, turning a page, and the arrears list printed: every page as
 // a PDF, and the first page as the preview shows it.
 #include "action.h"
-#include "previewpage.h"
 #include "arrears_sql.h"
+#include "previewpage.h"
 
 #include "query/arrearslist.h"
 #include "query/paymentstatus.h"
@@ -27,8 +27,7 @@ struct ActiveScreen {
     RangeIndex range;
     OpenArrears open;
     PaymentStatus all;
-    explicit ActiveScreen(Database& db)
-        : range(db), open(db), all(paymentStatus(range, open, {}, std::nullopt)) {}
+    explicit ActiveScreen(Database& db) : range(db), open(db), all(paymentStatus(range, open, {}, std::nullopt)) {}
 };
 ActiveScreen& activeOn(Database& db)
 {
@@ -63,7 +62,7 @@ Digest countsInSql(SqliteBaseline& sql, const QString& community, const QString&
 }
 
 struct Box {
-    QString community, item;   // item empty: "全部项目"
+    QString community, item; // item empty: "全部项目"
 };
 
 std::vector<Box> boxChecks(const Samples& s)
@@ -80,7 +79,7 @@ std::vector<Box> boxChecks(const Samples& s)
 // the counts of the login community under "全部项目".
 struct ChaxActivation {
     static constexpr bool kWrites = false;
-    using Input = QString;   // the login community
+    using Input = QString; // the login community
     static Input input(const Samples& s, std::size_t k) { return s.communities[k % s.communities.size()]; }
     static std::vector<Input> checks(const Samples& s) { return {s.communities.front(), s.communities.back()}; }
 
@@ -108,8 +107,8 @@ struct ChaxBoxChange {
     static Digest run(Database& db, const Input& in)
     {
         ActiveScreen& a = activeOn(db);
-        return digestOf(paymentStatus(a.range, a.open, {in.community},
-                                      in.item.isEmpty() ? ItemFilter() : ItemFilter(in.item)));
+        return digestOf(
+            paymentStatus(a.range, a.open, {in.community}, in.item.isEmpty() ? ItemFilter() : ItemFilter(in.item)));
     }
     static Digest run(SqliteBaseline& sql, const Input& in) { return countsInSql(sql, in.community, in.item); }
 };
@@ -118,7 +117,7 @@ TV_BENCH_ACTION(ChaxBoxChange);
 // Turning to a page of all residents under "00全部小区" and "全部项目".
 struct ChaxPaging {
     static constexpr bool kWrites = false;
-    using Input = int;   // the page, from 1
+    using Input = int; // the page, from 1
     static Input input(const Samples& s, std::size_t k)
     {
         const std::size_t pages = std::max<std::size_t>(1, s.residents.size() / 20);
@@ -174,20 +173,23 @@ struct WholeEstate {
 // digest.
 template <class Show, class Scope = OneCommunity> struct ArrearsShown {
     static constexpr bool kWrites = false;
-    using Input = QString;   // the community; empty: every one
+    using Input = QString; // the community; empty: every one
     static Input input(const Samples& s, std::size_t) { return Scope::community(s); }
     static std::vector<Input> checks(const Samples& s) { return {Scope::community(s)}; }
 
     static Digest run(Database& db, const Input& community)
     {
         ActiveScreen& a = activeOn(db);
-        std::vector<ArrearsRow> rows =
-            arrearsList(db, a.range, a.open, community.isEmpty() ? RangeSelection{} : RangeSelection{community}, std::nullopt);
+        std::vector<ArrearsRow> rows = arrearsList(
+            db, a.range, a.open, community.isEmpty() ? RangeSelection{} : RangeSelection{community}, std::nullopt);
         if (Scope::kLimit >= 0 && rows.size() > std::size_t(Scope::kLimit))
             rows.resize(std::size_t(Scope::kLimit));
         return shown(std::move(rows));
     }
-    static Digest run(SqliteBaseline& sql, const Input& community) { return shown(arrearsRowsOf(sql, community, Scope::kLimit)); }
+    static Digest run(SqliteBaseline& sql, const Input& community)
+    {
+        return shown(arrearsRowsOf(sql, community, Scope::kLimit));
+    }
 
     static Digest shown(std::vector<ArrearsRow> rows)
     {
@@ -196,7 +198,8 @@ template <class Show, class Scope = OneCommunity> struct ArrearsShown {
             d.fen += r.due.fen();
             d.ids += idOf(r.resident);
         }
-        Show::show(arrearsLayout(std::move(rows), QStringLiteral("00全部小区 全部栋 全部单元 全部住户 全部项目"), QDate(2026, 3, 9)));
+        Show::show(arrearsLayout(std::move(rows), QStringLiteral("00全部小区 全部栋 全部单元 全部住户 全部项目"),
+                                 QDate(2026, 3, 9)));
         return d;
     }
 };

@@ -4,8 +4,8 @@
 #include "action.h"
 #include "benchdata.h"
 
-#include "payment/paymentrecord.h"
 #include "payment/paymenthistory.h"
+#include "payment/paymentrecord.h"
 #include "query/takings.h"
 #include "store/dates.h"
 
@@ -25,7 +25,7 @@ const payrecord::Operator kSuperUser{QStringLiteral("001"), QStringLiteral("管�
 // residents who paid, and receipts to void, none of a resident kept for the other writes'
 // checks (a fixed shuffle; the first kChecks are the void's own checks).
 struct RecordSamples {
-    QDate first, last;                 // the working year up to the last day of the data
+    QDate first, last; // the working year up to the last day of the data
     std::vector<QDate> days;
     std::vector<QString> residents;
     std::vector<QString> receipts;
@@ -118,10 +118,13 @@ Digest takingsOf(SqliteBaseline& sql, const QDate& from, const QDate& to)
     const auto add = [&](const char* prefix, QByteArrayView key, std::int64_t fen) {
         f.amounts[QLatin1String(prefix) + QString::fromUtf8(key)] += fen;
     };
-    Query listed(sql, "SELECT 交费日期, 交费时间, 收据号, 住户编号, 姓名, 应收金额, 减免金额, 实收金额, 收款方式, 管理员, 状态, 0 "
-                      "FROM jfjl WHERE 交费日期 BETWEEN ?1 AND ?2 "
-                      "UNION ALL SELECT 作废日期, '', 收据号, 住户编号, 姓名, -应收金额, -减免金额, -实收金额, 收款方式, 管理员, 状态, 1 "
-                      "FROM jfjl WHERE 状态 = '作废' AND 作废日期 BETWEEN ?1 AND ?2 ORDER BY 1, 12, 2, 3");
+    Query listed(
+        sql,
+        "SELECT 交费日期, 交费时间, 收据号, 住户编号, 姓名, 应收金额, 减免金额, 实收金额, 收款方式, 管理员, 状态, 0 "
+        "FROM jfjl WHERE 交费日期 BETWEEN ?1 AND ?2 "
+        "UNION ALL SELECT 作废日期, '', 收据号, 住户编号, 姓名, -应收金额, -减免金额, -实收金额, 收款方式, 管理员, "
+        "状态, 1 "
+        "FROM jfjl WHERE 状态 = '作废' AND 作废日期 BETWEEN ?1 AND ?2 ORDER BY 1, 12, 2, 3");
     listed.bind(1, a).bind(2, b);
     while (listed.step()) {
         ++f.listed;
@@ -149,7 +152,10 @@ struct TakingsOfOneDay {
         const auto& days = recordSamples().days;
         return days[(k * 7919) % days.size()];
     }
-    static std::vector<Input> checks(const Samples& s) { return firstInputsAnd<TakingsOfOneDay>(s, recordSamples().last.addDays(1)); }
+    static std::vector<Input> checks(const Samples& s)
+    {
+        return firstInputsAnd<TakingsOfOneDay>(s, recordSamples().last.addDays(1));
+    }
     static Digest run(Database& db, const Input& day) { return takingsOf(db, day, day); }
     static Digest run(SqliteBaseline& sql, const Input& day) { return takingsOf(sql, day, day); }
 };
@@ -161,7 +167,10 @@ struct TakingsOfTheYear {
     static Input input(const Samples&, std::size_t) { return 0; }
     static std::vector<Input> checks(const Samples&) { return {0}; }
     static Digest run(Database& db, const Input&) { return takingsOf(db, recordSamples().first, recordSamples().last); }
-    static Digest run(SqliteBaseline& sql, const Input&) { return takingsOf(sql, recordSamples().first, recordSamples().last); }
+    static Digest run(SqliteBaseline& sql, const Input&)
+    {
+        return takingsOf(sql, recordSamples().first, recordSamples().last);
+    }
 };
 TV_BENCH_ACTION(TakingsOfTheYear);
 
@@ -175,10 +184,14 @@ struct ResidentHistory {
         const auto& r = recordSamples().residents;
         return r[k % r.size()];
     }
-    static std::vector<Input> checks(const Samples& s) { return firstInputsAnd<ResidentHistory>(s, QStringLiteral("999999999")); }
+    static std::vector<Input> checks(const Samples& s)
+    {
+        return firstInputsAnd<ResidentHistory>(s, QStringLiteral("999999999"));
+    }
     static Digest run(Database& db, const Input& resident)
     {
-        const auto found = history::receipts(db, {recordSamples().first, QDate(recordSamples().first.year(), 12, 31), {}, resident});
+        const auto found =
+            history::receipts(db, {recordSamples().first, QDate(recordSamples().first.year(), 12, 31), {}, resident});
         Digest d;
         for (const history::Receipt& r : std::get<std::vector<history::Receipt>>(found)) {
             d.count += 1000 + std::int64_t(r.lines.size());
@@ -191,9 +204,12 @@ struct ResidentHistory {
     }
     static Digest run(SqliteBaseline& sql, const Input& resident)
     {
-        const QString from = dateStamp(recordSamples().first), to = QString::number(recordSamples().first.year()) + QStringLiteral("1231");
-        Query receipts(sql, "SELECT 收据号, 实收金额, 交费日期, 交费时间, 管理员, 姓名, 应收金额, 减免金额, 收款方式, 状态 FROM jfjl "
-                            "WHERE 住户编号 = ?1 AND 交费日期 BETWEEN ?2 AND ?3 ORDER BY 交费日期, 交费时间, 收据号");
+        const QString from = dateStamp(recordSamples().first),
+                      to = QString::number(recordSamples().first.year()) + QStringLiteral("1231");
+        Query receipts(
+            sql,
+            "SELECT 收据号, 实收金额, 交费日期, 交费时间, 管理员, 姓名, 应收金额, 减免金额, 收款方式, 状态 FROM jfjl "
+            "WHERE 住户编号 = ?1 AND 交费日期 BETWEEN ?2 AND ?3 ORDER BY 交费日期, 交费时间, 收据号");
         receipts.bind(1, resident).bind(2, from).bind(3, to);
         Digest d;
         while (receipts.step()) {
@@ -230,8 +246,8 @@ struct VoidReceipt {
     }
     static Digest run(Database& db, const Input& receipt)
     {
-        const auto done = payrecord::voidReceipt(db, {kSuperUser, receipt, QStringLiteral("收错住户")}, recordSamples().last,
-                                                 benchData().year);
+        const auto done = payrecord::voidReceipt(db, {kSuperUser, receipt, QStringLiteral("收错住户")},
+                                                 recordSamples().last, benchData().year);
         if (const auto* v = std::get_if<payrecord::Voided>(&done))
             return {std::int64_t(v->reopened.size()), v->paid.fen(), idOf(receipt)};
         return {};
@@ -259,7 +275,8 @@ struct VoidReceipt {
     // Afterwards: the receipt's state and its bills open again.
     static Digest observe(Database& db, const Input& receipt)
     {
-        const auto found = history::receipts(db, {recordSamples().first, recordSamples().last, {}, {}, {}, QStringLiteral("作废")});
+        const auto found =
+            history::receipts(db, {recordSamples().first, recordSamples().last, {}, {}, {}, QStringLiteral("作废")});
         Digest d;
         for (const history::Receipt& r : std::get<std::vector<history::Receipt>>(found))
             if (r.number == receipt) {

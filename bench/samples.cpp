@@ -27,7 +27,8 @@ Samples take(Database& db)
     Samples s;
     const Table& sfxm = db.table(QStringLiteral("sfxm"));
     const int itemNo = sfxm.field(u"项目编号"), itemCommunity = sfxm.field(u"小区号"), kind = sfxm.field(u"收费类别"),
-              meterName = sfxm.field(u"仪表名称"), chargeName = sfxm.field(u"收费名称"), price = sfxm.field(u"金额单价");
+              meterName = sfxm.field(u"仪表名称"), chargeName = sfxm.field(u"收费名称"),
+              price = sfxm.field(u"金额单价");
     std::map<QString, std::vector<QString>> metersOf, fixedOf;
     std::map<QString, Samples::Charge> chargeOf;
     sfxm.scan([&](const RecordView& r) {

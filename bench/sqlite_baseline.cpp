@@ -14,8 +14,8 @@ namespace tv::bench {
 
 namespace {
 
-const QStringList kTables{QStringLiteral("xq"), QStringLiteral("zhzl"), QStringLiteral("sfxm"),
-                          QStringLiteral("sfd"), QStringLiteral("new"), QStringLiteral("gdl"),
+const QStringList kTables{QStringLiteral("xq"),   QStringLiteral("zhzl"), QStringLiteral("sfxm"),
+                          QStringLiteral("sfd"),  QStringLiteral("new"),  QStringLiteral("gdl"),
                           QStringLiteral("jfjl"), QStringLiteral("jfmx")};
 
 // Raised whenever the tables or indexes below change, so that a cached baseline is loaded anew.
@@ -49,8 +49,8 @@ sqlite3* openFile(const QString& path)
 {
     installCountingVfs();
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
-        != SQLITE_OK) {
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK) {
         const std::string message = db ? sqlite3_errmsg(db) : "out of memory";
         sqlite3_close(db);
         throw std::runtime_error("SQLite: cannot open " + path.toStdString() + ": " + message);
@@ -72,8 +72,8 @@ QString quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Ch
 
 bool isText(const FieldDef& f)
 {
-    return f.kind == FieldKind::Character || f.kind == FieldKind::Varchar || f.kind == FieldKind::Memo
-        || f.kind == FieldKind::Date;
+    return f.kind == FieldKind::Character || f.kind == FieldKind::Varchar || f.kind == FieldKind::Memo ||
+           f.kind == FieldKind::Date;
 }
 
 void loadTable(sqlite3* db, const Table& t)
@@ -84,13 +84,15 @@ void loadTable(sqlite3* db, const Table& t)
         columns << quoted(f.name) + (isText(f) ? QStringLiteral(" TEXT") : QStringLiteral(" INTEGER"));
         marks << QStringLiteral("?");
     }
-    execOn(db, ("CREATE TABLE " + quoted(t.name()) + "(" + columns.join(QStringLiteral(", ")) + ")").toUtf8().constData());
+    execOn(db,
+           ("CREATE TABLE " + quoted(t.name()) + "(" + columns.join(QStringLiteral(", ")) + ")").toUtf8().constData());
     // The rowid is given: the record number + 1, so that both stores name a row alike.
     QStringList names{QStringLiteral("rowid")};
     for (const FieldDef& f : fields)
         names << quoted(f.name);
-    const QByteArray sql = ("INSERT INTO " + quoted(t.name()) + "(" + names.join(QStringLiteral(", ")) + ") VALUES("
-                            + marks.join(QStringLiteral(",")) + ")").toUtf8();
+    const QByteArray sql = ("INSERT INTO " + quoted(t.name()) + "(" + names.join(QStringLiteral(", ")) + ") VALUES(" +
+                            marks.join(QStringLiteral(",")) + ")")
+                               .toUtf8();
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr) != SQLITE_OK)
         fail(db, "prepare " + sql.toStdString());
@@ -228,7 +230,8 @@ bool Query::step()
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    throw std::runtime_error(std::string("SQLite: ") + sqlite3_errmsg(sqlite3_db_handle(s_)) + " in: " + sqlite3_sql(s_));
+    throw std::runtime_error(std::string("SQLite: ") + sqlite3_errmsg(sqlite3_db_handle(s_)) +
+                             " in: " + sqlite3_sql(s_));
 }
 
 std::int64_t Query::integer(int column) const { return sqlite3_column_int64(s_, column); }

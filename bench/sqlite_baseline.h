@@ -29,9 +29,9 @@ public:
     SqliteBaseline& operator=(const SqliteBaseline&) = delete;
 
     void exec(const char* sql);
-    sqlite3_stmt* prepared(const char* sql);   // compiled once, kept for the connection
-    std::uint64_t syncs() const;                // forced syncs of every SQLite file so far
-    std::int64_t memoryBytes() const;           // SQLite's heap: page cache, statements
+    sqlite3_stmt* prepared(const char* sql); // compiled once, kept for the connection
+    std::uint64_t syncs() const;             // forced syncs of every SQLite file so far
+    std::int64_t memoryBytes() const;        // SQLite's heap: page cache, statements
 
 private:
     sqlite3* db_ = nullptr;
@@ -51,7 +51,10 @@ public:
     Query& bind(int at, std::int64_t value);
     // The next row; false when there is none. Throws when SQLite reports an error.
     bool step();
-    void run() { while (step()) {} }
+    void run()
+    {
+        while (step()) {}
+    }
     std::int64_t integer(int column) const;
     QByteArrayView text(int column) const;
 

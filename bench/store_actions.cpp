@@ -74,7 +74,7 @@ struct BaseReading {
     static std::vector<Input> checks(const Samples& s)
     {
         std::vector<Input> out = firstOf(s.meters, kReadChecks);
-        out.push_back({s.meters.front().resident, QStringLiteral("燃气表")});   // a meter the community lacks
+        out.push_back({s.meters.front().resident, QStringLiteral("燃气表")}); // a meter the community lacks
         return out;
     }
 
@@ -107,7 +107,7 @@ struct MonthRow {
     static std::vector<Input> checks(const Samples& s)
     {
         std::vector<Input> out = firstOf(s.monthRows, kReadChecks);
-        out.push_back({s.monthRows.front().resident, QStringLiteral("9999")});   // no such item
+        out.push_back({s.monthRows.front().resident, QStringLiteral("9999")}); // no such item
         return out;
     }
 
@@ -126,9 +126,11 @@ struct MonthRow {
     }
     static Digest run(SqliteBaseline& sql, const Input& in)
     {
-        Query q(sql, "SELECT 编号, 一月 = '已交', 二月 = '已交', 三月 = '已交', 四月 = '已交', 五月 = '已交', 六月 = '已交', "
-                     "七月 = '已交', 八月 = '已交', 九月 = '已交', 十月 = '已交', 十一月 = '已交', 十二月 = '已交' "
-                     "FROM gdl WHERE 住户编号 = ?1 AND 项目编号 = ?2 ORDER BY rowid LIMIT 1");
+        Query q(
+            sql,
+            "SELECT 编号, 一月 = '已交', 二月 = '已交', 三月 = '已交', 四月 = '已交', 五月 = '已交', 六月 = '已交', "
+            "七月 = '已交', 八月 = '已交', 九月 = '已交', 十月 = '已交', 十一月 = '已交', 十二月 = '已交' "
+            "FROM gdl WHERE 住户编号 = ?1 AND 项目编号 = ?2 ORDER BY rowid LIMIT 1");
         q.bind(1, in.resident).bind(2, in.item);
         if (!q.step())
             return {};
@@ -157,8 +159,11 @@ struct NextBillNumber {
     {
         const QString prefix = in.resident + in.stamp + in.item;
         Query q(sql, "SELECT substr(单据号, 22, 3) FROM sfd WHERE 单据号 BETWEEN ?1 AND ?2 UNION "
-                     "SELECT substr(抄表编号, 22, 3) FROM \"new\" WHERE 住户编号 = ?3 AND 抄表编号 BETWEEN ?1 AND ?2 ORDER BY 1");
-        q.bind(1, QString(prefix + QStringLiteral("100"))).bind(2, QString(prefix + QStringLiteral("999"))).bind(3, in.resident);
+                     "SELECT substr(抄表编号, 22, 3) FROM \"new\" WHERE 住户编号 = ?3 AND 抄表编号 BETWEEN ?1 AND ?2 "
+                     "ORDER BY 1");
+        q.bind(1, QString(prefix + QStringLiteral("100")))
+            .bind(2, QString(prefix + QStringLiteral("999")))
+            .bind(3, in.resident);
         int counter = 100;
         while (q.step() && counter <= 999) {
             const int used = QByteArrayView(q.text(0)).toInt();
@@ -200,10 +205,15 @@ struct AppendBill {
         // 900 counters a day; then the next day.
         const QDate day = QDate::fromString(s.nextDay, QStringLiteral("yyyyMMdd")).addDays(qint64(round / 900));
         return {&who, keys::billNumber(who.number, dateStamp(day), who.charge.item, int(100 + round % 900)), day,
-                QStringLiteral("%1年、%2%3").arg(day.year()).arg(QString::fromUtf16(schema::kMonthFields[day.month() - 1]), who.charge.name)};
+                QStringLiteral("%1年、%2%3")
+                    .arg(day.year())
+                    .arg(QString::fromUtf16(schema::kMonthFields[day.month() - 1]), who.charge.name)};
     }
     // Timed runs bill the residents not kept for the checks in turn, counters 100 upwards.
-    static Input input(const Samples& s, std::size_t k) { return make(s, s.residents[k % s.unreserved()], k / s.unreserved()); }
+    static Input input(const Samples& s, std::size_t k)
+    {
+        return make(s, s.residents[k % s.unreserved()], k / s.unreserved());
+    }
     static std::vector<Input> checks(const Samples& s)
     {
         std::vector<Input> out;
@@ -233,20 +243,24 @@ struct AppendBill {
     }
     static Digest run(SqliteBaseline& sql, const Input& in)
     {
-        Query q(sql, "INSERT INTO sfd(单据号, 住户编号, 姓名, 交费名称, 交费日期, 单价, 数量, 分摊系数, 应交金额, 处理情况, 摘要, 是否交费) "
+        Query q(sql, "INSERT INTO sfd(单据号, 住户编号, 姓名, 交费名称, 交费日期, 单价, 数量, 分摊系数, 应交金额, "
+                     "处理情况, 摘要, 是否交费) "
                      "VALUES(?1, ?2, ?3, ?4, ?5, ?6, 0, 0, ?6, 0, ?7, 1)");
         q.bind(1, in.number).bind(2, in.who->number).bind(3, in.who->name).bind(4, in.who->charge.name);
         q.bind(5, in.day.toString(QStringLiteral("yyyyMMdd"))).bind(6, in.who->charge.price.fen()).bind(7, in.remark);
         q.run();
         return {1, 0, 0};
     }
-    template <class Side> static Digest observe(Side& side, const Input& in) { return openBillsAfter(side, in.who->number); }
+    template <class Side> static Digest observe(Side& side, const Input& in)
+    {
+        return openBillsAfter(side, in.who->number);
+    }
 };
 TV_BENCH_ACTION(AppendBill);
 
 struct TenBills {
-    std::vector<std::uint32_t> bills;   // record numbers; SQLite's rowids are one more
-    QString resident;                   // whose bills they are (check inputs only)
+    std::vector<std::uint32_t> bills; // record numbers; SQLite's rowids are one more
+    QString resident;                 // whose bills they are (check inputs only)
 };
 
 // Ten bills marked paid in one unit of work: the write of a payment at the counter.

@@ -16,8 +16,8 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <fstream>
-#include <memory>
 #include <malloc.h>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -31,10 +31,7 @@ namespace {
 
 constexpr std::size_t kChunk = 1 << 20;
 
-std::int64_t fileSize(const QString& path)
-{
-    return QFileInfo(path).size();
-}
+std::int64_t fileSize(const QString& path) { return QFileInfo(path).size(); }
 
 // Reads the whole file in chunks through read() and sums its 64-bit words.
 std::uint64_t checksum(const io::File& file, std::vector<std::uint64_t>& buffer)
@@ -102,10 +99,7 @@ bool datesAscending(const Table& bills)
     return ascending;
 }
 
-double mib(double bytes)
-{
-    return bytes / (1 << 20);
-}
+double mib(double bytes) { return bytes / (1 << 20); }
 
 // ---- opening --------------------------------------------------------------------------------
 
@@ -188,7 +182,7 @@ void IndexBothTables(benchmark::State& state)
     double grown = 0, indexes = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        malloc_trim(0);   // freed heap left over from earlier benchmarks is not counted as ours
+        malloc_trim(0); // freed heap left over from earlier benchmarks is not counted as ours
         const std::int64_t before = residentBytes();
         state.ResumeTiming();
         Database db(d.programDir);
@@ -258,8 +252,8 @@ void RollOverYear(benchmark::State& state)
         const auto result = yearly::rollover(db, nextYear);
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         const Table& bills = db.table(QStringLiteral("sfd"));
-        if (!result.created || bills.rowCount() != openBills || !datesAscending(bills)
-            || db.table(QStringLiteral("new")).rowCount() != baseReadings) {
+        if (!result.created || bills.rowCount() != openBills || !datesAscending(bills) ||
+            db.table(QStringLiteral("new")).rowCount() != baseReadings) {
             state.SkipWithError("the new year does not hold the open bills, oldest first, and the base readings");
             break;
         }
@@ -360,4 +354,3 @@ void ExitProgram(benchmark::State& state)
 BENCHMARK(ExitProgram)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
-

@@ -32,12 +32,18 @@ constexpr time_t kFixedTime = 1798000000; // 2026-12-23
 Value sample(const FieldDef& f, int row)
 {
     switch (f.kind) {
-    case FieldKind::Character: return QStringLiteral("值%1").arg(row).left(f.width / 2);
-    case FieldKind::Numeric: return Decimal(7 * (row + 1), 0);
-    case FieldKind::Logical: return row % 2 == 0;
-    case FieldKind::Date: return QDate(2026, 1 + row, 10 + row);
-    case FieldKind::Memo: return row == 1 ? QString() : QStringLiteral("备注第%1行\n第二行").arg(row);
-    default: return {};
+    case FieldKind::Character:
+        return QStringLiteral("值%1").arg(row).left(f.width / 2);
+    case FieldKind::Numeric:
+        return Decimal(7 * (row + 1), 0);
+    case FieldKind::Logical:
+        return row % 2 == 0;
+    case FieldKind::Date:
+        return QDate(2026, 1 + row, 10 + row);
+    case FieldKind::Memo:
+        return row == 1 ? QString() : QStringLiteral("备注第%1行\n第二行").arg(row);
+    default:
+        return {};
     }
 }
 
@@ -96,8 +102,9 @@ bool writeZip(const QString& path, const std::vector<Entry>& entries, bool store
 {
     archive* a = archive_write_new();
     archive_write_set_format_zip(a);
-    bool ok = archive_write_set_options(a, stored ? "zip:hdrcharset=UTF-8,zip:compression=store" : "zip:hdrcharset=UTF-8") == ARCHIVE_OK
-              && archive_write_open_filename(a, QFile::encodeName(path).constData()) == ARCHIVE_OK;
+    bool ok = archive_write_set_options(a, stored ? "zip:hdrcharset=UTF-8,zip:compression=store"
+                                                  : "zip:hdrcharset=UTF-8") == ARCHIVE_OK &&
+              archive_write_open_filename(a, QFile::encodeName(path).constData()) == ARCHIVE_OK;
     for (const Entry& e : entries) {
         if (!ok)
             break;
@@ -112,8 +119,8 @@ bool writeZip(const QString& path, const std::vector<Entry>& entries, bool store
             archive_entry_set_hardlink(en, e.content.constData());
         const bool data = e.type == AE_IFREG && !e.hardlink;
         archive_entry_set_size(en, data ? la_int64_t(e.content.size()) : 0);
-        ok = archive_write_header(a, en) == ARCHIVE_OK
-             && (!data || archive_write_data(a, e.content.constData(), std::size_t(e.content.size())) == e.content.size());
+        ok = archive_write_header(a, en) == ARCHIVE_OK &&
+             (!data || archive_write_data(a, e.content.constData(), std::size_t(e.content.size())) == e.content.size());
         archive_entry_free(en);
     }
     ok = archive_write_close(a) == ARCHIVE_OK && ok;
@@ -177,8 +184,8 @@ bool writeArchiveSeeds(const QString& out)
         if (!writeZip(out + QLatin1Char('/') + QLatin1String(h.name), h.entries))
             return false;
     return writeZip(out + QStringLiteral("/backup-stored"),
-                    {{"data/", AE_IFDIR}, {"data/gly.dbf", AE_IFREG, gly}, {"data/2026/", AE_IFDIR}}, true)
-           && write(out + QStringLiteral("/truncated"), packed.left(packed.size() / 2));
+                    {{"data/", AE_IFDIR}, {"data/gly.dbf", AE_IFREG, gly}, {"data/2026/", AE_IFDIR}}, true) &&
+           write(out + QStringLiteral("/truncated"), packed.left(packed.size() / 2));
 }
 
 } // namespace

@@ -15,8 +15,9 @@ namespace {
 // A directory for the two files, in memory where the system offers it.
 const QString& workDir()
 {
-    static const QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/tarvelo-fuzz-XXXXXX")
-                                                                             : QDir::tempPath() + QStringLiteral("/tarvelo-fuzz-XXXXXX"));
+    static const QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
+                                       ? QStringLiteral("/dev/shm/tarvelo-fuzz-XXXXXX")
+                                       : QDir::tempPath() + QStringLiteral("/tarvelo-fuzz-XXXXXX"));
     static const QString path = dir.path();
     return path;
 }
@@ -37,12 +38,23 @@ void readEverything(const Table& t)
             (void)v;
             switch (t.fields()[i].kind) {
             case FieldKind::Character:
-            case FieldKind::Memo: (void)r.text(i); break;
+            case FieldKind::Memo:
+                (void)r.text(i);
+                break;
             case FieldKind::Numeric:
-            case FieldKind::Float: (void)r.number(i); (void)r.money(i); break;
-            case FieldKind::Date: (void)r.date(i); break;
-            case FieldKind::Logical: (void)r.logical(i); break;
-            default: (void)r.raw(i); break;
+            case FieldKind::Float:
+                (void)r.number(i);
+                (void)r.money(i);
+                break;
+            case FieldKind::Date:
+                (void)r.date(i);
+                break;
+            case FieldKind::Logical:
+                (void)r.logical(i);
+                break;
+            default:
+                (void)r.raw(i);
+                break;
             }
         }
     });

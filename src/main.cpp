@@ -1,6 +1,3 @@
 #include "shell/app.h"
 
-int main(int argc, char** argv)
-{
-    return tv::runApplication(argc, argv);
-}
+int main(int argc, char** argv) { return tv::runApplication(argc, argv); }

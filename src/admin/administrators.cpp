@@ -1,11 +1,11 @@
 #include "administrators.h"
 
-#include "ui/rowremoval.h"
-#include "ui/rowselection.h"
 #include "session/password.h"
-#include "store/unitofwork.h"
 #include "store/keys.h"
 #include "store/schema.h"
+#include "store/unitofwork.h"
+#include "ui/rowremoval.h"
+#include "ui/rowselection.h"
 
 namespace tv {
 
@@ -29,10 +29,7 @@ Administrators::Administrators(Database& db)
         flags_[std::size_t(i)] = t_.field(schema::permissionFields()[i]);
 }
 
-std::vector<std::uint32_t> Administrators::all() const
-{
-    return sortedRows(t_, {number_});
-}
+std::vector<std::uint32_t> Administrators::all() const { return sortedRows(t_, {number_}); }
 
 std::vector<std::uint32_t> Administrators::search(const Conditions& c) const
 {
@@ -143,7 +140,8 @@ Outcome Administrators::change(LoginState& op, const Administrator& a)
     return Outcome::done(QStringLiteral("修改成功!"));
 }
 
-Outcome Administrators::add(const LoginState& op, Administrator& a, const QString& password, const QString& confirmation)
+Outcome Administrators::add(const LoginState& op, Administrator& a, const QString& password,
+                            const QString& confirmation)
 {
     if (auto r = refusesAdd(op))
         return Outcome::refuse(*r);

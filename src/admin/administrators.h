@@ -1,6 +1,6 @@
 #pragma once
-#include "ui/outcome.h"
 #include "session/loginstate.h"
+#include "ui/outcome.h"
 
 #include <QString>
 #include <array>
@@ -29,13 +29,13 @@ public:
     struct Conditions {
         QString number, name, type;
     };
-    static const QString kSuper;      // "超级用户"
-    static const QString kOrdinary;   // "普通用户"
+    static const QString kSuper;    // "超级用户"
+    static const QString kOrdinary; // "普通用户"
 
     explicit Administrators(Database& db);
 
     Table& table() const { return t_; }
-    std::vector<std::uint32_t> all() const;   // by 管理员编号
+    std::vector<std::uint32_t> all() const; // by 管理员编号
     std::vector<std::uint32_t> search(const Conditions& c) const;
     Administrator read(std::uint32_t recno) const;
     std::optional<std::uint32_t> find(const QString& number) const;

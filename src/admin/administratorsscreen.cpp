@@ -1,13 +1,13 @@
 #include "administratorsscreen.h"
 
-#include "ui/formwidgets.h"
-#include "ui/entermoveson.h"
 #include "platform/platform.h"
 #include "session/appcontext.h"
 #include "session/desktopwindow.h"
 #include "store/database.h"
 #include "store/schema.h"
 #include "store/storeerror.h"
+#include "ui/entermoveson.h"
+#include "ui/formwidgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,9 +25,9 @@ namespace {
 
 // The captions of the 17 check boxes, in the order of gly's flag fields.
 const char16_t* const kFlagCaptions[LoginState::kFlagCount] = {
-    u"增加住户", u"修改住户", u"删除住户", u"增加小区", u"修改小区", u"删除小区", u"增加收费项目", u"删除收费项目",
-    u"修改收费项目", u"数据备份", u"数据恢复", u"允许抄表", u"允许生成固定类单据", u"允许收费", u"打印单据", u"统计汇总",
-    u"系统初始化"};
+    u"增加住户",           u"修改住户",     u"删除住户",     u"增加小区", u"修改小区",  u"删除小区",
+    u"增加收费项目",       u"删除收费项目", u"修改收费项目", u"数据备份", u"数据恢复",  u"允许抄表",
+    u"允许生成固定类单据", u"允许收费",     u"打印单据",     u"统计汇总", u"系统初始化"};
 
 const QString kMask = QStringLiteral("******");
 
@@ -101,10 +101,7 @@ AdministratorsScreen::AdministratorsScreen(AppContext& ctx, QWidget* parent)
     resize(1000, 640);
 }
 
-std::vector<std::uint32_t> AdministratorsScreen::listRows(Scope)
-{
-    return admins_.all();
-}
+std::vector<std::uint32_t> AdministratorsScreen::listRows(Scope) { return admins_.all(); }
 
 std::vector<std::uint32_t> AdministratorsScreen::searchRows(Scope)
 {
@@ -139,7 +136,7 @@ void AdministratorsScreen::preparePanel(Mode mode)
         type_->addItem(Administrators::kOrdinary);
     else
         type_->addItems({Administrators::kSuper, Administrators::kOrdinary});
-    if (const auto recno = currentRecno(); editing && recno)   // the row's own type, not the list's first entry
+    if (const auto recno = currentRecno(); editing && recno) // the row's own type, not the list's first entry
         type_->setCurrentIndex(type_->findText(admins_.read(*recno).type));
     number_->setReadOnly(!searching);
     name_->setReadOnly(!(adding || searching || (editing && super)));
@@ -181,7 +178,7 @@ Outcome AdministratorsScreen::saveEdit()
 {
     const Outcome o = admins_.change(ctx().login, panel());
     if (DesktopWindow* window = DesktopWindow::of(this); window && !o.refused)
-        window->showLogin(ctx().login);   // the operator's own row may have changed his name
+        window->showLogin(ctx().login); // the operator's own row may have changed his name
     return o;
 }
 
@@ -194,10 +191,7 @@ Outcome AdministratorsScreen::saveAdd()
     return o;
 }
 
-Outcome AdministratorsScreen::removeCurrent()
-{
-    return admins_.remove(ctx().login, number_->text());
-}
+Outcome AdministratorsScreen::removeCurrent() { return admins_.remove(ctx().login, number_->text()); }
 
 void AdministratorsScreen::focusBox(int box)
 {
@@ -207,9 +201,10 @@ void AdministratorsScreen::focusBox(int box)
 
 bool AdministratorsScreen::permits(Action action)
 {
-    const std::optional<QString> refusal = action == Action::Edit ? Administrators::refusesEdit(ctx().login, number_->text())
-                                         : action == Action::Add  ? Administrators::refusesAdd(ctx().login)
-                                                                  : Administrators::refusesDelete(ctx().login);
+    const std::optional<QString> refusal = action == Action::Edit
+                                               ? Administrators::refusesEdit(ctx().login, number_->text())
+                                           : action == Action::Add ? Administrators::refusesAdd(ctx().login)
+                                                                   : Administrators::refusesDelete(ctx().login);
     if (refusal)
         ctx().platform.inform(this, *refusal);
     return !refusal;

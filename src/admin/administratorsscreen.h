@@ -46,7 +46,7 @@ private:
     QPushButton* passwordButton_;
     std::array<QCheckBox*, LoginState::kFlagCount> flags_{};
     bool changingPassword_ = false;
-    std::vector<QPushButton*> lockedButtons_;   // by the password change
+    std::vector<QPushButton*> lockedButtons_; // by the password change
 };
 
 } // namespace tv

@@ -41,32 +41,30 @@ bool insideData(const Database& db, const QString& dir)
     return !at.isEmpty() && !data.isEmpty() && (at == data || at.startsWith(data + QLatin1Char('/')));
 }
 
-QString fileName(const QDate& today)
-{
-    return today.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".b");
-}
+QString fileName(const QDate& today) { return today.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".b"); }
 
-QString archiver(const Database& db)
-{
-    return db.programPath(QStringLiteral("sysfile/bfhf"));
-}
+QString archiver(const Database& db) { return db.programPath(QStringLiteral("sysfile/bfhf")); }
 
 QStringList packArguments(const QString& archive)
 {
-    return {QStringLiteral("a"), QStringLiteral("-ibck"), QStringLiteral("-r"), QStringLiteral("-k"),
-            QStringLiteral("-o+"), QStringLiteral("-y"), archive, QStringLiteral("data/*.*")};
+    return {QStringLiteral("a"),
+            QStringLiteral("-ibck"),
+            QStringLiteral("-r"),
+            QStringLiteral("-k"),
+            QStringLiteral("-o+"),
+            QStringLiteral("-y"),
+            archive,
+            QStringLiteral("data/*.*")};
 }
 
 QStringList unpackArguments(const QString& archive)
 {
-    return {QStringLiteral("x"), QStringLiteral("-ibck"), QStringLiteral("-r"), QStringLiteral("-o+"),
-            QStringLiteral("-y"), archive, QStringLiteral("*.*")};
+    return {QStringLiteral("x"),   QStringLiteral("-ibck"), QStringLiteral("-r"),
+            QStringLiteral("-o+"), QStringLiteral("-y"),    archive,
+            QStringLiteral("*.*")};
 }
 
-bool looksLikeBackup(const QString& path)
-{
-    return path.contains(QLatin1Char('b'), Qt::CaseInsensitive);
-}
+bool looksLikeBackup(const QString& path) { return path.contains(QLatin1Char('b'), Qt::CaseInsensitive); }
 
 std::optional<QString> packFailure(const ProgramResult& r, const QString& archive, const QDateTime& startedAt)
 {
@@ -75,8 +73,8 @@ std::optional<QString> packFailure(const ProgramResult& r, const QString& archiv
     QFile f(archive);
     const QFileInfo info(archive);
     // Whole seconds: a file system may keep modification times no finer.
-    if (!f.open(QIODevice::ReadOnly) || info.lastModified().toSecsSinceEpoch() < startedAt.toSecsSinceEpoch()
-        || f.read(4) != QByteArrayLiteral("PK\x03\x04"))
+    if (!f.open(QIODevice::ReadOnly) || info.lastModified().toSecsSinceEpoch() < startedAt.toSecsSinceEpoch() ||
+        f.read(4) != QByteArrayLiteral("PK\x03\x04"))
         return QStringLiteral("备份程序结束了,但没有找到完整的备份文件 %1。").arg(QDir::toNativeSeparators(archive));
     return std::nullopt;
 }

@@ -1,19 +1,19 @@
 #include "basicsettingsscreen.h"
 
-#include "ui/formwidgets.h"
-#include "ui/screenheading.h"
 #include "platform/platform.h"
 #include "session/appcontext.h"
 #include "session/desktopwindow.h"
 #include "store/database.h"
 #include "store/storeerror.h"
+#include "ui/formwidgets.h"
+#include "ui/screenheading.h"
 
 #include <QCheckBox>
-#include <QLabel>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -27,7 +27,8 @@ const QString kMask = QStringLiteral("******");
 
 } // namespace
 
-BasicSettingsScreen::BasicSettingsScreen(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx), settings_(ctx.db)
+BasicSettingsScreen::BasicSettingsScreen(AppContext& ctx, QWidget* parent)
+    : QDialog(parent), ctx_(ctx), settings_(ctx.db)
 {
     setObjectName(QStringLiteral("jbsz"));
     setWindowTitle(QStringLiteral("系统基本设置"));
@@ -172,7 +173,8 @@ void BasicSettingsScreen::nextBackground()
         return;
     }
     if (!picture) {
-        ctx_.platform.message(this, MessageBox{QStringLiteral("背景文件有误,请再换一次试试!"), QStringLiteral("出错了")});
+        ctx_.platform.message(this,
+                              MessageBox{QStringLiteral("背景文件有误,请再换一次试试!"), QStringLiteral("出错了")});
         return;
     }
     if (DesktopWindow* window = DesktopWindow::of(this))

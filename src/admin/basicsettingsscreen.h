@@ -26,7 +26,7 @@ private:
     void buildStartOptions();
     QLayout* buildReceiptForm();
     QLayout* buildButtons();
-    void showSettings();   // the stored settings in the boxes
+    void showSettings(); // the stored settings in the boxes
     void confirm();
     void nextBackground();
 

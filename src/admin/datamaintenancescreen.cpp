@@ -2,20 +2,20 @@
 
 #include "backup.h"
 
-#include "ui/formwidgets.h"
-#include "ui/screenheading.h"
 #include "platform/busydialog.h"
 #include "platform/platform.h"
 #include "session/appcontext.h"
 #include "session/permission.h"
 #include "store/database.h"
 #include "store/storeerror.h"
+#include "ui/formwidgets.h"
+#include "ui/screenheading.h"
 
 #include <QCheckBox>
-#include <QLabel>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -36,8 +36,8 @@ QString& lastChoice()
 bool asked(AppContext& ctx, QWidget* parent, const QString& text, const QString& title)
 {
     return ctx.platform.message(parent, MessageBox{text, title, MessageBox::Icon::Question,
-                                                   MessageBox::Ok | MessageBox::Cancel, MessageBox::Cancel})
-        == MessageBox::Ok;
+                                                   MessageBox::Ok | MessageBox::Cancel, MessageBox::Cancel}) ==
+           MessageBox::Ok;
 }
 
 } // namespace
@@ -47,7 +47,7 @@ DataMaintenanceScreen::DataMaintenanceScreen(AppContext& ctx, QWidget* parent) :
     setObjectName(QStringLiteral("sjwf"));
     setWindowTitle(QStringLiteral("数据维护"));
     auto* pages = new QTabWidget(this);
-    pages->setUsesScrollButtons(false);   // both page names in full, never behind arrows
+    pages->setUsesScrollButtons(false); // both page names in full, never behind arrows
     auto* archive = new QWidget(pages);
     auto* archiveLayout = new QVBoxLayout(archive);
     auto* backUpButton = button("backupButton", QStringLiteral("备份所有数据"), archive, EnterPresses::No);
@@ -86,7 +86,8 @@ void DataMaintenanceScreen::tell(const QString& text, const QString& title)
     ctx_.platform.message(this, MessageBox{text, title});
 }
 
-void DataMaintenanceScreen::runArchiver(const QString& text, const QStringList& args, std::function<void(const ProgramResult&)> done)
+void DataMaintenanceScreen::runArchiver(const QString& text, const QStringList& args,
+                                        std::function<void(const ProgramResult&)> done)
 {
     auto* busy = new BusyDialog(text, this);
     busy->show();
@@ -116,11 +117,11 @@ void DataMaintenanceScreen::backUp()
         return;
     }
     const QString archive = QDir(dir).filePath(backup::fileName(ctx_.platform.today()));
-    if (QFileInfo::exists(archive)
-        && !asked(ctx_, this, QStringLiteral("今天已备份过数据，是否覆盖？"), QStringLiteral("提示")))
+    if (QFileInfo::exists(archive) &&
+        !asked(ctx_, this, QStringLiteral("今天已备份过数据，是否覆盖？"), QStringLiteral("提示")))
         return;
     try {
-        ctx_.db.closeAll();   // everything under data/ whole on its own
+        ctx_.db.closeAll(); // everything under data/ whole on its own
     } catch (const StoreError& e) {
         tell(e.message(), QStringLiteral("出错了"));
         return;
@@ -132,7 +133,8 @@ void DataMaintenanceScreen::backUp()
                         tell(QStringLiteral("备份失败!") + *failure, QStringLiteral("备份失败"));
                         return;
                     }
-                    tell(QStringLiteral("备份成功，请不要删除该目录及文件！文件在：") + QDir::toNativeSeparators(archive),
+                    tell(QStringLiteral("备份成功，请不要删除该目录及文件！文件在：") +
+                             QDir::toNativeSeparators(archive),
                          QStringLiteral("备份成功"));
                 });
 }
@@ -141,10 +143,11 @@ void DataMaintenanceScreen::restore()
 {
     if (!permitted(ctx_, Permission::RestoreData, this, kSystemTitle))
         return;
-    if (!asked(ctx_, this, QStringLiteral("数据将被恢复，且当前所有的数据将被完全覆盖，是否继续？"), QStringLiteral("恢复")))
+    if (!asked(ctx_, this, QStringLiteral("数据将被恢复，且当前所有的数据将被完全覆盖，是否继续？"),
+               QStringLiteral("恢复")))
         return;
-    const QString file = ctx_.platform.chooseOpenFile(this, QStringLiteral("恢复文件："), QStringLiteral("备份文件 (*.b)"),
-                                                      QStringLiteral("恢复"), lastChoice());
+    const QString file = ctx_.platform.chooseOpenFile(
+        this, QStringLiteral("恢复文件："), QStringLiteral("备份文件 (*.b)"), QStringLiteral("恢复"), lastChoice());
     if (file.isEmpty() || !backup::looksLikeBackup(file)) {
         tell(QStringLiteral("请选择正确的备份目录。"), QStringLiteral("提示"));
         return;
@@ -161,7 +164,7 @@ void DataMaintenanceScreen::restore()
             return;
         }
         tell(QStringLiteral("恢复成功！请重登陆系统！"), QStringLiteral("提示"));
-        ctx_.platform.exitProgram(0);   // nothing more is written: gly.dbf stays as restored
+        ctx_.platform.exitProgram(0); // nothing more is written: gly.dbf stays as restored
     });
 }
 
@@ -169,7 +172,8 @@ void DataMaintenanceScreen::reset()
 {
     if (!permitted(ctx_, Permission::ResetData, this, kSystemTitle))
         return;
-    if (!asked(ctx_, this, QStringLiteral("你确定要清空数据吗？，数据清空所将无法恢复，是否继续？"), QStringLiteral("清空")))
+    if (!asked(ctx_, this, QStringLiteral("你确定要清空数据吗？，数据清空所将无法恢复，是否继续？"),
+               QStringLiteral("清空")))
         return;
     datareset::Choice choice{};
     for (std::size_t i = 0; i < choice.size(); ++i)
@@ -196,10 +200,12 @@ void DataMaintenanceScreen::reset()
         QString reason = unscrambled->trimmed();
         while (reason.endsWith(u'。'))
             reason.chop(1);
-        tell(QStringLiteral("所选择的项目已经清空,但管理员表未能加密:") + reason + QStringLiteral("。请退出系统后重新登陆!"),
+        tell(QStringLiteral("所选择的项目已经清空,但管理员表未能加密:") + reason +
+                 QStringLiteral("。请退出系统后重新登陆!"),
              QStringLiteral("提示"));
     } else {
-        tell(QStringLiteral("所选择的项目已经清空，为了保证系统能正常运行！请退出系统后重新登陆！"), QStringLiteral("提示"));
+        tell(QStringLiteral("所选择的项目已经清空，为了保证系统能正常运行！请退出系统后重新登陆！"),
+             QStringLiteral("提示"));
     }
     ctx_.platform.exitProgram(0);
 }

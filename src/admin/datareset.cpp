@@ -1,9 +1,9 @@
 #include "datareset.h"
 
-#include "store/unitofwork.h"
 #include "store/decimal.h"
 #include "store/scramble.h"
 #include "store/storeerror.h"
+#include "store/unitofwork.h"
 
 namespace tv::datareset {
 
@@ -16,11 +16,9 @@ struct ItemInfo {
 };
 
 constexpr ItemInfo kItems[kItemCount] = {
-    {u"清空住户资料", "zhzl", false},     {u"初始化系统配置数据", "config", false},
-    {u"清空单位数据", "dw", false},       {u"清空管理员数据", "gly", false},
-    {u"清空收费单据", "sfd", true},       {u"清空抄表数据", "new", true},
-    {u"清空收费项目", "sfxm", false},     {u"清空小区资料", "xq", false},
-    {u"清空固定类监测表", "gdl", true},
+    {u"清空住户资料", "zhzl", false},  {u"初始化系统配置数据", "config", false}, {u"清空单位数据", "dw", false},
+    {u"清空管理员数据", "gly", false}, {u"清空收费单据", "sfd", true},           {u"清空抄表数据", "new", true},
+    {u"清空收费项目", "sfxm", false},  {u"清空小区资料", "xq", false},           {u"清空固定类监测表", "gdl", true},
 };
 
 // The settings row after a reset.
@@ -49,10 +47,7 @@ void resetSettings(UnitOfWork& u, Table& config)
 
 } // namespace
 
-QString caption(Item item)
-{
-    return QString::fromUtf16(kItems[item].caption);
-}
+QString caption(Item item) { return QString::fromUtf16(kItems[item].caption); }
 
 std::optional<QString> refusal(const Choice& choice)
 {
@@ -84,8 +79,8 @@ std::optional<QString> run(Database& db, const QString& year1, const Choice& cho
         // The payment and certificate records of the year go with its bills.
         if (i == Bills)
             for (const char* records : {"jfjl", "jfmx", "zmjl"})
-                u.replaceRows(db.tableAt(db.dataDir() + QLatin1Char('/') + year1 + QLatin1Char('/') + QLatin1String(records)
-                                         + QStringLiteral(".dbf")),
+                u.replaceRows(db.tableAt(db.dataDir() + QLatin1Char('/') + year1 + QLatin1Char('/') +
+                                         QLatin1String(records) + QStringLiteral(".dbf")),
                               {});
     }
     u.commit();

@@ -3,9 +3,9 @@
 #include "session/displaysettings.h"
 #include "session/loginstate.h"
 #include "session/password.h"
-#include "store/unitofwork.h"
 #include "store/decimal.h"
 #include "store/io.h"
+#include "store/unitofwork.h"
 
 namespace tv {
 

@@ -22,9 +22,9 @@ struct SettingsForm {
     QString community;
     bool checkResolution = true;
     bool rotateBackground = false;
-    QString lines;   // 打印条数, as typed
+    QString lines; // 打印条数, as typed
     QString title;
-    QString paper;   // "B5" or "A4"
+    QString paper; // "B5" or "A4"
 };
 
 // The rules of the basic settings over config: reading the row, storing it with the auto-login

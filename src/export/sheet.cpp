@@ -20,7 +20,7 @@ namespace tv {
 namespace {
 
 constexpr int kProgressEvery = 256;
-constexpr std::size_t kMaxSheetRows = 1048576;   // the rows of one worksheet
+constexpr std::size_t kMaxSheetRows = 1048576; // the rows of one worksheet
 constexpr int kMaxDecimals = 6;
 constexpr double kMaxWidth = 60;
 
@@ -29,10 +29,7 @@ QString failure(const QString& path, const QString& reason)
     return QStringLiteral("导出失败:无法写入文件“%1”:%2。").arg(QDir::toNativeSeparators(path), reason);
 }
 
-QString reasonOf(int err)
-{
-    return err ? QString::fromUtf8(errnoReason(err)) : QStringLiteral("写入出错");
-}
+QString reasonOf(int err) { return err ? QString::fromUtf8(errnoReason(err)) : QStringLiteral("写入出错"); }
 
 // Columns on screen: a Chinese character takes two, anything narrower one.
 int displayWidth(const QString& text)
@@ -43,10 +40,7 @@ int displayWidth(const QString& text)
     return width;
 }
 
-double toDouble(const Decimal& d)
-{
-    return double(d.units()) / double(pow10i(std::clamp(d.scale(), 0, 18)));
-}
+double toDouble(const Decimal& d) { return double(d.units()) / double(pow10i(std::clamp(d.scale(), 0, 18))); }
 
 // A file beside the target, taken over by the target's name only when it is whole; removed
 // when the write does not get that far.
@@ -82,15 +76,12 @@ private:
     bool done_ = false;
 };
 
-bool stopped(const SheetStep& step, std::size_t row)
-{
-    return step && row % kProgressEvery == 0 && !step(row);
-}
+bool stopped(const SheetStep& step, std::size_t row) { return step && row % kProgressEvery == 0 && !step(row); }
 
 void appendCsvField(QString& line, const QString& text)
 {
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n'))
-        && !text.contains(QLatin1Char('\r'))) {
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) &&
+        !text.contains(QLatin1Char('\r'))) {
         line += text;
         return;
     }
@@ -156,7 +147,8 @@ bool writeXlsx(const Sheet& sheet, const QString& path, const SheetStep& step, s
 {
     if (sheet.rows + 2 > kMaxSheetRows)
         throw SheetError{QStringLiteral("导出失败:共 %1 行,超出一张工作表最多 %2 行的限度,请缩小范围后再导出。")
-                             .arg(sheet.rows).arg(kMaxSheetRows - 2)};
+                             .arg(sheet.rows)
+                             .arg(kMaxSheetRows - 2)};
     Beside out(path);
     out.file().close();
     lxw_workbook_options options{};
@@ -186,7 +178,7 @@ bool writeXlsx(const Sheet& sheet, const QString& path, const SheetStep& step, s
     check(worksheet_write_string(ws, 0, 0, sheet.title.toUtf8().constData(), nullptr));
     for (std::size_t c = 0; c < n; ++c) {
         check(worksheet_write_string(ws, 1, lxw_col_t(c), sheet.columns[c].caption.toUtf8().constData(), bold));
-        widths[c] = displayWidth(sheet.columns[c].caption) + 1;   // bold is a little wider
+        widths[c] = displayWidth(sheet.columns[c].caption) + 1; // bold is a little wider
     }
     worksheet_freeze_panes(ws, 2, 0);
 
@@ -280,8 +272,8 @@ Sheet textSheet(const QString& title, std::vector<SheetColumn> columns, std::vec
 bool writeSheet(const Sheet& sheet, SheetFormat format, const QString& path, const SheetStep& step,
                 std::size_t constantMemoryFrom)
 {
-    const bool whole = format == SheetFormat::Csv ? writeCsv(sheet, path, step)
-                                                  : writeXlsx(sheet, path, step, constantMemoryFrom);
+    const bool whole =
+        format == SheetFormat::Csv ? writeCsv(sheet, path, step) : writeXlsx(sheet, path, step, constantMemoryFrom);
     if (whole && step)
         step(sheet.rows);
     return whole;

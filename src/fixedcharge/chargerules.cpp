@@ -49,10 +49,15 @@ Quote quoteFor(const QString& year, const Months& months, const QString& name, F
                 q.perResidentArea = true;
             }
             break;
-        case Formula::PerMonth: q.amount = Money::times(price, Decimal::integer(count)); break;
+        case Formula::PerMonth:
+            q.amount = Money::times(price, Decimal::integer(count));
+            break;
         case Formula::PerYear:
-        case Formula::Plain: q.amount = price; break;
-        case Formula::Other: break;
+        case Formula::Plain:
+            q.amount = price;
+            break;
+        case Formula::Other:
+            break;
         }
     }
     if (q.amount.fen() != 0) {

@@ -10,7 +10,7 @@
 namespace tv::fixedcharge {
 
 // 使用公式 of a fixed item.
-enum class Formula { Plain, PerMonth, PerYear, PerAreaMonth, Other };   // A, B, C, D, anything else
+enum class Formula { Plain, PerMonth, PerYear, PerAreaMonth, Other }; // A, B, C, D, anything else
 Formula formulaOf(const QString& text);
 inline const QString kAreaRule = QStringLiteral("单价*面积*月数");
 
@@ -26,9 +26,9 @@ QString periodDescription(const QString& year, const Months& months, const QStri
 
 // What the generation screen shows after a month click or an item change.
 struct Quote {
-    QString remark;        // the description, trimmed
-    Money amount;          // the computed amount (0 when no rule applies)
-    Money actual;          // what the "实收" box receives
+    QString remark; // the description, trimmed
+    Money amount;   // the computed amount (0 when no rule applies)
+    Money actual;   // what the "实收" box receives
     enum class ActualBox { Unchanged, Shown, Hidden };
     ActualBox actualBox = ActualBox::Unchanged;
     // Formula D over a range with a price: every resident's own floor area decides the amount.

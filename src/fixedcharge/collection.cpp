@@ -4,9 +4,9 @@
 #include "generation.h"
 
 #include "masterdata/monthrows.h"
-#include "store/unitofwork.h"
 #include "store/queries.h"
 #include "store/storeerror.h"
+#include "store/unitofwork.h"
 
 namespace tv::fixedcharge {
 
@@ -16,16 +16,17 @@ DetailOpening openDetail(Database& db, const QString& resident, const QString& i
     const Table& sfxm = db.table(QStringLiteral("sfxm"));
     if (const auto recno = sfxm.index({u"项目编号"}).first({item.trimmed()})) {
         const RecordView r = sfxm.at(*recno);
-        o.item = DetailItem{r.text(sfxm.field(u"项目编号")), r.text(sfxm.field(u"收费名称")), r.text(sfxm.field(u"收费类别")),
-                            r.text(sfxm.field(u"使用公式")), r.money(sfxm.field(u"金额单价"))};
+        o.item = DetailItem{r.text(sfxm.field(u"项目编号")), r.text(sfxm.field(u"收费名称")),
+                            r.text(sfxm.field(u"收费类别")), r.text(sfxm.field(u"使用公式")),
+                            r.money(sfxm.field(u"金额单价"))};
     }
     const Table& zhzl = db.table(QStringLiteral("zhzl"));
     if (const auto recno = zhzl.index({u"住户编号"}).first({resident.trimmed()})) {
         const RecordView r = zhzl.at(*recno);
         const auto part = [&](const char16_t* f) { return r.text(zhzl.field(f)); };
         o.resident = DetailResident{part(u"姓名"),
-                                    part(u"小区号") + QStringLiteral("小区") + part(u"栋号") + QStringLiteral("栋") + part(u"单元") +
-                                        QStringLiteral("单元") + part(u"房号") + QStringLiteral("号房"),
+                                    part(u"小区号") + QStringLiteral("小区") + part(u"栋号") + QStringLiteral("栋") +
+                                        part(u"单元") + QStringLiteral("单元") + part(u"房号") + QStringLiteral("号房"),
                                     r.number(zhzl.field(u"建筑面积"))};
     }
     MonthRows rows(db);
@@ -65,13 +66,14 @@ std::variant<CollectionRefusal, Collected> collect(Database& db, const Collectio
     if (!found)
         return CollectionRefusal{kNoneInRange, CollectionBox::None};
     const QString name = zhzl.at(*found).text(zhzl.field(u"姓名"));
-    const QString billed = zhzl.at(*found).text(zhzl.field(u"住户编号"));   // the bill's resident, as zhzl has it
+    const QString billed = zhzl.at(*found).text(zhzl.field(u"住户编号")); // the bill's resident, as zhzl has it
 
     // The months are read again: another window may have charged them since the screen opened.
     MonthRows rows(db);
     const auto recno = rows.find(resident, c.item);
     if (!recno)
-        return CollectionRefusal{QStringLiteral("没有找到该住户本年度该项目的交费月份记录,不能收费!"), CollectionBox::None, kDetailTitle};
+        return CollectionRefusal{QStringLiteral("没有找到该住户本年度该项目的交费月份记录,不能收费!"),
+                                 CollectionBox::None, kDetailTitle};
     Row row = rows.table().read(*recno);
     bool stale = false;
     std::vector<int> ticked;
@@ -81,7 +83,8 @@ std::variant<CollectionRefusal, Collected> collect(Database& db, const Collectio
         stale = stale || !cell || cell->trimmed() != MonthRows::kUnpaid;
     });
     if (stale)
-        return CollectionRefusal{QStringLiteral("所选月份中已有交费记录,请关闭本窗口后重新查询再交费!"), CollectionBox::None, kDetailTitle};
+        return CollectionRefusal{QStringLiteral("所选月份中已有交费记录,请关闭本窗口后重新查询再交费!"),
+                                 CollectionBox::None, kDetailTitle};
     rows.setMonths(row, ticked, MonthRows::kPaid);
 
     Table& sfd = db.table(QStringLiteral("sfd"));

@@ -23,13 +23,13 @@ struct DetailItem {
     Money price;
 };
 struct DetailResident {
-    QString name, address;   // address: 小区号 + "小区" + 栋号 + "栋" + 单元 + "单元" + 房号 + "号房"
+    QString name, address; // address: 小区号 + "小区" + 栋号 + "栋" + 单元 + "单元" + 房号 + "号房"
     Decimal area;
 };
 struct DetailOpening {
-    std::optional<DetailItem> item;           // none: "数据错误!没有找到该住户的数据!"
-    std::optional<DetailResident> resident;   // likewise
-    Months open;                              // the months whose cell reads exactly "未交"
+    std::optional<DetailItem> item;         // none: "数据错误!没有找到该住户的数据!"
+    std::optional<DetailResident> resident; // likewise
+    Months open;                            // the months whose cell reads exactly "未交"
 };
 DetailOpening openDetail(Database& db, const QString& resident, const QString& item);
 inline const QString kDetailMissing = QStringLiteral("数据错误!没有找到该住户的数据!");
@@ -50,10 +50,10 @@ QString collectionQuestion(const QString& name, Money amount, const QString& cha
 inline const QString kCollectionQuestionTitle = QStringLiteral("交费确认");
 
 struct Collection {
-    QString resident;   // the screen's own copy of the resident number
+    QString resident; // the screen's own copy of the resident number
     QString item;
-    QString charge;     // 收费名称
-    Money price;        // 金额单价
+    QString charge; // 收费名称
+    Money price;    // 金额单价
     Money amount;
     QString remark;
     Months months;
@@ -63,7 +63,7 @@ struct Collection {
 // zhzl is empty, nobody lives there, the month row is missing, a ticked month is no longer
 // "未交" or no bill number is free. A failed write throws StoreError with nothing written.
 struct Collected {
-    QString message;   // shown before quick payment opens
+    QString message; // shown before quick payment opens
 };
 std::variant<CollectionRefusal, Collected> collect(Database& db, const Collection& c, const QDate& today);
 

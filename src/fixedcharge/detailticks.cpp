@@ -5,9 +5,12 @@ namespace tv::fixedcharge {
 QString lookStyle(BoxLook look)
 {
     switch (look) {
-    case BoxLook::Open: return QStringLiteral("color: rgb(255,0,0);");
-    case BoxLook::Charged: return QStringLiteral("color: rgb(0,0,255);");
-    case BoxLook::Unavailable: return QStringLiteral("color: rgb(218,165,32);");
+    case BoxLook::Open:
+        return QStringLiteral("color: rgb(255,0,0);");
+    case BoxLook::Charged:
+        return QStringLiteral("color: rgb(0,0,255);");
+    case BoxLook::Unavailable:
+        return QStringLiteral("color: rgb(218,165,32);");
     }
     return {};
 }
@@ -27,10 +30,7 @@ BoxLook DetailTicks::periodLook(Period p) const
     return p == Period::Year ? BoxLook::Unavailable : BoxLook::Charged;
 }
 
-int DetailTicks::monthCount() const
-{
-    return period_ ? int(monthsOf(*period_).count()) : int(ticked_.count());
-}
+int DetailTicks::monthCount() const { return period_ ? int(monthsOf(*period_).count()) : int(ticked_.count()); }
 
 bool DetailTicks::clickMonth(int month)
 {

@@ -18,7 +18,8 @@ QString BillNumbers::next(const QString& resident, const QString& name)
 {
     constexpr int kFirst = 100, kCounters = 900;
     const auto refuse = [&](const QString& why) {
-        return StoreError(QStringLiteral("住户 %1 %2 %3,本次没有生成任何收费单据。").arg(resident.trimmed(), name.trimmed(), why));
+        return StoreError(
+            QStringLiteral("住户 %1 %2 %3,本次没有生成任何收费单据。").arg(resident.trimmed(), name.trimmed(), why));
     };
     try {
         int start = kFirst;

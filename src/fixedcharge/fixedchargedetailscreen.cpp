@@ -1,14 +1,14 @@
 #include "fixedchargedetailscreen.h"
 
-#include "ui/formwidgets.h"
-#include "ui/inputpatterns.h"
-#include "ui/screenheading.h"
 #include "payment/quickpaymentscreen.h"
 #include "platform/activationhook.h"
 #include "platform/platform.h"
 #include "session/appcontext.h"
 #include "session/permission.h"
 #include "store/storeerror.h"
+#include "ui/formwidgets.h"
+#include "ui/inputpatterns.h"
+#include "ui/screenheading.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -36,9 +36,10 @@ QLineEdit* shown(const QString& text, QWidget* parent)
 
 } // namespace
 
-FixedChargeDetailScreen::FixedChargeDetailScreen(AppContext& ctx, const QString& zhbh, const QString& xmbh, QWidget* parent)
-    : QDialog(parent), ctx_(ctx), zhbh1_(zhbh.trimmed()), xmbh_(xmbh.trimmed()), opening_(openDetail(ctx.db, zhbh1_, xmbh_)),
-      ticks_(opening_.open)
+FixedChargeDetailScreen::FixedChargeDetailScreen(AppContext& ctx, const QString& zhbh, const QString& xmbh,
+                                                 QWidget* parent)
+    : QDialog(parent), ctx_(ctx), zhbh1_(zhbh.trimmed()), xmbh_(xmbh.trimmed()),
+      opening_(openDetail(ctx.db, zhbh1_, xmbh_)), ticks_(opening_.open)
 {
     setObjectName(QStringLiteral("gdlmx"));
     setWindowTitle(QStringLiteral("固定类收费明细和收取"));
@@ -74,7 +75,7 @@ QLayout* FixedChargeDetailScreen::buildOpening()
     itemForm->addRow(QStringLiteral("收费类别:"), shown(item.kind, itemGroup));
     auto* price = shown(item.price.toString(), itemGroup);
     price->setObjectName(QStringLiteral("itemPrice"));
-    holdWhole(price, widest::decimal(4, 2));   // sfxm.金额单价 is N7.2
+    holdWhole(price, widest::decimal(4, 2)); // sfxm.金额单价 is N7.2
     itemForm->addRow(QStringLiteral("金额单价:"), price);
     itemForm->addRow(QStringLiteral("使用公式:"), shown(item.formula, itemGroup));
 
@@ -87,7 +88,7 @@ QLayout* FixedChargeDetailScreen::buildOpening()
     residentForm->addRow(QStringLiteral("住户地地址:"), address);
     auto* area = shown(resident.area.toString(), residentGroup);
     area->setObjectName(QStringLiteral("residentArea"));
-    holdWhole(area, widest::decimal(4, 2));   // zhzl.建筑面积 is N7.2
+    holdWhole(area, widest::decimal(4, 2)); // zhzl.建筑面积 is N7.2
     residentForm->addRow(QStringLiteral("建筑面积:"), area);
     auto* top = new QHBoxLayout;
     top->addWidget(itemGroup);
@@ -126,7 +127,7 @@ QLayout* FixedChargeDetailScreen::buildCollection()
     remark_->setObjectName(QStringLiteral("remark"));
     amount_ = new QLineEdit(opening_.resident ? item.price.toString() : Money().toString(), this);
     amount_->setObjectName(QStringLiteral("amount"));
-    acceptDecimal(amount_, 9, 2);   // sfd.应交金额 is N12.2
+    acceptDecimal(amount_, 9, 2); // sfd.应交金额 is N12.2
     holdWhole(amount_, widest::decimal(9, 2));
     form->addRow(QStringLiteral("备注:"), remark_);
     form->addRow(QStringLiteral("收取费用:"), amount_);
@@ -137,8 +138,9 @@ QLayout* FixedChargeDetailScreen::buildLegend()
 {
     auto* legend = new QHBoxLayout;
     legend->addWidget(new QLabel(QStringLiteral("说明："), this));
-    for (const auto& [caption, look] : {std::pair{QStringLiteral("未交费"), BoxLook::Open}, std::pair{QStringLiteral("已交费"), BoxLook::Charged},
-                                        std::pair{QStringLiteral("不可用"), BoxLook::Unavailable}}) {
+    for (const auto& [caption, look] :
+         {std::pair{QStringLiteral("未交费"), BoxLook::Open}, std::pair{QStringLiteral("已交费"), BoxLook::Charged},
+          std::pair{QStringLiteral("不可用"), BoxLook::Unavailable}}) {
         auto* l = new QLabel(QStringLiteral("■ ") + caption, this);
         l->setStyleSheet(lookStyle(look));
         legend->addWidget(l);
@@ -165,15 +167,9 @@ void FixedChargeDetailScreen::onActive()
             ctx_.platform.inform(this, kDetailMissing, kDetailTitle);
 }
 
-void FixedChargeDetailScreen::monthClicked(int month)
-{
-    showTicks(ticks_.clickMonth(month));
-}
+void FixedChargeDetailScreen::monthClicked(int month) { showTicks(ticks_.clickMonth(month)); }
 
-void FixedChargeDetailScreen::periodClicked(Period p)
-{
-    showTicks(ticks_.clickPeriod(p));
-}
+void FixedChargeDetailScreen::periodClicked(Period p) { showTicks(ticks_.clickPeriod(p)); }
 
 void FixedChargeDetailScreen::showTicks(bool rebuild)
 {
@@ -187,7 +183,8 @@ void FixedChargeDetailScreen::showTicks(bool rebuild)
     if (!opening_.item)
         return;
     const std::optional<Decimal> area = opening_.resident ? std::optional(opening_.resident->area) : std::nullopt;
-    if (const auto amount = collectionAmount(formulaOf(opening_.item->formula), opening_.item->price, ticks_.monthCount(), area))
+    if (const auto amount =
+            collectionAmount(formulaOf(opening_.item->formula), opening_.item->price, ticks_.monthCount(), area))
         amount_->setText(amount->toString());
 }
 
@@ -208,8 +205,8 @@ void FixedChargeDetailScreen::collectMonths()
     const DetailItem item = opening_.item.value_or(DetailItem{});
     const QString name = opening_.resident ? opening_.resident->name : QString();
     if (ctx_.platform.message(this, MessageBox{collectionQuestion(name, amount, item.name), kCollectionQuestionTitle,
-                                               MessageBox::Icon::Warning, MessageBox::Ok | MessageBox::Cancel, MessageBox::Ok}) !=
-        MessageBox::Ok)
+                                               MessageBox::Icon::Warning, MessageBox::Ok | MessageBox::Cancel,
+                                               MessageBox::Ok}) != MessageBox::Ok)
         return;
     try {
         const auto out = collect(ctx_.db, {zhbh1_, xmbh_, item.name, item.price, amount, remark, ticks_.ticked()},

@@ -25,10 +25,10 @@ public:
 
 private:
     // The parts of the window, from the top.
-    QLayout* buildOpening();      // the item and the resident opened
-    QWidget* buildYear();         // the month and period ticks
-    QLayout* buildCollection();   // remark and amount
-    QLayout* buildLegend();       // the colours' legend beside the buttons
+    QLayout* buildOpening();    // the item and the resident opened
+    QWidget* buildYear();       // the month and period ticks
+    QLayout* buildCollection(); // remark and amount
+    QLayout* buildLegend();     // the colours' legend beside the buttons
     void onActive();
     void monthClicked(int month);
     void periodClicked(fixedcharge::Period p);

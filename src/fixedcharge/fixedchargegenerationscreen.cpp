@@ -3,13 +3,7 @@
 #include "detailticks.h"
 #include "generation.h"
 
-#include "ui/blinker.h"
-#include "ui/formwidgets.h"
-#include "ui/inputpatterns.h"
-#include "ui/itemcombo.h"
 #include "masterdata/monthrows.h"
-#include "ui/rangechoice.h"
-#include "ui/screenheading.h"
 #include "payment/quickpaymentscreen.h"
 #include "platform/activationhook.h"
 #include "platform/busydialog.h"
@@ -19,6 +13,12 @@
 #include "store/database.h"
 #include "store/keys.h"
 #include "store/storeerror.h"
+#include "ui/blinker.h"
+#include "ui/formwidgets.h"
+#include "ui/inputpatterns.h"
+#include "ui/itemcombo.h"
+#include "ui/rangechoice.h"
+#include "ui/screenheading.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -47,7 +47,8 @@ RangePolicy generationPolicy()
     p.rooms = RangeIndex::Rooms::PerResident;
     p.roomNames = true;
     p.entry = [](RangeLevel level, const RangeItem& item) {
-        return level == RangeLevel::Room ? item.value + QStringLiteral("号") + item.name : RangePolicy::standardEntry(level, item);
+        return level == RangeLevel::Room ? item.value + QStringLiteral("号") + item.name
+                                         : RangePolicy::standardEntry(level, item);
     };
     return p;
 }
@@ -119,8 +120,8 @@ QLayout* FixedChargeGenerationScreen::buildItem()
     labelled(4, 0, QStringLiteral("金额单价"), price_);
     itemGrid->addWidget(actualLabel_, 4, 2);
     itemGrid->addWidget(actual_, 4, 3);
-    acceptDecimal(price_, 7, 2, true);    // sfd.单价 is N10.2; a negative price is refused at "确定"
-    acceptDecimal(actual_, 9, 2, true);   // sfd.应交金额 is N12.2; a negative amount is refused at "确定"
+    acceptDecimal(price_, 7, 2, true);  // sfd.单价 is N10.2; a negative price is refused at "确定"
+    acceptDecimal(actual_, 9, 2, true); // sfd.应交金额 is N12.2; a negative amount is refused at "确定"
     holdWhole(price_, widest::decimal(7, 2, true));
     holdWhole(actual_, widest::decimal(9, 2, true));
     connect(price_, &QLineEdit::textEdited, this, &FixedChargeGenerationScreen::showPricedPreview);
@@ -136,11 +137,12 @@ QLayout* FixedChargeGenerationScreen::buildMonths()
         auto* box = new QCheckBox(monthCaption(m), this);
         box->setObjectName(QStringLiteral("month%1").arg(m));
         connect(box, &QCheckBox::clicked, this, &FixedChargeGenerationScreen::quote);
-        monthGrid->addWidget(box, 1 + (m - 1) / 6, (m - 1) % 6, Qt::AlignLeft);   // as wide as its caption
+        monthGrid->addWidget(box, 1 + (m - 1) / 6, (m - 1) % 6, Qt::AlignLeft); // as wide as its caption
         months_[std::size_t(m - 1)] = box;
     }
     auto* legend = new QHBoxLayout;
-    for (const auto& [caption, look] : {std::pair{QStringLiteral("已交费"), BoxLook::Charged}, std::pair{QStringLiteral("未交费"), BoxLook::Open}}) {
+    for (const auto& [caption, look] :
+         {std::pair{QStringLiteral("已交费"), BoxLook::Charged}, std::pair{QStringLiteral("未交费"), BoxLook::Open}}) {
         auto* swatch = new QLabel(QStringLiteral("■"), this);
         swatch->setStyleSheet(lookStyle(look));
         legend->addWidget(swatch);
@@ -227,7 +229,7 @@ void FixedChargeGenerationScreen::fillItems()
         const QSignalBlocker quiet(items_);
         items_->setCurrentIndex(chosen);
     }
-    if (!item())   // the item chosen before is gone
+    if (!item()) // the item chosen before is gone
         onItemChosen();
 }
 
@@ -302,7 +304,8 @@ void FixedChargeGenerationScreen::quote()
     // Without an item: no name, no formula, and the cleared unit price.
     const FixedItemInfo* i = item();
     const QString name = i ? i->name : QString();
-    const Quote q = quoteFor(ctx_.year1, ticked(), name, i ? formulaOf(i->formula) : Formula::Other, boxMoney(price_), mj_);
+    const Quote q =
+        quoteFor(ctx_.year1, ticked(), name, i ? formulaOf(i->formula) : Formula::Other, boxMoney(price_), mj_);
     if (q.actualBox != Quote::ActualBox::Unchanged) {
         actual_->setVisible(q.actualBox == Quote::ActualBox::Shown);
         actualLabel_->setVisible(q.actualBox == Quote::ActualBox::Shown);
@@ -332,8 +335,14 @@ void FixedChargeGenerationScreen::generateBills()
     if (!permitted(ctx_, Permission::MakeFixedBills, this))
         return;
     const FixedItemInfo* i = item();
-    const GenerationForm form{i != nullptr, i ? i->name : QString(), boxMoney(price_), preview_->text(), remark_->text(),
-                              ticked(), i ? formulaOf(i->formula) : Formula::Other, boxMoney(actual_)};
+    const GenerationForm form{i != nullptr,
+                              i ? i->name : QString(),
+                              boxMoney(price_),
+                              preview_->text(),
+                              remark_->text(),
+                              ticked(),
+                              i ? formulaOf(i->formula) : Formula::Other,
+                              boxMoney(actual_)};
     if (const auto refusal = checkGeneration(form)) {
         ctx_.platform.inform(this, refusal->message, refusal->title);
         if (refusal->box == GenerationBox::Item)
@@ -349,8 +358,9 @@ void FixedChargeGenerationScreen::generateBills()
     if (ctx_.platform.message(this, MessageBox{kGenerationQuestion, kGenerationQuestionTitle, MessageBox::Icon::Warning,
                                                MessageBox::Ok | MessageBox::Cancel, MessageBox::Ok}) != MessageBox::Ok)
         return;
-    const GenerationRun run{range_->selection(), i->number, i->name, formulaOf(i->formula), boxMoney(price_),
-                            boxMoney(actual_), remark_->text().trimmed(), ticked()};
+    const GenerationRun run{range_->selection(),       i->number,        i->name,
+                            formulaOf(i->formula),     boxMoney(price_), boxMoney(actual_),
+                            remark_->text().trimmed(), ticked()};
     const QDate today = ctx_.platform.today();
     std::variant<QString, GenerationResult> out;
     BusyProgress progress;
@@ -360,8 +370,9 @@ void FixedChargeGenerationScreen::generateBills()
     };
     GenerationResult result;
     try {
-        runBusy(this, QStringLiteral("正在生成收费单据,请稍候……"),
-                [&] { out = generate(ctx_.db, *index_, run, today, ctx_.year1, step); }, &progress);
+        runBusy(
+            this, QStringLiteral("正在生成收费单据,请稍候……"),
+            [&] { out = generate(ctx_.db, *index_, run, today, ctx_.year1, step); }, &progress);
         if (const auto* refusal = std::get_if<QString>(&out)) {
             ctx_.platform.inform(this, *refusal);
             return;
@@ -372,12 +383,13 @@ void FixedChargeGenerationScreen::generateBills()
         return;
     }
     if (result.areaAmount)
-        actual_->setText(result.areaAmount->toString());   // the last resident's amount by area
+        actual_->setText(result.areaAmount->toString()); // the last resident's amount by area
     ctx_.platform.inform(this, generationMessage(result.count));
     if (result.count != 1)
         return;
-    if (ctx_.platform.message(this, MessageBox{kQuickPaymentQuestion, QStringLiteral("系统提示"), MessageBox::Icon::Information,
-                                               MessageBox::Yes | MessageBox::No, MessageBox::Yes}) == MessageBox::Yes) {
+    if (ctx_.platform.message(this, MessageBox{kQuickPaymentQuestion, QStringLiteral("系统提示"),
+                                               MessageBox::Icon::Information, MessageBox::Yes | MessageBox::No,
+                                               MessageBox::Yes}) == MessageBox::Yes) {
         QuickPaymentScreen payment(ctx_, result.onlyResident, this);
         hook_->execChild(payment);
     } else {

@@ -35,10 +35,10 @@ public:
 
 private:
     // The parts of the window, from the top.
-    void buildRange(QVBoxLayout* layout);   // the range lists over the range preview
+    void buildRange(QVBoxLayout* layout); // the range lists over the range preview
     QLayout* buildItem();
     QLayout* buildMonths();
-    QLayout* buildRemarkRow();              // the remark beside the buttons
+    QLayout* buildRemarkRow(); // the remark beside the buttons
     void onActive();
     void onChosen(RangeLevel level);
     void fillItems();
@@ -73,7 +73,7 @@ private:
     std::array<QCheckBox*, 12> months_{};
     QLineEdit* remark_ = nullptr;
     QString bzsm_;
-    std::optional<Decimal> mj_;   // the floor area of the one chosen resident; none in range mode
+    std::optional<Decimal> mj_; // the floor area of the one chosen resident; none in range mode
 };
 
 } // namespace tv

@@ -1,17 +1,17 @@
 #include "fixedchargeoverviewscreen.h"
 
-#include "listinglines.h"
 #include "fixedchargedetailscreen.h"
+#include "listinglines.h"
 
+#include "platform/activationhook.h"
+#include "platform/platform.h"
+#include "session/appcontext.h"
+#include "store/storeerror.h"
 #include "ui/blinker.h"
 #include "ui/formwidgets.h"
 #include "ui/listexport.h"
 #include "ui/rangechoice.h"
 #include "ui/screenheading.h"
-#include "platform/activationhook.h"
-#include "platform/platform.h"
-#include "session/appcontext.h"
-#include "store/storeerror.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -39,7 +39,7 @@ RangePolicy overviewPolicy()
 {
     RangePolicy p;
     p.allCommunities = kChooseCommunity;
-    p.communityClickChoosesAgain = true;   // every click on a community row recomputes
+    p.communityClickChoosesAgain = true; // every click on a community row recomputes
     return p;
 }
 
@@ -103,10 +103,11 @@ QWidget* FixedChargeOverviewScreen::buildCounts()
 {
     auto* countsGroup = new QGroupBox(QStringLiteral("小计"), this);
     auto* countsGrid = new QGridLayout(countsGroup);
-    const std::array<const char*, 8> names{"pageUnpaid", "pagePaid", "pagePartly", "stopped",
-                                           "residentCount", "totalUnpaid", "totalPaid", "pages"};
-    const std::array<QString, 8> captions{QStringLiteral("当前页未交费"), QStringLiteral("当前页已交费"), QStringLiteral("部份交费"),
-                                          QStringLiteral("停止"), QStringLiteral("总户数"), QStringLiteral("总未交费户数"),
+    const std::array<const char*, 8> names{"pageUnpaid",    "pagePaid",    "pagePartly", "stopped",
+                                           "residentCount", "totalUnpaid", "totalPaid",  "pages"};
+    const std::array<QString, 8> captions{QStringLiteral("当前页未交费"), QStringLiteral("当前页已交费"),
+                                          QStringLiteral("部份交费"),     QStringLiteral("停止"),
+                                          QStringLiteral("总户数"),       QStringLiteral("总未交费户数"),
                                           QStringLiteral("总已交费户数"), QStringLiteral(" 当前页/总页数")};
     const QString stopped = QStringLiteral("当前%1/总%1").arg(widest::count);
     const std::array<QString, 8> widestTexts{widest::count, widest::count, widest::count, stopped,
@@ -174,7 +175,8 @@ void FixedChargeOverviewScreen::onActive()
     if (opening) {
         range_->choose(RangeLevel::Community, ctx_.login.xqh);
         range_->showUnnarrowedLists();
-        preview_->setText(range_->entry(RangeLevel::Community) + QStringLiteral("  全部栋 全部单元 全部住户 全部收费项目"));
+        preview_->setText(range_->entry(RangeLevel::Community) +
+                          QStringLiteral("  全部栋 全部单元 全部住户 全部收费项目"));
         return;
     }
     range_->showUnnarrowedLists();
@@ -205,15 +207,9 @@ void FixedChargeOverviewScreen::fillItems()
     items_->setCurrentIndex(0);
 }
 
-QString FixedChargeOverviewScreen::itemEntry() const
-{
-    return items_->currentText();
-}
+QString FixedChargeOverviewScreen::itemEntry() const { return items_->currentText(); }
 
-bool FixedChargeOverviewScreen::itemChosen() const
-{
-    return !itemEntry().isEmpty() && itemEntry() != kChooseItem;
-}
+bool FixedChargeOverviewScreen::itemChosen() const { return !itemEntry().isEmpty() && itemEntry() != kChooseItem; }
 
 void FixedChargeOverviewScreen::compute()
 {
@@ -250,9 +246,13 @@ void FixedChargeOverviewScreen::showPage()
         b->setStyleSheet(QStringLiteral("color: rgb(%1,%2,%3);").arg(c.red).arg(c.green).arg(c.blue));
         b->setVisible(true);
     }
-    const std::array<QString, 8> values{QString::number(page.unpaid), QString::number(page.paid), QString::number(page.partly),
-                                        stoppedCount(page, *overview_), QString::number(overview_->residentCount()),
-                                        QString::number(overview_->totalUnpaid()), QString::number(overview_->totalPaid()),
+    const std::array<QString, 8> values{QString::number(page.unpaid),
+                                        QString::number(page.paid),
+                                        QString::number(page.partly),
+                                        stoppedCount(page, *overview_),
+                                        QString::number(overview_->residentCount()),
+                                        QString::number(overview_->totalUnpaid()),
+                                        QString::number(overview_->totalPaid()),
                                         pageLine(*overview_)};
     for (std::size_t i = 0; i < counts_.size(); ++i)
         counts_[i]->setText(values[i]);
@@ -286,8 +286,8 @@ void FixedChargeOverviewScreen::openResident(int button)
 void FixedChargeOverviewScreen::withListing(Listing listing, const std::function<void(std::vector<QStringList>)>& use)
 {
     const RangeSelection s = range_->selection();
-    const ListingRange range{s.community.value_or(QString()), s.building.value_or(QString()), s.unit.value_or(QString()),
-                             s.room.value_or(QString()), items_->currentData().toString()};
+    const ListingRange range{s.community.value_or(QString()), s.building.value_or(QString()),
+                             s.unit.value_or(QString()), s.room.value_or(QString()), items_->currentData().toString()};
     try {
         if (fillListing(ctx_.db, range, listing) == 0) {
             ctx_.platform.inform(this, kNothingListed, kNothingListedTitle);
@@ -302,7 +302,8 @@ void FixedChargeOverviewScreen::withListing(Listing listing, const std::function
 void FixedChargeOverviewScreen::printListing(Listing listing)
 {
     withListing(listing, [this](std::vector<QStringList> lines) {
-        reports::preview(ctx_.platform, this, QStringLiteral("固定类收费情况一览"), dyGdlLayout(std::move(lines), rangeLine()));
+        reports::preview(ctx_.platform, this, QStringLiteral("固定类收费情况一览"),
+                         dyGdlLayout(std::move(lines), rangeLine()));
     });
 }
 
@@ -311,7 +312,8 @@ void FixedChargeOverviewScreen::exportListing(Listing listing)
     withListing(listing, [this, listing](std::vector<QStringList> lines) {
         const QString name = QStringLiteral("固定类收费情况一览");
         exportList(ctx_, this, name,
-                   listingSheet(std::move(lines), name + QLatin1Char(' ') + listingCaption(listing).remove(QStringLiteral("打印")) +
+                   listingSheet(std::move(lines), name + QLatin1Char(' ') +
+                                                      listingCaption(listing).remove(QStringLiteral("打印")) +
                                                       QLatin1Char(' ') + rangeLine()));
     });
 }

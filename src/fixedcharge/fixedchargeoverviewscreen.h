@@ -37,10 +37,10 @@ public:
 
 private:
     // The parts of the window, from the top.
-    QWidget* buildRange();             // the range lists over the item and the result preview
-    QWidget* buildResidentButtons();   // one button for each resident of the page
+    QWidget* buildRange();           // the range lists over the item and the result preview
+    QWidget* buildResidentButtons(); // one button for each resident of the page
     QWidget* buildCounts();
-    QLayout* buildButtons();           // the page buttons and the menus of listings
+    QLayout* buildButtons(); // the page buttons and the menus of listings
     void onActive();
     void onChosen(RangeLevel level);
     void fillItems();

@@ -3,9 +3,9 @@
 #include "fixedbill.h"
 
 #include "masterdata/monthrows.h"
-#include "store/unitofwork.h"
 #include "store/queries.h"
 #include "store/storeerror.h"
+#include "store/unitofwork.h"
 
 #include <unordered_map>
 
@@ -14,18 +14,22 @@ namespace tv::fixedcharge {
 std::optional<GenerationRefusal> checkGeneration(const GenerationForm& form)
 {
     if (!form.hasItem)
-        return GenerationRefusal{QStringLiteral("你选择的范围内没有忝加固定类收费项目,请先忝加后再执行该操作!"), GenerationBox::Item, {}};
+        return GenerationRefusal{
+            QStringLiteral("你选择的范围内没有忝加固定类收费项目,请先忝加后再执行该操作!"), GenerationBox::Item, {}};
     if (form.itemName.trimmed().isEmpty() || form.price < Money())
-        return GenerationRefusal{QStringLiteral("你选择的固定类收费项目有误! 请先更改后再执行该操作!"), GenerationBox::Item, {}};
+        return GenerationRefusal{
+            QStringLiteral("你选择的固定类收费项目有误! 请先更改后再执行该操作!"), GenerationBox::Item, {}};
     // A negative amount would be a bill that nets down the resident's real ones at the counter.
     if (!amountByArea(form.formula, form.price) && form.actual < Money())
         return GenerationRefusal{QStringLiteral("实收金额不能为负数!请重新输入!"), GenerationBox::Actual, {}};
     if (form.preview.isEmpty())
-        return GenerationRefusal{QStringLiteral("你选择的类收费项目或范围有误! 请重新选择!"), GenerationBox::Preview, {}};
+        return GenerationRefusal{
+            QStringLiteral("你选择的类收费项目或范围有误! 请重新选择!"), GenerationBox::Preview, {}};
     if (form.remark.trimmed().isEmpty())
         return GenerationRefusal{QStringLiteral("收费单备注不能为空! 请重新输入或选择!"), GenerationBox::Remark, {}};
     if (form.months.none())
-        return GenerationRefusal{QStringLiteral("你选择的月份有误,请重新选择!"), GenerationBox::None, QStringLiteral("系统提示")};
+        return GenerationRefusal{QStringLiteral("你选择的月份有误,请重新选择!"), GenerationBox::None,
+                                 QStringLiteral("系统提示")};
     return std::nullopt;
 }
 
@@ -51,8 +55,8 @@ bool anyPaid(const MonthRows& rows, const Row& row, const Months& months)
 } // namespace
 
 std::variant<QString, GenerationResult> generate(Database& db, const RangeIndex& residents, const GenerationRun& run,
-                                                const QDate& today, const QString& year1,
-                                                const std::function<void(int done, int total)>& step)
+                                                 const QDate& today, const QString& year1,
+                                                 const std::function<void(int done, int total)>& step)
 {
     if (residents.residentCount() == 0)
         return kNoResidents;
@@ -61,7 +65,8 @@ std::variant<QString, GenerationResult> generate(Database& db, const RangeIndex&
         return kNoneInRange;
 
     const Table& zhzl = residents.residents();
-    const int numberField = zhzl.field(u"住户编号"), nameField = zhzl.field(u"姓名"), areaField = zhzl.field(u"建筑面积");
+    const int numberField = zhzl.field(u"住户编号"), nameField = zhzl.field(u"姓名"),
+              areaField = zhzl.field(u"建筑面积");
     MonthRows rows(db);
     Table& sfd = db.table(QStringLiteral("sfd"));
     BillNumbers numbers(db, today, run.item);

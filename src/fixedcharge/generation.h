@@ -3,8 +3,8 @@
 #include "months.h"
 
 #include "session/refusal.h"
-#include "ui/rangeindex.h"
 #include "store/money.h"
+#include "ui/rangeindex.h"
 
 #include <QDate>
 #include <QString>
@@ -20,14 +20,14 @@ namespace tv::fixedcharge {
 
 // The generation screen's boxes that "确定" checks, as they stand.
 struct GenerationForm {
-    bool hasItem = false;   // an item is chosen (not empty, not "无收费项目")
+    bool hasItem = false; // an item is chosen (not empty, not "无收费项目")
     QString itemName;
     Money price;
     QString preview;
     QString remark;
     Months months;
     Formula formula = Formula::Other;
-    Money actual;           // the "实收" box
+    Money actual; // the "实收" box
 };
 
 // Where a refusal puts the focus.
@@ -45,19 +45,19 @@ inline const QString kQuickPaymentQuestion = QStringLiteral("缴费成功,是否
 // One generation over a range, with what its bills hold.
 struct GenerationRun {
     RangeSelection range;
-    QString item;           // 项目编号
-    QString charge;         // 收费名称
+    QString item;   // 项目编号
+    QString charge; // 收费名称
     Formula formula = Formula::Other;
-    Money price;            // the "金额单价" box
-    Money actual;           // the "实收" box
+    Money price;  // the "金额单价" box
+    Money actual; // the "实收" box
     QString remark;
     Months months;
 };
 
 struct GenerationResult {
-    int count = 0;          // residents billed
-    QString onlyResident;   // the one billed resident when count is 1
-    std::optional<Money> areaAmount;   // by area (formula D): the last billed resident's amount
+    int count = 0;                   // residents billed
+    QString onlyResident;            // the one billed resident when count is 1
+    std::optional<Money> areaAmount; // by area (formula D): the last billed resident's amount
 };
 
 // Bills every resident of the range (zhzl order) whose ticked months are all "未交" in the
@@ -66,8 +66,8 @@ struct GenerationResult {
 // as its message with nothing written; a failed write throws StoreError with nothing written.
 // `step`, when given, hears how many residents of the range have been gone through.
 std::variant<QString, GenerationResult> generate(Database& db, const RangeIndex& residents, const GenerationRun& run,
-                                                const QDate& today, const QString& year1,
-                                                const std::function<void(int done, int total)>& step = {});
+                                                 const QDate& today, const QString& year1,
+                                                 const std::function<void(int done, int total)>& step = {});
 
 // "收费单据生成完成! 一共有" + count + "个住户产生了收费单据"
 QString generationMessage(int count);

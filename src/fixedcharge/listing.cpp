@@ -1,10 +1,10 @@
 #include "listing.h"
 
 #include "masterdata/monthrows.h"
-#include "store/unitofwork.h"
 #include "store/dbfformat.h"
 #include "store/schema.h"
 #include "store/textcodec.h"
+#include "store/unitofwork.h"
 
 #include <algorithm>
 #include <array>
@@ -15,11 +15,16 @@ namespace tv::fixedcharge {
 QString listingCaption(Listing l)
 {
     switch (l) {
-    case Listing::Owing: return QStringLiteral("打印未交或未交清项目数据");
-    case Listing::NeverPaid: return QStringLiteral("打印从未交费项目数据");
-    case Listing::Partly: return QStringLiteral("打印部分已交项目数据");
-    case Listing::Paid: return QStringLiteral("打印已交清项目费数据");
-    case Listing::All: return QStringLiteral("打印所选范围全部数据");
+    case Listing::Owing:
+        return QStringLiteral("打印未交或未交清项目数据");
+    case Listing::NeverPaid:
+        return QStringLiteral("打印从未交费项目数据");
+    case Listing::Partly:
+        return QStringLiteral("打印部分已交项目数据");
+    case Listing::Paid:
+        return QStringLiteral("打印已交清项目费数据");
+    case Listing::All:
+        return QStringLiteral("打印所选范围全部数据");
     }
     return {};
 }
@@ -30,11 +35,11 @@ namespace {
 struct Wanted {
     bool any = true;
     std::optional<QByteArray> bytes;
-    explicit Wanted(const QString& value)
-        : any(value.trimmed().isEmpty()), bytes(gbk::encode(value.trimmed()))
+    explicit Wanted(const QString& value) : any(value.trimmed().isEmpty()), bytes(gbk::encode(value.trimmed())) {}
+    bool matches(QByteArrayView stored) const
     {
+        return any || (bytes && dbf::trimmed(stored) == QByteArrayView(*bytes));
     }
-    bool matches(QByteArrayView stored) const { return any || (bytes && dbf::trimmed(stored) == QByteArrayView(*bytes)); }
 };
 
 // Which 情况 a listing selects, as stored.
@@ -45,11 +50,16 @@ struct StateFilter {
     bool selects(QByteArrayView state) const
     {
         switch (listing) {
-        case Listing::Owing: return state == QByteArrayView(partly) || state == QByteArrayView(unpaid);
-        case Listing::NeverPaid: return state == QByteArrayView(unpaid);
-        case Listing::Partly: return state == QByteArrayView(partly);
-        case Listing::Paid: return state == QByteArrayView(paid);
-        case Listing::All: return true;
+        case Listing::Owing:
+            return state == QByteArrayView(partly) || state == QByteArrayView(unpaid);
+        case Listing::NeverPaid:
+            return state == QByteArrayView(unpaid);
+        case Listing::Partly:
+            return state == QByteArrayView(partly);
+        case Listing::Paid:
+            return state == QByteArrayView(paid);
+        case Listing::All:
+            return true;
         }
         return false;
     }
@@ -77,7 +87,8 @@ int fillListing(Database& db, const ListingRange& range, Listing listing)
     for (int m = 1; m <= 12; ++m)
         outMonths[std::size_t(m - 1)] = out.field(schema::kMonthFields[std::size_t(m - 1)]);
 
-    const Wanted community(range.community), building(range.building), unit(range.unit), room(range.room), item(range.item);
+    const Wanted community(range.community), building(range.building), unit(range.unit), room(range.room),
+        item(range.item);
     const StateFilter states{listing};
     const auto part = [](QByteArrayView resident, qsizetype from, qsizetype n) {
         return from < resident.size() ? resident.sliced(from, std::min(n, resident.size() - from)) : QByteArrayView();
@@ -86,8 +97,9 @@ int fillListing(Database& db, const ListingRange& range, Listing listing)
     gdl.scan([&](const RecordView& r) {
         // Decided on the stored bytes; only the rows listed are decoded.
         const QByteArrayView who = r.key(rows.residentField());
-        if (!community.matches(part(who, 0, 2)) || !building.matches(part(who, 2, 2)) || !unit.matches(part(who, 4, 2)) ||
-            !room.matches(part(who, 6, 3)) || !item.matches(r.key(rows.itemField())) || !states.selects(r.key(rows.stateField())))
+        if (!community.matches(part(who, 0, 2)) || !building.matches(part(who, 2, 2)) ||
+            !unit.matches(part(who, 4, 2)) || !room.matches(part(who, 6, 3)) ||
+            !item.matches(r.key(rows.itemField())) || !states.selects(r.key(rows.stateField())))
             return;
         const QString resident = r.text(rows.residentField());
         Row row = out.blankRow();
@@ -107,7 +119,8 @@ int fillListing(Database& db, const ListingRange& range, Listing listing)
             copy(outMonths[std::size_t(m - 1)], rows.monthField(m));
         if (const auto c = communities.first({resident.left(2)}))
             set(outAddress, xq.at(*c).text(communityName) + resident.mid(2, 2).trimmed() + QStringLiteral("栋") +
-                                resident.mid(4, 2).trimmed() + QStringLiteral("单元") + resident.mid(6, 3).trimmed() + QStringLiteral("号"));
+                                resident.mid(4, 2).trimmed() + QStringLiteral("单元") + resident.mid(6, 3).trimmed() +
+                                QStringLiteral("号"));
         if (const auto p = residents.first({resident})) {
             const RecordView z = zhzl.at(*p);
             set(outName, z.text(name));

@@ -9,7 +9,7 @@ namespace tv::fixedcharge {
 
 // The five listings of the overview's shortcut menu, by the 情况 of the rows they select.
 enum class Listing { Owing, NeverPaid, Partly, Paid, All };
-QString listingCaption(Listing l);   // "打印未交或未交清项目数据" …
+QString listingCaption(Listing l); // "打印未交或未交清项目数据" …
 
 // The range of a listing as parts of the resident number and the item; empty: every value.
 struct ListingRange {

@@ -12,7 +12,7 @@ namespace tv::fixedcharge {
 std::vector<QStringList> listingLines(Database& db)
 {
     const Table& t = db.table(QStringLiteral("dy_gdl_temp"));
-    std::vector<int> fields, cells;   // the cells: the state and the months, a few values over and over
+    std::vector<int> fields, cells; // the cells: the state and the months, a few values over and over
     for (const char16_t* f : {u"住址", u"姓名", u"电话", u"手机", u"收费名称"})
         fields.push_back(t.field(f));
     cells.push_back(t.field(u"情况"));
@@ -53,8 +53,9 @@ reports::PagedLayout dyGdlLayout(std::vector<QStringList> lines, const QString& 
 Sheet listingSheet(std::vector<QStringList> lines, const QString& title)
 {
     std::vector<SheetColumn> columns;
-    for (const QString& h : QStringList{QStringLiteral("住址"), QStringLiteral("姓名"), QStringLiteral("电话"), QStringLiteral("手机"),
-                                        QStringLiteral("收费名称"), QStringLiteral("情况")} + monthCaptions())
+    for (const QString& h : QStringList{QStringLiteral("住址"), QStringLiteral("姓名"), QStringLiteral("电话"),
+                                        QStringLiteral("手机"), QStringLiteral("收费名称"), QStringLiteral("情况")} +
+                                monthCaptions())
         columns.push_back({h, SheetColumn::Kind::Text});
     return textSheet(title, std::move(columns), std::move(lines));
 }

@@ -14,9 +14,9 @@ QString monthCaption(int month);
 
 // The seven periods a detail screen offers, each with its months.
 enum class Period { Q1, Q2, Q3, Q4, FirstHalf, SecondHalf, Year };
-inline constexpr std::array kPeriods{Period::Q1, Period::Q2, Period::Q3, Period::Q4,
+inline constexpr std::array kPeriods{Period::Q1,        Period::Q2,         Period::Q3,  Period::Q4,
                                      Period::FirstHalf, Period::SecondHalf, Period::Year};
-QString periodCaption(Period p);     // "一季度" … "全年"
+QString periodCaption(Period p); // "一季度" … "全年"
 Months monthsOf(Period p);
 
 // The period whose months are exactly `m`, in the order whole year, half-years, quarters.

@@ -10,10 +10,14 @@ namespace tv::fixedcharge {
 Rgb colourOf(ResidentState s)
 {
     switch (s) {
-    case ResidentState::Stopped: return {222, 194, 3};
-    case ResidentState::Paid: return {155, 155, 255};
-    case ResidentState::Unpaid: return {255, 0, 0};
-    case ResidentState::Partly: return {0, 0, 0};
+    case ResidentState::Stopped:
+        return {222, 194, 3};
+    case ResidentState::Paid:
+        return {155, 155, 255};
+    case ResidentState::Unpaid:
+        return {255, 0, 0};
+    case ResidentState::Partly:
+        return {0, 0, 0};
     }
     return {0, 0, 0};
 }
@@ -83,14 +87,23 @@ OverviewPage Overview::page() const
     for (int i = first; i < last; ++i) {
         const QString& r = residents_[std::size_t(i)];
         const ResidentState s = stateOf(r);
-        p.buttons.push_back({r, r.mid(2, 2) + QStringLiteral("栋") + r.mid(4, 2) + QStringLiteral("单元") + r.mid(6, 3) +
-                                    QStringLiteral("号"),
+        p.buttons.push_back({r,
+                             r.mid(2, 2) + QStringLiteral("栋") + r.mid(4, 2) + QStringLiteral("单元") + r.mid(6, 3) +
+                                 QStringLiteral("号"),
                              s});
         switch (s) {
-        case ResidentState::Unpaid: ++p.unpaid; break;
-        case ResidentState::Paid: ++p.paid; break;
-        case ResidentState::Partly: ++p.partly; break;
-        case ResidentState::Stopped: ++p.stopped; break;
+        case ResidentState::Unpaid:
+            ++p.unpaid;
+            break;
+        case ResidentState::Paid:
+            ++p.paid;
+            break;
+        case ResidentState::Partly:
+            ++p.partly;
+            break;
+        case ResidentState::Stopped:
+            ++p.stopped;
+            break;
         }
     }
     return p;
@@ -101,14 +114,13 @@ QString stoppedCount(const OverviewPage& p, const Overview& o)
     return QStringLiteral("当前%1/总%2").arg(p.stopped).arg(o.totalStopped());
 }
 
-QString pageLine(const Overview& o)
-{
-    return QStringLiteral("%1/%2").arg(o.currentPage()).arg(o.pageCount());
-}
+QString pageLine(const Overview& o) { return QStringLiteral("%1/%2").arg(o.currentPage()).arg(o.pageCount()); }
 
 QString stoppedMessage(const QString& itemEntry)
 {
-    return QStringLiteral("\n该住户的") + itemEntry + QStringLiteral("已停止计费或不在系统监测中! 若要使用\n该功能,请在收费项目管理中将该收费项目设置为\"开始计费\"");
+    return QStringLiteral("\n该住户的") + itemEntry +
+           QStringLiteral(
+               "已停止计费或不在系统监测中! 若要使用\n该功能,请在收费项目管理中将该收费项目设置为\"开始计费\"");
 }
 
 } // namespace tv::fixedcharge

@@ -23,13 +23,13 @@ Rgb colourOf(ResidentState s);
 inline constexpr int kPageSize = 20;
 
 struct ResidentButton {
-    QString resident;   // 住户编号
-    QString caption;    // "01栋02单元301号"
+    QString resident; // 住户编号
+    QString caption;  // "01栋02单元301号"
     ResidentState state = ResidentState::Stopped;
 };
 
 struct OverviewPage {
-    std::vector<ResidentButton> buttons;   // at most twenty
+    std::vector<ResidentButton> buttons; // at most twenty
     int unpaid = 0, paid = 0, partly = 0, stopped = 0;
 };
 
@@ -47,7 +47,7 @@ public:
     int totalPaid() const { return totalPaid_; }
     int totalStopped() const { return totalStopped_; }
 
-    int currentPage() const { return page_; }   // 1 even when there is no page
+    int currentPage() const { return page_; } // 1 even when there is no page
     bool canGoBack() const { return page_ != 1; }
     bool canGoOn() const { return page_ != pageCount(); }
     // "上一页" / "下一页": false when the page stays.

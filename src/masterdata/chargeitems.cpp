@@ -1,7 +1,7 @@
 #include "chargeitems.h"
 
-#include "ui/rowwrites.h"
 #include "ui/rowselection.h"
+#include "ui/rowwrites.h"
 
 #include "store/database.h"
 #include "store/keys.h"
@@ -28,19 +28,16 @@ KindRule KindRule::of(const QString& kind)
 }
 
 ChargeItems::ChargeItems(Database& db)
-    : NumberedRows(QStringLiteral("项目编号已用到最大的9999,不能再增加收费项目!")), db_(db), t_(db.table(QStringLiteral("sfxm"))),
-      communities_(db),
-      number_(t_.field(u"项目编号")), community_(t_.field(u"小区号")), kind_(t_.field(u"收费类别")),
-      meter_(t_.field(u"仪表名称")), name_(t_.field(u"收费名称")), period_(t_.field(u"收费周期")),
-      price_(t_.field(u"金额单价")), range_(t_.field(u"收费范围")), share_(t_.field(u"分摊系数")),
-      formula_(t_.field(u"使用公式")), remark_(t_.field(u"其它说明")), capacity_(t_.field(u"容量"))
+    : NumberedRows(QStringLiteral("项目编号已用到最大的9999,不能再增加收费项目!")), db_(db),
+      t_(db.table(QStringLiteral("sfxm"))), communities_(db), number_(t_.field(u"项目编号")),
+      community_(t_.field(u"小区号")), kind_(t_.field(u"收费类别")), meter_(t_.field(u"仪表名称")),
+      name_(t_.field(u"收费名称")), period_(t_.field(u"收费周期")), price_(t_.field(u"金额单价")),
+      range_(t_.field(u"收费范围")), share_(t_.field(u"分摊系数")), formula_(t_.field(u"使用公式")),
+      remark_(t_.field(u"其它说明")), capacity_(t_.field(u"容量"))
 {
 }
 
-std::vector<std::uint32_t> ChargeItems::all() const
-{
-    return sortedRows(t_, {community_, kind_});
-}
+std::vector<std::uint32_t> ChargeItems::all() const { return sortedRows(t_, {community_, kind_}); }
 
 std::vector<std::uint32_t> ChargeItems::ofCommunity(const QString& community) const
 {
@@ -63,8 +60,8 @@ ChargeItem ChargeItems::read(std::uint32_t recno) const
     const RecordView r = t_.at(recno);
     const auto shown = [&](int f) { return r.number(f).toString(); };
     const QString community = communities_.find(r.text(community_)) ? r.text(community_) : QString();
-    return {r.text(number_), community, r.text(kind_), r.text(meter_), r.text(name_), r.text(period_),
-            shown(price_), r.text(range_), shown(share_), r.text(formula_), r.text(remark_), shown(capacity_)};
+    return {r.text(number_), community,      r.text(kind_), r.text(meter_),   r.text(name_),   r.text(period_),
+            shown(price_),   r.text(range_), shown(share_), r.text(formula_), r.text(remark_), shown(capacity_)};
 }
 
 std::optional<std::uint32_t> ChargeItems::find(const QString& number) const
@@ -99,9 +96,8 @@ std::optional<Outcome> ChargeItems::refusal(const ChargeItem& c) const
     bool taken = false;
     if (metered(c.kind) && !meter.isEmpty())
         t_.scan([&](const RecordView& r) {
-            taken = taken
-                 || (r.text(meter_) == meter && r.text(community_) == community && r.text(number_) != self
-                     && metered(r.text(kind_)));
+            taken = taken || (r.text(meter_) == meter && r.text(community_) == community && r.text(number_) != self &&
+                              metered(r.text(kind_)));
         });
     if (taken)
         return Outcome::refuse(QStringLiteral("仪表名称已存在,请重新输入!"), MeterBox);

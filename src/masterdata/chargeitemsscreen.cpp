@@ -1,7 +1,7 @@
 #include "chargeitemsscreen.h"
 
-#include "ui/choicebox.h"
 #include "communitypicker.h"
+#include "ui/choicebox.h"
 #include "ui/entermoveson.h"
 #include "ui/formwidgets.h"
 #include "ui/inputpatterns.h"
@@ -30,7 +30,7 @@ ListScreen::Rules rules(const Table& sfxm)
     ListScreen::Rules r;
     r.caption = QStringLiteral("物业收费项目管理");
     r.heading = QStringLiteral("收费项目管理");
-    const char16_t* const headers[] = {u"项目编号", u"小区号", u"收费类别", u"仪表名称", u"收费名称", u"收费周期",
+    const char16_t* const headers[] = {u"项目编号", u"小区号",   u"收费类别", u"仪表名称", u"收费名称", u"收费周期",
                                        u"金额单价", u"收费范围", u"分摊系数", u"使用公式", u"其它说明"};
     for (const char16_t* h : headers)
         r.columns.push_back({QString::fromUtf16(h), sfxm.field(h)});
@@ -92,8 +92,8 @@ void ChargeItemsScreen::buildBoxes(QWidget* panel)
     kind_ = choice("kindBox", {kFixed, QStringLiteral("非固定类"), QStringLiteral("其它类")});
     meter_ = box("meterBox");
     name_ = box("nameBox");
-    period_ = choice("periodBox", {QStringLiteral("按月收取"), QStringLiteral("按双月收取"), QStringLiteral("按半年收取"),
-                                   QStringLiteral("按年收取")});
+    period_ = choice("periodBox", {QStringLiteral("按月收取"), QStringLiteral("按双月收取"),
+                                   QStringLiteral("按半年收取"), QStringLiteral("按年收取")});
     price_ = box("priceBox");
     range_ = choice("rangeBox", {QStringLiteral("全部住户"), QStringLiteral("部分住户")});
     share_ = box("shareBox");
@@ -125,10 +125,7 @@ void ChargeItemsScreen::layOutPanel(QWidget* panel)
     form->addRow(statusButton_);
 }
 
-ChargeItemsScreen::~ChargeItemsScreen()
-{
-    closeChargeStatus();
-}
+ChargeItemsScreen::~ChargeItemsScreen() { closeChargeStatus(); }
 
 std::vector<std::uint32_t> ChargeItemsScreen::listRows(Scope scope)
 {
@@ -144,7 +141,8 @@ std::vector<std::uint32_t> ChargeItemsScreen::searchRows(Scope scope)
 void ChargeItemsScreen::showRecord(std::optional<std::uint32_t> recno)
 {
     fill(recno ? items_.read(*recno) : ChargeItem{});
-    statusButton_->setEnabled((mode() == Mode::Browse || mode() == Mode::Result) && kind_->currentText().trimmed() == kFixed);
+    statusButton_->setEnabled((mode() == Mode::Browse || mode() == Mode::Result) &&
+                              kind_->currentText().trimmed() == kFixed);
 }
 
 void ChargeItemsScreen::fill(const ChargeItem& c)
@@ -161,14 +159,14 @@ void ChargeItemsScreen::fill(const ChargeItem& c)
     formula_->setEditText(c.formula);
     remark_->setPlainText(c.remark);
     capacity_->setText(c.capacity);
-    applyKindRule();   // also when the kind shown is the one shown before
+    applyKindRule(); // also when the kind shown is the one shown before
 }
 
 ChargeItem ChargeItemsScreen::panel() const
 {
-    return {number_->text(), community_->text(), kind_->currentText(), meter_->text(), name_->text(),
-            period_->currentText(), price_->text(), range_->currentText(), share_->text(),
-            formula_->currentText(), remark_->toPlainText(), capacity_->text()};
+    return {number_->text(), community_->text(),      kind_->currentText(),   meter_->text(),
+            name_->text(),   period_->currentText(),  price_->text(),         range_->currentText(),
+            share_->text(),  formula_->currentText(), remark_->toPlainText(), capacity_->text()};
 }
 
 void ChargeItemsScreen::applyKindRule()
@@ -178,7 +176,8 @@ void ChargeItemsScreen::applyKindRule()
     // In search mode only the four condition boxes are in use.
     const bool searching = mode() == Mode::Search;
     const QList<QWidget*> conditions{number_, kind_, meter_, name_};
-    for (QWidget* b : std::initializer_list<QWidget*>{number_, community_, kind_, name_, period_, price_, range_, remark_})
+    for (QWidget* b :
+         std::initializer_list<QWidget*>{number_, community_, kind_, name_, period_, price_, range_, remark_})
         b->setEnabled(!searching || conditions.contains(b));
     for (QWidget* b : std::initializer_list<QWidget*>{meter_, capacity_, share_})
         b->setEnabled(rule.meterBoxes && (!searching || conditions.contains(b)));
@@ -189,8 +188,18 @@ void ChargeItemsScreen::preparePanel(Mode mode)
     const bool typing = mode == Mode::Edit || mode == Mode::Add;
     const bool searching = mode == Mode::Search;
     if (mode == Mode::Add)
-        fill({QStringLiteral("自动生成"), {}, {}, {}, {}, {}, QStringLiteral("0"), {}, QStringLiteral("0"),
-              QStringLiteral("A.不使用公式"), {}, QStringLiteral("10000")});
+        fill({QStringLiteral("自动生成"),
+              {},
+              {},
+              {},
+              {},
+              {},
+              QStringLiteral("0"),
+              {},
+              QStringLiteral("0"),
+              QStringLiteral("A.不使用公式"),
+              {},
+              QStringLiteral("10000")});
     if (searching)
         fill({{}, {}, {}, {}, {}, {}, QStringLiteral("0"), {}, QStringLiteral("0"), {}, {}, QStringLiteral("0")});
     for (QLineEdit* b : {community_, meter_, name_, price_, share_, capacity_})
@@ -203,12 +212,12 @@ void ChargeItemsScreen::preparePanel(Mode mode)
     applyKindRule();
     pick_->setEnabled(typing);
     statusButton_->setVisible(!typing && !searching);
-    const QList<QWidget*> required = searching ? QList<QWidget*>{number_, kind_, meter_, name_}
-                                   : typing    ? QList<QWidget*>{community_, meter_, kind_, name_, capacity_, period_,
-                                                                 price_, range_, formula_}
-                                               : QList<QWidget*>{};
-    for (QWidget* b : std::initializer_list<QWidget*>{number_, community_, kind_, meter_, name_, period_, price_, range_,
-                                                      share_, formula_, capacity_})
+    const QList<QWidget*> required =
+        searching ? QList<QWidget*>{number_, kind_, meter_, name_}
+        : typing  ? QList<QWidget*>{community_, meter_, kind_, name_, capacity_, period_, price_, range_, formula_}
+                  : QList<QWidget*>{};
+    for (QWidget* b : std::initializer_list<QWidget*>{number_, community_, kind_, meter_, name_, period_, price_,
+                                                      range_, share_, formula_, capacity_})
         setRequired(b, required.contains(b));
     if (typing)
         community_->setFocus();
@@ -216,10 +225,7 @@ void ChargeItemsScreen::preparePanel(Mode mode)
         number_->setFocus();
 }
 
-Outcome ChargeItemsScreen::saveEdit()
-{
-    return items_.change(panel());
-}
+Outcome ChargeItemsScreen::saveEdit() { return items_.change(panel()); }
 
 Outcome ChargeItemsScreen::saveAdd()
 {
@@ -230,10 +236,7 @@ Outcome ChargeItemsScreen::saveAdd()
     return o;
 }
 
-Outcome ChargeItemsScreen::removeCurrent()
-{
-    return items_.remove(number_->text());
-}
+Outcome ChargeItemsScreen::removeCurrent() { return items_.remove(number_->text()); }
 
 void ChargeItemsScreen::focusBox(int box)
 {
@@ -241,10 +244,7 @@ void ChargeItemsScreen::focusBox(int box)
     boxes[box]->setFocus();
 }
 
-void ChargeItemsScreen::pickCommunity()
-{
-    openCommunityPicker(ctx(), hook(), picker_, this);
-}
+void ChargeItemsScreen::pickCommunity() { openCommunityPicker(ctx(), hook(), picker_, this); }
 
 void ChargeItemsScreen::openChargeStatus()
 {
@@ -254,10 +254,10 @@ void ChargeItemsScreen::openChargeStatus()
         return;
     }
     sfzt_ = {community_->text().trimmed(), number_->text().trimmed()};
-    closeChargeStatus();   // one charge status screen at a time: the one of the item chosen now
+    closeChargeStatus(); // one charge status screen at a time: the one of the item chosen now
     try {
         status_ = new ChargeStatusScreen(ctx(), sfzt_, this);
-    } catch (const StoreError& e) {   // the month table cannot be read
+    } catch (const StoreError& e) { // the month table cannot be read
         ctx().platform.inform(this, e.message());
         return;
     }
@@ -271,7 +271,7 @@ void ChargeItemsScreen::closeChargeStatus()
 {
     if (!status_)
         return;
-    status_->disconnect();   // replaced or closing with this screen: no return to a row
+    status_->disconnect(); // replaced or closing with this screen: no return to a row
     delete status_;
 }
 

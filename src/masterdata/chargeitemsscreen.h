@@ -53,7 +53,7 @@ private:
     ChargeStatusHandOver sfzt_;
     QPointer<ChargeStatusScreen> status_;
     bool statusClosed_ = false;
-    int f1_ = 0;   // 1-based list position to return to after the charge status screen; 0: none
+    int f1_ = 0; // 1-based list position to return to after the charge status screen; 0: none
     QLineEdit *number_, *community_, *meter_, *name_, *price_, *share_, *capacity_;
     ChoiceBox *kind_, *period_, *range_, *formula_;
     QPlainTextEdit* remark_;

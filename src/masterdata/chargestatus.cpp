@@ -2,8 +2,8 @@
 
 #include "ui/rangeindex.h"
 
-#include "store/unitofwork.h"
 #include "store/textcodec.h"
+#include "store/unitofwork.h"
 
 #include <string_view>
 #include <unordered_set>
@@ -14,10 +14,7 @@ namespace {
 
 // Stored bytes of a value; the values compared here (digits, the two-character states) always
 // have them.
-QByteArray bytesOf(const QString& text)
-{
-    return gbk::encode(text).value_or(QByteArray());
-}
+QByteArray bytesOf(const QString& text) { return gbk::encode(text).value_or(QByteArray()); }
 
 } // namespace
 
@@ -100,8 +97,8 @@ ChargeStatus::Survey ChargeStatus::survey() const
             ++s.rows;
             s.stopped += stopped;
         }
-        if (dbf::trimmed(key.first(std::min<qsizetype>(2, key.size()))) == community
-            && dbf::trimmed(key.sliced(std::min<qsizetype>(9, key.size()))) == yearItem) {
+        if (dbf::trimmed(key.first(std::min<qsizetype>(2, key.size()))) == community &&
+            dbf::trimmed(key.sliced(std::min<qsizetype>(9, key.size()))) == yearItem) {
             s.yearRows.push_back(r.recno());
             if (stopped)
                 s.yearStopped.push_back(r.recno());
@@ -173,10 +170,14 @@ void ChargeStatus::stop()
 QString ChargeStatus::text(State s)
 {
     switch (s) {
-    case State::NoResidents: return QStringLiteral("该小区无住户!");
-    case State::Stopped: return QStringLiteral("已停止收费");
-    case State::Irregular: return QStringLiteral("收费状态异常");
-    case State::Charged: return QStringLiteral("正常收费");
+    case State::NoResidents:
+        return QStringLiteral("该小区无住户!");
+    case State::Stopped:
+        return QStringLiteral("已停止收费");
+    case State::Irregular:
+        return QStringLiteral("收费状态异常");
+    case State::Charged:
+        return QStringLiteral("正常收费");
     }
     return {};
 }
@@ -184,10 +185,14 @@ QString ChargeStatus::text(State s)
 QColor ChargeStatus::colour(State s)
 {
     switch (s) {
-    case State::NoResidents: return {192, 192, 192};
-    case State::Stopped: return {255, 119, 119};
-    case State::Irregular: return {242, 231, 4};
-    case State::Charged: return {0, 0, 255};
+    case State::NoResidents:
+        return {192, 192, 192};
+    case State::Stopped:
+        return {255, 119, 119};
+    case State::Irregular:
+        return {242, 231, 4};
+    case State::Charged:
+        return {0, 0, 255};
     }
     return {};
 }

@@ -70,8 +70,8 @@ private:
     // What one pass over zhzl and gdl finds.
     struct Survey {
         std::uint32_t residents = 0, rows = 0, stopped = 0;
-        std::vector<QString> missing;                       // residents without a row, in table order
-        std::vector<std::uint32_t> yearRows, yearStopped;   // rows of the item in the community for the year
+        std::vector<QString> missing;                     // residents without a row, in table order
+        std::vector<std::uint32_t> yearRows, yearStopped; // rows of the item in the community for the year
     };
     Survey survey() const;
 
@@ -87,11 +87,19 @@ public:
     static constexpr int kFullWidth = 230;
     static constexpr int kIntervalMs = 200;
 
-    void restart() { width_ = 0; textShown_ = true; }
+    void restart()
+    {
+        width_ = 0;
+        textShown_ = true;
+    }
     // One timer step: narrower than full, the bar grows by 5, and the text is hidden when the
     // width is above 10 with a remainder of 5 by 10, else shown. At full width nothing changes.
     void tick();
-    void finish() { width_ = kFullWidth; textShown_ = true; }
+    void finish()
+    {
+        width_ = kFullWidth;
+        textShown_ = true;
+    }
 
     int width() const { return width_; }
     bool textShown() const { return textShown_; }

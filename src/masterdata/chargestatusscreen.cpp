@@ -63,7 +63,8 @@ ChargeStatusScreen::ChargeStatusScreen(AppContext& ctx, const ChargeStatusHandOv
 QLayout* ChargeStatusScreen::buildLegend()
 {
     auto* legend = new QHBoxLayout;
-    for (ChargeStatus::State s : {ChargeStatus::State::Stopped, ChargeStatus::State::Charged, ChargeStatus::State::Irregular}) {
+    for (ChargeStatus::State s :
+         {ChargeStatus::State::Stopped, ChargeStatus::State::Charged, ChargeStatus::State::Irregular}) {
         legend->addWidget(mark(ChargeStatus::colour(s), this));
         legend->addWidget(new QLabel(ChargeStatus::text(s), this));
         legend->addSpacing(16);
@@ -74,7 +75,7 @@ QLayout* ChargeStatusScreen::buildLegend()
 
 QLayout* ChargeStatusScreen::buildStateRow()
 {
-    auto* track = new QWidget(this);   // the bar's full extent
+    auto* track = new QWidget(this); // the bar's full extent
     track->setFixedSize(WorkingBar::kFullWidth, 18);
     barFrame_ = new QFrame(track);
     barFrame_->setObjectName(QStringLiteral("statusBar"));
@@ -82,7 +83,7 @@ QLayout* ChargeStatusScreen::buildStateRow()
     text_ = new QLabel(QStringLiteral("正在检测 - - - -"), this);
     text_->setObjectName(QStringLiteral("statusText"));
     QSizePolicy keepPlace = text_->sizePolicy();
-    keepPlace.setRetainSizeWhenHidden(true);   // blinking moves nothing
+    keepPlace.setRetainSizeWhenHidden(true); // blinking moves nothing
     text_->setSizePolicy(keepPlace);
     auto* state = new QHBoxLayout;
     state->addWidget(new QLabel(QStringLiteral("当前收费状态"), this));
@@ -94,10 +95,11 @@ QLayout* ChargeStatusScreen::buildStateRow()
 QWidget* ChargeStatusScreen::buildNotes()
 {
     const QString quoted = QLatin1Char('"') + kRepairName + QLatin1Char('"');
-    auto* notes = new QLabel(QStringLiteral("注意: 1、若收费状态异常，说明有部份住户没有在收费状态监测下,此时建议\n")
-                                 + QStringLiteral("使用") + quoted + QStringLiteral("功能加以修复。\n")
-                                 + QStringLiteral("2、新忝加的收费项目默认为停止状态，可点") + quoted + QStringLiteral("按扭开始\n")
-                                 + QStringLiteral("收费。\n") + QStringLiteral("3、使用停止收费功能后，该收费项目将不在系统监测中。"),
+    auto* notes = new QLabel(QStringLiteral("注意: 1、若收费状态异常，说明有部份住户没有在收费状态监测下,此时建议\n") +
+                                 QStringLiteral("使用") + quoted + QStringLiteral("功能加以修复。\n") +
+                                 QStringLiteral("2、新忝加的收费项目默认为停止状态，可点") + quoted +
+                                 QStringLiteral("按扭开始\n") + QStringLiteral("收费。\n") +
+                                 QStringLiteral("3、使用停止收费功能后，该收费项目将不在系统监测中。"),
                              this);
     notes->setObjectName(QStringLiteral("notes"));
     return notes;
@@ -159,7 +161,7 @@ void ChargeStatusScreen::repair()
     working(QStringLiteral("正在开始或修复收费 - - - -"));
     try {
         status_.repair();
-    } catch (const StoreError& e) {   // nothing was written: show what holds
+    } catch (const StoreError& e) { // nothing was written: show what holds
         ctx_.platform.inform(this, e.message());
         check();
         return;

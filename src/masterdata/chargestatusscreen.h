@@ -33,8 +33,8 @@ protected:
 
 private:
     // The parts of the window, from the top.
-    QLayout* buildLegend();     // the colour of each state
-    QLayout* buildStateRow();   // the bar and its text
+    QLayout* buildLegend();   // the colour of each state
+    QLayout* buildStateRow(); // the bar and its text
     QWidget* buildNotes();
     QLayout* buildButtons();
     void working(const QString& text);

@@ -15,15 +15,11 @@ Communities::Communities(Database& db)
 {
 }
 
-std::vector<std::uint32_t> Communities::all() const
-{
-    return sortedRows(t_, {number_});
-}
+std::vector<std::uint32_t> Communities::all() const { return sortedRows(t_, {number_}); }
 
 std::vector<std::uint32_t> Communities::search(const Conditions& c) const
 {
-    const std::vector<TextCondition> conditions{
-        {number_, c.number}, {name_, c.name}, {address_, c.address}};
+    const std::vector<TextCondition> conditions{{number_, c.number}, {name_, c.name}, {address_, c.address}};
     return sortedRows(t_, {number_}, [&](const RecordView& r) { return allMatch(conditions, r); });
 }
 
@@ -31,8 +27,8 @@ Community Communities::read(std::uint32_t recno) const
 {
     const RecordView r = t_.at(recno);
     const auto counted = [&](int f) { return r.number(f).toString(); };
-    return {r.text(number_), r.text(name_), r.text(address_), counted(buildings_), counted(houses_),
-            counted(households_), counted(vacant_), r.text(remark_)};
+    return {r.text(number_),  r.text(name_),        r.text(address_), counted(buildings_),
+            counted(houses_), counted(households_), counted(vacant_), r.text(remark_)};
 }
 
 std::optional<std::uint32_t> Communities::find(const QString& number) const

@@ -19,7 +19,8 @@ ListScreen::Rules rules(const Table& xq)
 {
     ListScreen::Rules r;
     r.caption = r.heading = QStringLiteral("小 区 管 理");
-    const char16_t* const headers[] = {u"小区号", u"小区名", u"小区地址", u"楼宇数量", u"房屋数量", u"住户数量", u"房屋空置数", u"备注"};
+    const char16_t* const headers[] = {u"小区号",   u"小区名",   u"小区地址",   u"楼宇数量",
+                                       u"房屋数量", u"住户数量", u"房屋空置数", u"备注"};
     for (const char16_t* h : headers)
         r.columns.push_back({QString::fromUtf16(h), xq.field(h)});
     r.editPermission = Permission::ChangeCommunities;
@@ -62,10 +63,7 @@ CommunitiesScreen::CommunitiesScreen(AppContext& ctx, QWidget* parent)
     setPanel(panel);
 }
 
-std::vector<std::uint32_t> CommunitiesScreen::listRows(Scope)
-{
-    return communities_.all();
-}
+std::vector<std::uint32_t> CommunitiesScreen::listRows(Scope) { return communities_.all(); }
 
 std::vector<std::uint32_t> CommunitiesScreen::searchRows(Scope)
 {
@@ -91,8 +89,8 @@ void CommunitiesScreen::fill(const Community& c)
 
 Community CommunitiesScreen::panel() const
 {
-    return {number_->text(), name_->text(), address_->text(), buildings_->text(), houses_->text(),
-            households_->text(), vacant_->text(), remark_->toPlainText()};
+    return {number_->text(), name_->text(),       address_->text(), buildings_->text(),
+            houses_->text(), households_->text(), vacant_->text(),  remark_->toPlainText()};
 }
 
 void CommunitiesScreen::preparePanel(Mode mode)
@@ -112,7 +110,14 @@ void CommunitiesScreen::preparePanel(Mode mode)
     for (QLineEdit* b : {name_, address_})
         setRequired(b, typing || searching);
     if (mode == Mode::Add)
-        fill({QStringLiteral("自动生成"), {}, {}, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), {}});
+        fill({QStringLiteral("自动生成"),
+              {},
+              {},
+              QStringLiteral("0"),
+              QStringLiteral("0"),
+              QStringLiteral("0"),
+              QStringLiteral("0"),
+              {}});
     if (searching)
         fill({{}, {}, {}, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), {}});
     if (typing)
@@ -121,10 +126,7 @@ void CommunitiesScreen::preparePanel(Mode mode)
         number_->setFocus();
 }
 
-Outcome CommunitiesScreen::saveEdit()
-{
-    return communities_.change(panel());
-}
+Outcome CommunitiesScreen::saveEdit() { return communities_.change(panel()); }
 
 Outcome CommunitiesScreen::saveAdd()
 {
@@ -135,10 +137,7 @@ Outcome CommunitiesScreen::saveAdd()
     return o;
 }
 
-Outcome CommunitiesScreen::removeCurrent()
-{
-    return communities_.remove(number_->text());
-}
+Outcome CommunitiesScreen::removeCurrent() { return communities_.remove(number_->text()); }
 
 void CommunitiesScreen::focusBox(int box)
 {

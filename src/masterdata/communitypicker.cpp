@@ -99,7 +99,7 @@ void openCommunityPicker(AppContext& ctx, ActivationHook& hook, PickerResult& re
     try {
         CommunityPicker picker(ctx, result, parent);
         result.open(hook, picker);
-    } catch (const StoreError& e) {   // the communities table cannot be read
+    } catch (const StoreError& e) { // the communities table cannot be read
         ctx.platform.inform(parent, e.message());
     }
 }

@@ -30,7 +30,7 @@ public:
     int itemField() const { return item_; }
     int stateField() const { return state_; }
     int statusField() const { return status_; }
-    int monthField(int month) const { return months_[std::size_t(month - 1)]; }   // 1..12
+    int monthField(int month) const { return months_[std::size_t(month - 1)]; } // 1..12
 
     // 编号: the trimmed resident number, the year, the trimmed item number.
     static QString key(const QString& resident, const QString& year, const QString& item);

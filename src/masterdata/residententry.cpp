@@ -1,7 +1,7 @@
 #include "residententry.h"
 
-#include "store/unitofwork.h"
 #include "store/decimal.h"
+#include "store/unitofwork.h"
 
 namespace tv {
 
@@ -11,15 +11,9 @@ constexpr int kRoomLength = 3;
 constexpr int kResidentNumberLength = 9;
 
 // The telephone box shows the hyphen after the area code; the stored value holds the digits.
-QString telephoneDigits(const QString& shown)
-{
-    return QString(shown).remove(QLatin1Char('-')).trimmed();
-}
+QString telephoneDigits(const QString& shown) { return QString(shown).remove(QLatin1Char('-')).trimmed(); }
 
-Decimal areaOf(const ResidentEntryForm& f)
-{
-    return Decimal::parseText(f.area).value_or(Decimal());
-}
+Decimal areaOf(const ResidentEntryForm& f) { return Decimal::parseText(f.area).value_or(Decimal()); }
 
 // The area box takes up to 9999.99; a value from elsewhere is held to the same.
 bool areaFits(const ResidentEntryForm& f)
@@ -62,7 +56,7 @@ EntrySave prepareResident(Database& db, const ResidentEntryForm& f, Row& row)
     if (f.building.trimmed() + f.unit.trimmed() + f.room.trimmed() != code)
         return {EntrySave::Mismatch, std::nullopt};
     const QString number = f.community.trimmed() + code;
-    if (number.size() != kResidentNumberLength)   // a part typed short that the boxes did not pad
+    if (number.size() != kResidentNumberLength) // a part typed short that the boxes did not pad
         return {EntrySave::Refused, EntryRefusal{QStringLiteral("住户编号有误,请重新输入!"), EntryBox::Code}};
 
     if (!db.table(QStringLiteral("xq")).index({u"小区号"}).contains({f.community.trimmed()}))

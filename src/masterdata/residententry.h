@@ -29,8 +29,8 @@ std::optional<EntryRefusal> checkEntry(const ResidentEntryForm& form);
 struct EntrySave {
     enum Outcome {
         Saved,
-        Refused,     // `refusal` says why; nothing written
-        Mismatch,    // the code is not building + unit + room: the click ends silently
+        Refused,  // `refusal` says why; nothing written
+        Mismatch, // the code is not building + unit + room: the click ends silently
     };
     Outcome outcome = Refused;
     std::optional<EntryRefusal> refusal;

@@ -41,15 +41,11 @@ QSpinBox* countBox(const char* name, int value, int max, QWidget* parent)
     return box;
 }
 
-void padTo2(QLineEdit* box)
-{
-    box->setText(keys::padded(box->text(), 2));
-}
+void padTo2(QLineEdit* box) { box->setText(keys::padded(box->text(), 2)); }
 
 } // namespace
 
-ResidentEntryScreen::ResidentEntryScreen(AppContext& ctx, QWidget* parent)
-    : QDialog(parent), ctx_(ctx)
+ResidentEntryScreen::ResidentEntryScreen(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
 {
     setObjectName(QStringLiteral("zhzllr"));
     setWindowTitle(QStringLiteral("住户资料录入"));
@@ -65,7 +61,7 @@ ResidentEntryScreen::ResidentEntryScreen(AppContext& ctx, QWidget* parent)
     layOutWindow(form);
     connectBoxes();
 
-    community_->setText(picker_.xqxz_xqh.trimmed());   // the current community at opening
+    community_->setText(picker_.xqxz_xqh.trimmed()); // the current community at opening
     hook_ = new ActivationHook(this, [this] { onActive(); });
     adjustSize();
 }
@@ -104,7 +100,8 @@ QLayout* ResidentEntryScreen::layOutForm()
     row(0, u"住户编号", {prefix_, code_});
     boxes->addWidget(label(u"姓    名"), 1, 0);
     boxes->addWidget(name_, 1, 1);
-    row(2, u"物业地址", {community_, label(u"小区"), pick_, building_, label(u"栋"), unit_, label(u"单元"), room_, label(u"号")});
+    row(2, u"物业地址",
+        {community_, label(u"小区"), pick_, building_, label(u"栋"), unit_, label(u"单元"), room_, label(u"号")});
     row(3, u"建筑面积", {area_});
     row(4, u"联系电话", {telephone_});
     row(5, u"手    机", {mobile_});
@@ -157,7 +154,8 @@ void ResidentEntryScreen::connectBoxes()
             showSmartFillPanel(true);
     });
     hideWhenFocusLeaves(panel_);
-    for (QWidget* w : std::initializer_list<QWidget*>{prefix_, code_, community_, building_, unit_, room_, area_, employer_})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{prefix_, code_, community_, building_, unit_, room_, area_, employer_})
         w->installEventFilter(this);
     // The employer is the last box of a resident: Enter leads to "录入" without pressing it.
     enterMovesTo(employer_, save_);
@@ -218,8 +216,9 @@ void ResidentEntryScreen::showSmartFillPanel(bool show)
 
 void ResidentEntryScreen::setTabOrderOfBoxes()
 {
-    QWidget* const order[] = {code_, name_, community_, pick_, building_, unit_, room_, area_, telephone_, mobile_,
-                              employer_, smartFill_, save_, cancel_, buildings_, units_, floors_, households_,
+    QWidget* const order[] = {code_,      name_,          community_,      pick_,   building_, unit_,
+                              room_,      area_,          telephone_,      mobile_, employer_, smartFill_,
+                              save_,      cancel_,        buildings_,      units_,  floors_,   households_,
                               carryArea_, carryEmployer_, carryCommunity_, panelOk_};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
@@ -240,10 +239,7 @@ void ResidentEntryScreen::openPicker()
     picker_.open(*hook_, picker);
 }
 
-void ResidentEntryScreen::splitCode()
-{
-    spreadResidentCode(code_->text(), building_, unit_, room_);
-}
+void ResidentEntryScreen::splitCode() { spreadResidentCode(code_->text(), building_, unit_, room_); }
 
 void ResidentEntryScreen::recomposeCode()
 {
@@ -252,7 +248,8 @@ void ResidentEntryScreen::recomposeCode()
 
 bool ResidentEntryScreen::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) && !byWindowSwitch(static_cast<const QFocusEvent*>(event)->reason())) {
+    if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) &&
+        !byWindowSwitch(static_cast<const QFocusEvent*>(event)->reason())) {
         if (event->type() == QEvent::FocusIn)
             focusGained(watched);
         else
@@ -295,8 +292,8 @@ void ResidentEntryScreen::focusLost(QObject* box)
 
 ResidentEntryForm ResidentEntryScreen::form() const
 {
-    return {community_->text(), code_->text(), name_->text(), area_->text(), telephone_->text(),
-            mobile_->text(), building_->text(), unit_->text(), room_->text(), employer_->text()};
+    return {community_->text(), code_->text(),     name_->text(), area_->text(), telephone_->text(),
+            mobile_->text(),    building_->text(), unit_->text(), room_->text(), employer_->text()};
 }
 
 void ResidentEntryScreen::showForm(const ResidentEntryForm& f)
@@ -338,8 +335,9 @@ QLineEdit* ResidentEntryScreen::box(EntryBox which) const
 
 SmartFillSettings ResidentEntryScreen::smartFillSettings() const
 {
-    return {buildings_->value(), units_->value(), floors_->value(), households_->value(),
-            carryArea_->isChecked(), carryEmployer_->isChecked(), carryCommunity_->isChecked()};
+    return {buildings_->value(),         units_->value(),         floors_->value(),
+            households_->value(),        carryArea_->isChecked(), carryEmployer_->isChecked(),
+            carryCommunity_->isChecked()};
 }
 
 void ResidentEntryScreen::save()
@@ -367,7 +365,7 @@ void ResidentEntryScreen::save()
     const bool smart = smartFill_->isChecked();
     const SmartFillSettings settings = smartFillSettings();
     showForm(nextEntry(typed, smart ? &settings : nullptr));
-    code_->setStyleSheet(smart ? QStringLiteral("color: red;") : QString());   // red: a proposed code
+    code_->setStyleSheet(smart ? QStringLiteral("color: red;") : QString()); // red: a proposed code
     (smart ? name_ : code_)->setFocus(Qt::OtherFocusReason);
     ctx_.platform.inform(this, QStringLiteral("录入成功!"));
 }

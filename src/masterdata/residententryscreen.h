@@ -1,7 +1,7 @@
 #pragma once
-#include "ui/pickercontract.h"
 #include "residententry.h"
 #include "smartfill.h"
+#include "ui/pickercontract.h"
 
 #include <QDialog>
 
@@ -31,7 +31,7 @@ protected:
 private:
     // The parts of the window, in the order the constructor builds them.
     void buildBoxes();
-    QLayout* layOutForm();   // the boxes' grid over the row of actions
+    QLayout* layOutForm(); // the boxes' grid over the row of actions
     void layOutWindow(QLayout* form);
     void connectBoxes();
     void buildSmartFillPanel();

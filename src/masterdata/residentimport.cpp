@@ -14,8 +14,8 @@ namespace {
 
 // In the resident list's order; the first six must be there, the others may be missing.
 enum Column { Community, Name, Area, Building, Unit, Room, Number, Telephone, Mobile, Employer, kColumns };
-const char16_t* const kCaptions[kColumns] = {u"小区号", u"姓名", u"建筑面积", u"栋号", u"单元", u"房号",
-                                            u"住户编号", u"联系电话", u"手机", u"工作单位"};
+const char16_t* const kCaptions[kColumns] = {u"小区号", u"姓名",     u"建筑面积", u"栋号", u"单元",
+                                             u"房号",   u"住户编号", u"联系电话", u"手机", u"工作单位"};
 constexpr int kRequired = Number;
 // The resident list's order of the columns.
 const Column kShown[] = {Number, Name, Area, Telephone, Mobile, Community, Building, Unit, Room, Employer};
@@ -50,7 +50,7 @@ ResidentEntryForm formOf(const ReadSheet& sheet, const SheetColumns& cols, std::
 
 struct Checked {
     ImportPreview preview;
-    std::vector<Row> rows;   // per line that passes
+    std::vector<Row> rows; // per line that passes
 };
 
 Checked check(Database& db, const ReadSheet& sheet)
@@ -60,7 +60,7 @@ Checked check(Database& db, const ReadSheet& sheet)
     out.preview.captions = QStringList{QStringLiteral("检查结果")} + residentImportCaptions();
     Table& zhzl = db.table(QStringLiteral("zhzl"));
     std::set<QString> taken;
-    UnitOfWork trial(db);   // never committed: the store's own test of every value
+    UnitOfWork trial(db); // never committed: the store's own test of every value
     for (std::size_t r = cols.header + 1; r < sheet.rows.size(); ++r) {
         if (cols.blank(sheet, r))
             continue;
@@ -68,7 +68,7 @@ Checked check(Database& db, const ReadSheet& sheet)
         PreviewLine line;
         line.sheetRow = r + 1;
         // The values as the entry boxes would hold them (the parts padded), after the check result.
-        const QString shown[kColumns] = {f.community, f.name, f.area, f.building, f.unit, f.room,
+        const QString shown[kColumns] = {f.community,          f.name,      f.area,   f.building, f.unit, f.room,
                                          f.community + f.code, f.telephone, f.mobile, f.employer};
         line.cells << QString();
         for (Column c : kShown)
@@ -111,18 +111,15 @@ std::vector<SheetColumn> residentTemplateColumns()
 {
     std::vector<SheetColumn> out;
     for (Column c : kShown) {
-        const SheetColumn::Kind kind = c == Area                 ? SheetColumn::Kind::Number
-                                     : c == Name || c == Employer ? SheetColumn::Kind::Text
-                                                                  : SheetColumn::Kind::Code;
+        const SheetColumn::Kind kind = c == Area                    ? SheetColumn::Kind::Number
+                                       : c == Name || c == Employer ? SheetColumn::Kind::Text
+                                                                    : SheetColumn::Kind::Code;
         out.push_back({QString::fromUtf16(kCaptions[c]), kind});
     }
     return out;
 }
 
-ImportPreview checkResidents(Database& db, const ReadSheet& sheet)
-{
-    return check(db, sheet).preview;
-}
+ImportPreview checkResidents(Database& db, const ReadSheet& sheet) { return check(db, sheet).preview; }
 
 std::size_t importResidents(Database& db, const ReadSheet& sheet)
 {

@@ -88,7 +88,7 @@ void ResidentPicker::onChosen(RangeLevel level)
     case RangeLevel::Community:
         preview(std::nullopt);
         break;
-    case RangeLevel::Building:   // the resident shown stays
+    case RangeLevel::Building: // the resident shown stays
         break;
     case RangeLevel::Unit:
         if (const auto& rooms = range_->items(RangeLevel::Room); !rooms.empty())

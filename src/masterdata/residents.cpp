@@ -34,24 +34,17 @@ void ResidentNumbers::take(const RecordView& r)
         order_.erase(at);
 }
 
-void ResidentNumbers::put(const RecordView& r)
-{
-    order_.insert(position(r), r.recno());
-}
+void ResidentNumbers::put(const RecordView& r) { order_.insert(position(r), r.recno()); }
 
 Residents::Residents(Database& db)
-    : db_(db), t_(db.table(QStringLiteral("zhzl"))),
-      number_(t_.field(u"住户编号")), name_(t_.field(u"姓名")), area_(t_.field(u"建筑面积")),
-      phone_(t_.field(u"联系电话")), mobile_(t_.field(u"手机")), community_(t_.field(u"小区号")),
-      building_(t_.field(u"栋号")), unit_(t_.field(u"单元")), room_(t_.field(u"房号")),
+    : db_(db), t_(db.table(QStringLiteral("zhzl"))), number_(t_.field(u"住户编号")), name_(t_.field(u"姓名")),
+      area_(t_.field(u"建筑面积")), phone_(t_.field(u"联系电话")), mobile_(t_.field(u"手机")),
+      community_(t_.field(u"小区号")), building_(t_.field(u"栋号")), unit_(t_.field(u"单元")), room_(t_.field(u"房号")),
       employer_(t_.field(u"工作单位"))
 {
 }
 
-std::vector<std::uint32_t> Residents::all() const
-{
-    return t_.kept<ResidentNumbers>().order();
-}
+std::vector<std::uint32_t> Residents::all() const { return t_.kept<ResidentNumbers>().order(); }
 
 std::vector<std::uint32_t> Residents::ofCommunity(const QString& community) const
 {
@@ -61,9 +54,10 @@ std::vector<std::uint32_t> Residents::ofCommunity(const QString& community) cons
 
 std::vector<std::uint32_t> Residents::search(const Conditions& c, const QString* community) const
 {
-    std::vector<TextCondition> conditions{
-        {number_, c.number}, {name_, c.name}, {phone_, c.phone, TextCondition::Compare::Digits},
-        {employer_, c.employer}};
+    std::vector<TextCondition> conditions{{number_, c.number},
+                                          {name_, c.name},
+                                          {phone_, c.phone, TextCondition::Compare::Digits},
+                                          {employer_, c.employer}};
     if (community)
         conditions.emplace_back(community_, *community);
     return sortedRows(t_, {number_}, [&](const RecordView& r) { return allMatch(conditions, r); });
@@ -72,8 +66,9 @@ std::vector<std::uint32_t> Residents::search(const Conditions& c, const QString*
 Resident Residents::read(std::uint32_t recno) const
 {
     const RecordView r = t_.at(recno);
-    return {r.text(number_), r.text(name_), r.number(area_).toString(), r.text(phone_), r.text(mobile_),
-            r.text(community_), r.text(building_), r.text(unit_), r.text(room_), r.text(employer_)};
+    return {r.text(number_), r.text(name_),      r.number(area_).toString(), r.text(phone_),
+            r.text(mobile_), r.text(community_), r.text(building_),          r.text(unit_),
+            r.text(room_),   r.text(employer_)};
 }
 
 std::optional<std::uint32_t> Residents::find(const QString& number) const
@@ -83,8 +78,8 @@ std::optional<std::uint32_t> Residents::find(const QString& number) const
 
 QString Residents::composedNumber(const Resident& r)
 {
-    return keys::padded(r.community.trimmed(), 2) + keys::padded(r.building.trimmed(), 2)
-        + keys::padded(r.unit.trimmed(), 2) + r.room.trimmed();
+    return keys::padded(r.community.trimmed(), 2) + keys::padded(r.building.trimmed(), 2) +
+           keys::padded(r.unit.trimmed(), 2) + r.room.trimmed();
 }
 
 std::optional<Outcome> Residents::refusal(const Resident& r) const
@@ -94,9 +89,9 @@ std::optional<Outcome> Residents::refusal(const Resident& r) const
         const char16_t* message;
         Box box;
     } required[] = {
-        {r.number, u"住户编号不能为空!", NumberBox}, {r.name, u"姓名不能为空!", NameBox},
+        {r.number, u"住户编号不能为空!", NumberBox},   {r.name, u"姓名不能为空!", NameBox},
         {r.community, u"小区不能为空!", CommunityBox}, {r.building, u"栋号不能为空!", BuildingBox},
-        {r.unit, u"单元号不能为空!", UnitBox}, {r.room, u"房号不能为空!", RoomBox},
+        {r.unit, u"单元号不能为空!", UnitBox},         {r.room, u"房号不能为空!", RoomBox},
     };
     for (const auto& q : required)
         if (q.value.trimmed().isEmpty())
@@ -147,9 +142,6 @@ Outcome Residents::add(const Resident& r)
     return appendRow(db_, t_, row(r));
 }
 
-Outcome Residents::remove(const QString& number)
-{
-    return removeKeepingOne(db_, t_, find(number));
-}
+Outcome Residents::remove(const QString& number) { return removeKeepingOne(db_, t_, find(number)); }
 
 } // namespace tv

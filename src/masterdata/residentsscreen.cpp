@@ -29,7 +29,7 @@ ListScreen::Rules rules(const Table& zhzl)
     ListScreen::Rules r;
     r.caption = r.heading = QStringLiteral("住户资料管理");
     const char16_t* const headers[] = {u"住户编号", u"姓名", u"建筑面积", u"联系电话", u"手机",
-                                       u"小区号", u"栋号", u"单元", u"房号", u"工作单位"};
+                                       u"小区号",   u"栋号", u"单元",     u"房号",     u"工作单位"};
     for (const char16_t* h : headers)
         r.columns.push_back({QString::fromUtf16(h), zhzl.field(h)});
     r.editPermission = Permission::ChangeResidents;
@@ -40,10 +40,7 @@ ListScreen::Rules rules(const Table& zhzl)
     return r;
 }
 
-bool editable(const QLineEdit* box)
-{
-    return box->isEnabled() && !box->isReadOnly();
-}
+bool editable(const QLineEdit* box) { return box->isEnabled() && !box->isReadOnly(); }
 
 } // namespace
 
@@ -141,8 +138,8 @@ void ResidentsScreen::fill(const Resident& r)
 
 Resident ResidentsScreen::panel() const
 {
-    return {number_->text(), name_->text(), area_->text(), phone_->text(), mobile_->text(),
-            community_->text(), building_->text(), unit_->text(), room_->text(), employer_->text()};
+    return {number_->text(),    name_->text(),     area_->text(), phone_->text(), mobile_->text(),
+            community_->text(), building_->text(), unit_->text(), room_->text(),  employer_->text()};
 }
 
 void ResidentsScreen::preparePanel(Mode mode)
@@ -192,8 +189,8 @@ void ResidentsScreen::split()
 
 void ResidentsScreen::recompose()
 {
-    number_->setText(community_->text().trimmed() + building_->text().trimmed() + unit_->text().trimmed()
-                     + room_->text().trimmed());
+    number_->setText(community_->text().trimmed() + building_->text().trimmed() + unit_->text().trimmed() +
+                     room_->text().trimmed());
 }
 
 // Leaving a box: community, building and unit get their leading "0", the room must have three
@@ -217,17 +214,13 @@ bool ResidentsScreen::eventFilter(QObject* watched, QEvent* event)
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         auto* box = static_cast<QLineEdit*>(watched);
         // A message box or a menu taking the focus for a moment is not leaving the box.
-        if (!byWindowSwitch(reason) && editable(box)
-            && (mode() == Mode::Edit || mode() == Mode::Add))
+        if (!byWindowSwitch(reason) && editable(box) && (mode() == Mode::Edit || mode() == Mode::Add))
             boxLeft(box);
     }
     return ListScreen::eventFilter(watched, event);
 }
 
-void ResidentsScreen::pickCommunity()
-{
-    openCommunityPicker(ctx(), hook(), picker_, this);
-}
+void ResidentsScreen::pickCommunity() { openCommunityPicker(ctx(), hook(), picker_, this); }
 
 void ResidentsScreen::activated()
 {
@@ -239,20 +232,11 @@ void ResidentsScreen::activated()
     recompose();
 }
 
-Outcome ResidentsScreen::saveEdit()
-{
-    return residents_.change(old_, panel());
-}
+Outcome ResidentsScreen::saveEdit() { return residents_.change(old_, panel()); }
 
-Outcome ResidentsScreen::saveAdd()
-{
-    return residents_.add(panel());
-}
+Outcome ResidentsScreen::saveAdd() { return residents_.add(panel()); }
 
-Outcome ResidentsScreen::removeCurrent()
-{
-    return residents_.remove(number_->text());
-}
+Outcome ResidentsScreen::removeCurrent() { return residents_.remove(number_->text()); }
 
 void ResidentsScreen::focusBox(int box)
 {

@@ -1,7 +1,7 @@
 #pragma once
+#include "residents.h"
 #include "ui/listscreen.h"
 #include "ui/pickercontract.h"
-#include "residents.h"
 
 class QLineEdit;
 class QPushButton;
@@ -40,7 +40,7 @@ private:
 
     Residents residents_;
     PickerResult picker_;
-    QString old_;   // the number of the row last shown, which an edit overwrites
+    QString old_; // the number of the row last shown, which an edit overwrites
     QLineEdit *number_, *name_, *area_, *phone_, *mobile_, *community_, *building_, *unit_, *room_, *employer_;
     QPushButton* pick_;
 };

@@ -4,15 +4,9 @@ namespace tv {
 
 namespace {
 
-int digitAt(const QString& text, int i)
-{
-    return i < text.size() && text[i].isDigit() ? text[i].digitValue() : 0;
-}
+int digitAt(const QString& text, int i) { return i < text.size() && text[i].isDigit() ? text[i].digitValue() : 0; }
 
-QString twoDigits(int n)
-{
-    return QString::number(n).rightJustified(2, QLatin1Char('0'));
-}
+QString twoDigits(int n) { return QString::number(n).rightJustified(2, QLatin1Char('0')); }
 
 } // namespace
 
@@ -34,7 +28,8 @@ Address nextAddress(const SmartFillSettings& s, const Address& saved)
     } else {
         return {saved.building.trimmed(), saved.unit.trimmed(), room};
     }
-    return {twoDigits(building), twoDigits(unit), QString::number(floor) + QLatin1Char('0') + QString::number(household)};
+    return {twoDigits(building), twoDigits(unit),
+            QString::number(floor) + QLatin1Char('0') + QString::number(household)};
 }
 
 ResidentEntryForm nextEntry(const ResidentEntryForm& saved, const SmartFillSettings* s)

@@ -12,9 +12,9 @@ struct SmartFillSettings {
     static constexpr int kMaxBuildings = 99, kMaxUnits = 99, kMaxFloors = 9, kMaxHouseholds = 9;
 
     int buildings = 5;
-    int units = 2;        // per building
-    int floors = 6;       // per unit
-    int households = 2;   // per floor
+    int units = 2;      // per building
+    int floors = 6;     // per unit
+    int households = 2; // per floor
     bool carryArea = true;
     bool carryEmployer = false;
     bool carryCommunity = true;

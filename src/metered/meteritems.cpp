@@ -31,8 +31,8 @@ std::optional<MeterItem> meterItem(Database& db, const QString& community, const
 
 QString noMeteredItemsMessage(const QString& community)
 {
-    return QStringLiteral("系统检测到") + community
-         + QStringLiteral("号小区没有非固定类收费项目,请选择其它小区或为该小区添加收费项目后再执行此操作?");
+    return QStringLiteral("系统检测到") + community +
+           QStringLiteral("号小区没有非固定类收费项目,请选择其它小区或为该小区添加收费项目后再执行此操作?");
 }
 
 } // namespace tv

@@ -12,13 +12,13 @@ class Database;
 // A metered charge item of a community (sfxm row whose 收费类别 begins with "非固定类"), as the
 // meter reading screen uses it.
 struct MeterItem {
-    QString item;        // 项目编号
-    QString community;   // 小区号
-    QString meter;       // 仪表名称
-    QString charge;      // 收费名称
-    Decimal share;       // 分摊系数
-    Money price;         // 金额单价
-    Decimal capacity;    // 容量
+    QString item;      // 项目编号
+    QString community; // 小区号
+    QString meter;     // 仪表名称
+    QString charge;    // 收费名称
+    Decimal share;     // 分摊系数
+    Money price;       // 金额单价
+    Decimal capacity;  // 容量
 };
 
 // The single entry of the meter list of a community without metered items.

@@ -2,11 +2,11 @@
 
 #include "meteritems.h"
 
-#include "store/unitofwork.h"
 #include "store/dates.h"
 #include "store/queries.h"
 #include "store/storeerror.h"
 #include "store/textcodec.h"
+#include "store/unitofwork.h"
 
 namespace tv {
 
@@ -27,8 +27,8 @@ int widthOf(const Table& t, QStringView field) { return t.fields()[std::size_t(t
 
 bool numberTaken(Database& db, const QString& number)
 {
-    return db.table(kReadings).index({u"抄表编号"}).contains({number})
-        || db.table(kBills).index({u"单据号"}).contains({number});
+    return db.table(kReadings).index({u"抄表编号"}).contains({number}) ||
+           db.table(kBills).index({u"单据号"}).contains({number});
 }
 
 ReadingRefusal refuse(const char16_t* message, ReadingBox box) { return {QString::fromUtf16(message), box}; }
@@ -75,14 +75,11 @@ QString readingNumber(Database& db, const QString& resident, const QDate& today,
     try {
         return queries::nextBillNumber(db, resident, dateStamp(today), item, start);
     } catch (const StoreError&) {
-        return {};   // every counter taken: the save refuses the empty number
+        return {}; // every counter taken: the save refuses the empty number
     }
 }
 
-Decimal boxNumber(const QString& text)
-{
-    return Decimal::parseText(text).value_or(Decimal());
-}
+Decimal boxNumber(const QString& text) { return Decimal::parseText(text).value_or(Decimal()); }
 
 std::optional<BaseReading> ReadingBatch::baseOf(Database& db, const QString& resident, const QString& meter) const
 {
@@ -138,7 +135,7 @@ std::variant<ReadingRefusal, PreparedReading> prepareReading(Database& db, const
         return refuse(u"仪表数值有误,请重新输入!", B::Reading);
     if (price.isZero())
         return refuse(u"金额单价不能为零,请重新输入!", B::Price);
-    if (price < Decimal())   // a negative price would write a credit as a bill
+    if (price < Decimal()) // a negative price would write a credit as a bill
         return refuse(u"金额单价不能为负数,请重新输入!", B::Price);
     if (e.remark.trimmed().isEmpty())
         return refuse(u"备注不能为空,请重新输入!", B::Remark);
@@ -169,8 +166,8 @@ std::variant<ReadingRefusal, PreparedReading> prepareReading(Database& db, const
     p.value = cents(value.unitsAt(kCents));
     p.share = cents(share.unitsAt(kCents));
     p.price = Money::fromDecimal(price);
-    const std::optional<BaseReading> base = batch ? batch->baseOf(db, resident, item->meter)
-                                                  : baseReadingOf(db, resident, item->meter);
+    const std::optional<BaseReading> base =
+        batch ? batch->baseOf(db, resident, item->meter) : baseReadingOf(db, resident, item->meter);
     if (base) {
         if (base->pending)
             p.chainedTo = base->pending;
@@ -185,8 +182,8 @@ std::variant<ReadingRefusal, PreparedReading> prepareReading(Database& db, const
             return refuse(u"金额超出范围,请检查仪表数值!", B::Reading);
     }
     const std::optional<QByteArray> numberBytes = gbk::encode(p.number);
-    if (p.number.isEmpty() || !numberBytes || numberBytes->size() > widthOf(db.table(kReadings), u"抄表编号")
-        || numberTaken(db, p.number) || (batch && batch->holds(p.number)))
+    if (p.number.isEmpty() || !numberBytes || numberBytes->size() > widthOf(db.table(kReadings), u"抄表编号") ||
+        numberTaken(db, p.number) || (batch && batch->holds(p.number)))
         return refuse(u"抄表编号已存在或有误,请重新输入!", B::Number);
     return p;
 }
@@ -194,7 +191,8 @@ std::variant<ReadingRefusal, PreparedReading> prepareReading(Database& db, const
 QString saveQuestion(const PreparedReading& p)
 {
     if (p.first())
-        return QStringLiteral("这是该住户的第一次抄") + p.meter + QStringLiteral("数据,本次录入数据将做为底数,确定录入吗?");
+        return QStringLiteral("这是该住户的第一次抄") + p.meter +
+               QStringLiteral("数据,本次录入数据将做为底数,确定录入吗?");
     const QString question = QStringLiteral("将要录入") + p.meter + QStringLiteral("数据,确定录入吗?");
     if (!p.runOver)
         return question;
@@ -203,8 +201,8 @@ QString saveQuestion(const PreparedReading& p)
     const int decimals = units % 100 == 0 ? 0 : units % 10 == 0 ? 1 : 2;
     return QStringLiteral("本次表数小于上次底数,按仪表走满一圈计算:用量%1,金额%2元。")
                .arg(QString::fromLatin1(p.usage.format(decimals)))
-               .arg(wholeYuanOf(p.usage, p.share, p.price))
-        + question;
+               .arg(wholeYuanOf(p.usage, p.share, p.price)) +
+           question;
 }
 
 namespace {
@@ -216,7 +214,9 @@ std::uint32_t writeReading(UnitOfWork& unit, Database& db, const PreparedReading
 {
     Table& readings = db.table(kReadings);
     Table& bills = db.table(kBills);
-    const auto put = [](const Table& t, Row& row, QStringView field, Value v) { row[std::size_t(t.field(field))] = std::move(v); };
+    const auto put = [](const Table& t, Row& row, QStringView field, Value v) {
+        row[std::size_t(t.field(field))] = std::move(v);
+    };
 
     Row reading = readings.blankRow();
     put(readings, reading, u"住户编号", p.resident);
@@ -252,10 +252,7 @@ std::uint32_t writeReading(UnitOfWork& unit, Database& db, const PreparedReading
 
 } // namespace
 
-void saveReading(Database& db, const PreparedReading& p)
-{
-    saveReadings(db, {p});
-}
+void saveReading(Database& db, const PreparedReading& p) { saveReadings(db, {p}); }
 
 void saveReadings(Database& db, const std::vector<PreparedReading>& batch)
 {

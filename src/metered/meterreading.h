@@ -7,10 +7,10 @@
 #include <QString>
 #include <cstdint>
 #include <map>
-#include <set>
-#include <vector>
 #include <optional>
+#include <set>
 #include <variant>
+#include <vector>
 
 namespace tv {
 class Database;
@@ -18,10 +18,10 @@ class Database;
 // The base reading of a resident's meter: the row of new that the next reading is measured from.
 struct BaseReading {
     std::uint32_t recno = 0;
-    Decimal value;     // 抄表数据
-    QDate date;        // 抄表日期
-    QString number;    // 抄表编号
-    std::optional<std::size_t> pending;   // a reading of the same batch, not yet written (recno unused)
+    Decimal value;                      // 抄表数据
+    QDate date;                         // 抄表日期
+    QString number;                     // 抄表编号
+    std::optional<std::size_t> pending; // a reading of the same batch, not yet written (recno unused)
 };
 std::optional<BaseReading> baseReadingOf(Database& db, const QString& resident, const QString& meter);
 
@@ -43,11 +43,11 @@ QString readingNumber(Database& db, const QString& resident, const QDate& today,
 // The meter reading screen's boxes that a save reads, as they stand.
 struct ReadingEntry {
     QString community, code, name, building, unit, room;
-    QString meter;            // the chosen meter name; empty: none chosen
-    bool noMeters = false;    // the meter list holds kNoMeters
+    QString meter;         // the chosen meter name; empty: none chosen
+    bool noMeters = false; // the meter list holds kNoMeters
     QString share, price, reading;
     QString remark;
-    QString number;           // the reading number box
+    QString number; // the reading number box
 };
 
 // Where a refusal puts the focus.
@@ -61,9 +61,9 @@ struct PreparedReading {
     QDate today;
     Decimal value, share, usage;
     Money price, amount;
-    std::optional<std::uint32_t> base;   // the row losing its base flag; none: the first reading
-    std::optional<std::size_t> chainedTo;   // instead: the reading of the same batch that loses it
-    bool runOver = false;                // the reading is below the base: the meter went round
+    std::optional<std::uint32_t> base;    // the row losing its base flag; none: the first reading
+    std::optional<std::size_t> chainedTo; // instead: the reading of the same batch that loses it
+    bool runOver = false;                 // the reading is below the base: the meter went round
     bool first() const { return !base && !chainedTo; }
 };
 

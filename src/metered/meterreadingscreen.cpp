@@ -2,12 +2,7 @@
 
 #include "remarkbuilder.h"
 
-#include "ui/entermoveson.h"
-#include "ui/formwidgets.h"
-#include "ui/inputpatterns.h"
-#include "ui/pickerbutton.h"
 #include "masterdata/residentpicker.h"
-#include "ui/screenheading.h"
 #include "platform/activationhook.h"
 #include "platform/platform.h"
 #include "session/appcontext.h"
@@ -16,6 +11,11 @@
 #include "store/dates.h"
 #include "store/keys.h"
 #include "store/storeerror.h"
+#include "ui/entermoveson.h"
+#include "ui/formwidgets.h"
+#include "ui/inputpatterns.h"
+#include "ui/pickerbutton.h"
+#include "ui/screenheading.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -57,10 +57,7 @@ QLabel* valueLabel(const char* name, QWidget* parent)
     return l;
 }
 
-QString whole(const Decimal& d)
-{
-    return QString::fromLatin1(d.roundedTo(0).format(0));
-}
+QString whole(const Decimal& d) { return QString::fromLatin1(d.roundedTo(0).format(0)); }
 
 MessageBox confirmation(const QString& text)
 {
@@ -72,8 +69,7 @@ const QString kNoRecord = QStringLiteral("无记录");
 
 } // namespace
 
-MeterReadingScreen::MeterReadingScreen(AppContext& ctx, QWidget* parent)
-    : QDialog(parent), ctx_(ctx), order_(ctx.db)
+MeterReadingScreen::MeterReadingScreen(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx), order_(ctx.db)
 {
     setObjectName(QStringLiteral("chaobiao"));
     setWindowTitle(QStringLiteral("抄表"));
@@ -264,8 +260,9 @@ void MeterReadingScreen::showSmartFillPanel(bool show)
 
 void MeterReadingScreen::editableNumberClicked(bool ticked)
 {
-    if (ticked && ctx_.platform.message(this, confirmation(QStringLiteral("建议不要设置,否则可能导致数据错误!真的要设置吗?")))
-                      != MessageBox::Ok)
+    if (ticked &&
+        ctx_.platform.message(this, confirmation(QStringLiteral("建议不要设置,否则可能导致数据错误!真的要设置吗?"))) !=
+            MessageBox::Ok)
         editableNumber_->setChecked(false);
     updateNumberBox();
 }
@@ -277,10 +274,11 @@ void MeterReadingScreen::updateNumberBox()
 
 void MeterReadingScreen::setTabOrderOfBoxes()
 {
-    QWidget* const order[] = {community_, code_, pick_, name_, building_, unit_, room_, meters_, share_, price_,
-                              reading_, remarkBox_, builder_, number_, save_, cancel_, smartFill_, info_,
-                              rememberMeter_, rememberShare_, rememberPrice_, rememberRemark_, editableNumber_,
-                              ascending_, descending_, ownInput_, panelOk_};
+    QWidget* const order[] = {
+        community_,      code_,           pick_,      name_,       building_,      unit_,          room_,
+        meters_,         share_,          price_,     reading_,    remarkBox_,     builder_,       number_,
+        save_,           cancel_,         smartFill_, info_,       rememberMeter_, rememberShare_, rememberPrice_,
+        rememberRemark_, editableNumber_, ascending_, descending_, ownInput_,      panelOk_};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
     setInTabOrder({community_, pick_, name_, building_, unit_, room_, share_, price_}, false);
@@ -325,10 +323,7 @@ QString MeterReadingScreen::chosenMeter() const
     return meters_->currentIndex() >= 0 ? meters_->currentText().trimmed() : QString();
 }
 
-QString MeterReadingScreen::resident() const
-{
-    return community_->text().trimmed() + code_->text().trimmed();
-}
+QString MeterReadingScreen::resident() const { return community_->text().trimmed() + code_->text().trimmed(); }
 
 void MeterReadingScreen::setCode(const QString& code)
 {
@@ -382,16 +377,15 @@ void MeterReadingScreen::refreshMeter()
     }
     const QString who = resident();
     number_->setText(meter.isEmpty() || items_.empty() ? QString()
-                                     : readingNumber(ctx_.db, who, ctx_.platform.today(), itemNumber_,
-                                                     baseReadingOf(ctx_.db, who, meter)));
+                                                       : readingNumber(ctx_.db, who, ctx_.platform.today(), itemNumber_,
+                                                                       baseReadingOf(ctx_.db, who, meter)));
     refreshUsage();
 }
 
 void MeterReadingScreen::refreshUsage()
 {
     const QString meter = chosenMeter();
-    const std::optional<BaseReading> base =
-        meter.isEmpty() ? std::nullopt : baseReadingOf(ctx_.db, resident(), meter);
+    const std::optional<BaseReading> base = meter.isEmpty() ? std::nullopt : baseReadingOf(ctx_.db, resident(), meter);
     const Decimal reading = boxNumber(reading_->text());
     thisReading_->setText(whole(reading));
     if (!base) {
@@ -404,7 +398,8 @@ void MeterReadingScreen::refreshUsage()
     const Decimal usage = usageOf(reading, base->value, ctx_.login.rl);
     lastBase_->setText(whole(base->value));
     usage_->setText(whole(usage));
-    amount_->setText(QString::number(wholeYuanOf(usage, boxNumber(share_->text()), Money::fromDecimal(boxNumber(price_->text())))));
+    amount_->setText(
+        QString::number(wholeYuanOf(usage, boxNumber(share_->text()), Money::fromDecimal(boxNumber(price_->text())))));
     lastDate_->setText(dottedDate(base->date));
 }
 
@@ -425,26 +420,39 @@ void MeterReadingScreen::openRemarkBuilder()
 
 ReadingEntry MeterReadingScreen::entry() const
 {
-    return {community_->text(), code_->text(), name_->text(), building_->text(), unit_->text(), room_->text(),
-            chosenMeter(), meters_->findText(kNoMeters) >= 0, share_->text(), price_->text(), reading_->text(),
-            remarkBox_->text(), number_->text()};
+    return {community_->text(), code_->text(),  name_->text(),    building_->text(),
+            unit_->text(),      room_->text(),  chosenMeter(),    meters_->findText(kNoMeters) >= 0,
+            share_->text(),     price_->text(), reading_->text(), remarkBox_->text(),
+            number_->text()};
 }
 
 QWidget* MeterReadingScreen::box(ReadingBox which) const
 {
     switch (which) {
-    case ReadingBox::Community: return community_;
-    case ReadingBox::Code: return code_;
-    case ReadingBox::Name: return name_;
-    case ReadingBox::Building: return building_;
-    case ReadingBox::Unit: return unit_;
-    case ReadingBox::Room: return room_;
-    case ReadingBox::Meter: return meters_;
-    case ReadingBox::Share: return share_;
-    case ReadingBox::Price: return price_;
-    case ReadingBox::Reading: return reading_;
-    case ReadingBox::Remark: return remarkBox_;
-    case ReadingBox::Number: return number_;
+    case ReadingBox::Community:
+        return community_;
+    case ReadingBox::Code:
+        return code_;
+    case ReadingBox::Name:
+        return name_;
+    case ReadingBox::Building:
+        return building_;
+    case ReadingBox::Unit:
+        return unit_;
+    case ReadingBox::Room:
+        return room_;
+    case ReadingBox::Meter:
+        return meters_;
+    case ReadingBox::Share:
+        return share_;
+    case ReadingBox::Price:
+        return price_;
+    case ReadingBox::Reading:
+        return reading_;
+    case ReadingBox::Remark:
+        return remarkBox_;
+    case ReadingBox::Number:
+        return number_;
     }
     return code_;
 }

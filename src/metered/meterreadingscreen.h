@@ -39,7 +39,7 @@ protected:
 private:
     // The parts of the window, in the order the constructor builds them.
     void buildBoxes();
-    QLayout* layOutForm();   // the boxes' grid over the row of actions
+    QLayout* layOutForm(); // the boxes' grid over the row of actions
     void layOutWindow(QLayout* form);
     void connectBoxes();
     void buildSmartFillPanel();
@@ -83,7 +83,7 @@ private:
     // The meter list's items and the community they were read for.
     std::vector<MeterItem> items_;
     QString listCommunity_;
-    QString itemNumber_;   // 项目编号 of the chosen meter
+    QString itemNumber_; // 项目编号 of the chosen meter
 
     QLineEdit* community_ = nullptr;
     QLineEdit* code_ = nullptr;

@@ -14,7 +14,18 @@ namespace {
 
 enum Column { Resident, Meter, Reading, Remark, kColumns };
 // The preview's columns: the check result first, where a row that needs a tick has its box.
-enum Shown { ResultCell, ResidentCell, NameCell, MeterCell, BaseCell, ReadingCell, UsageCell, AmountCell, NumberCell, RemarkCell };
+enum Shown {
+    ResultCell,
+    ResidentCell,
+    NameCell,
+    MeterCell,
+    BaseCell,
+    ReadingCell,
+    UsageCell,
+    AmountCell,
+    NumberCell,
+    RemarkCell
+};
 
 // What the reading box accepts: up to seven whole digits and two decimals, no sign.
 bool boxAccepts(const QString& text)
@@ -30,13 +41,15 @@ struct Checked {
 
 Checked check(Database& db, const ReadSheet& sheet, const QDate& today, const std::vector<bool>& ticked)
 {
-    const SheetColumns cols = findColumns(sheet, {QStringLiteral("住户编号"), QStringLiteral("仪表名称"), QStringLiteral("本次表数")},
-                                          {QStringLiteral("备注")});
+    const SheetColumns cols =
+        findColumns(sheet, {QStringLiteral("住户编号"), QStringLiteral("仪表名称"), QStringLiteral("本次表数")},
+                    {QStringLiteral("备注")});
     Checked out;
-    out.preview.captions = QStringList{QStringLiteral("检查结果"), QStringLiteral("住户编号"), QStringLiteral("姓名"), QStringLiteral("仪表名称"),
-                                       QStringLiteral("上次底数"), QStringLiteral("本次表数"), QStringLiteral("实际用量"),
-                                       QStringLiteral("产生金额"), QStringLiteral("抄表编号"), QStringLiteral("备注")};
-    std::map<QString, std::vector<MeterItem>> items;   // by community
+    out.preview.captions = QStringList{
+        QStringLiteral("检查结果"), QStringLiteral("住户编号"), QStringLiteral("姓名"),     QStringLiteral("仪表名称"),
+        QStringLiteral("上次底数"), QStringLiteral("本次表数"), QStringLiteral("实际用量"), QStringLiteral("产生金额"),
+        QStringLiteral("抄表编号"), QStringLiteral("备注")};
+    std::map<QString, std::vector<MeterItem>> items; // by community
     for (std::size_t r = cols.header + 1; r < sheet.rows.size(); ++r) {
         if (cols.blank(sheet, r))
             continue;
@@ -72,7 +85,7 @@ Checked check(Database& db, const ReadSheet& sheet, const QDate& today, const st
         Decimal capacity;
         QString itemNumber, charge;
         for (const MeterItem& m : listed->second)
-            if (m.meter == meter) {   // the list's first of that name, as the screen's list picks it
+            if (m.meter == meter) { // the list's first of that name, as the screen's list picks it
                 e.meter = m.meter;
                 e.share = m.share.toString();
                 e.price = m.price.toString();
@@ -89,7 +102,7 @@ Checked check(Database& db, const ReadSheet& sheet, const QDate& today, const st
         }
         e.reading = value;
         e.remark = cols.text(sheet, r, Remark);
-        if (e.remark.isEmpty() && !charge.isEmpty()) {   // as the remark builder words this month
+        if (e.remark.isEmpty() && !charge.isEmpty()) { // as the remark builder words this month
             remarktext::Months month{};
             month[std::size_t(today.month() - 1)] = true;
             e.remark = remarktext::months(remarktext::yearText(today.year()), month, charge);
@@ -117,7 +130,9 @@ Checked check(Database& db, const ReadSheet& sheet, const QDate& today, const st
             line.needsTick = true;
             line.problem = QStringLiteral("本次表数小于上次底数,按仪表走满一圈计算,勾选后才导入");
         }
-        line.cells[ResultCell] = p.runOver ? line.problem : p.first() ? QStringLiteral("第一次抄表,作为底数") : QString();
+        line.cells[ResultCell] = p.runOver   ? line.problem
+                                 : p.first() ? QStringLiteral("第一次抄表,作为底数")
+                                             : QString();
         if (!p.runOver || (at < ticked.size() && ticked[at]))
             out.batch.add(p);
         out.preview.lines.push_back(std::move(line));

@@ -9,7 +9,8 @@ namespace tv {
 
 ReadingImportScreen::ReadingImportScreen(AppContext& ctx, QWidget* parent)
     : ImportScreen(ctx,
-                   {QStringLiteral("抄表数据导入"), Permission::EnterMeterBills, QStringLiteral("已导入 %1 条抄表数据。"),
+                   {QStringLiteral("抄表数据导入"), Permission::EnterMeterBills,
+                    QStringLiteral("已导入 %1 条抄表数据。"),
                     [&ctx](const ReadSheet& s, const std::vector<bool>& ticked) {
                         return checkReadings(ctx.db, s, ctx.platform.today(), ticked);
                     },

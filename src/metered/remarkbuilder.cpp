@@ -2,10 +2,10 @@
 
 #include "remarkhandover.h"
 
-#include "ui/formwidgets.h"
-#include "ui/screenheading.h"
 #include "platform/platform.h"
 #include "session/appcontext.h"
+#include "ui/formwidgets.h"
+#include "ui/screenheading.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -88,7 +88,8 @@ QWidget* RemarkBuilder::buildPreview()
     preview_ = new QLineEdit(this);
     preview_->setObjectName(QStringLiteral("preview"));
     preview_->setFocusPolicy(Qt::ClickFocus);
-    preview_->setMinimumWidth(preview_->fontMetrics().horizontalAdvance(QStringLiteral("2007年一月、二月、三月、四月份水费水费")));
+    preview_->setMinimumWidth(
+        preview_->fontMetrics().horizontalAdvance(QStringLiteral("2007年一月、二月、三月、四月份水费水费")));
     auto* previewBox = new QGroupBox(QStringLiteral("备注说明预览"), this);
     (new QVBoxLayout(previewBox))->addWidget(preview_);
     return previewBox;
@@ -126,10 +127,7 @@ remarktext::Months RemarkBuilder::ticked() const
     return out;
 }
 
-void RemarkBuilder::monthsChanged()
-{
-    preview_->setText(remarktext::months(nie_, ticked(), handover_.sfmc));
-}
+void RemarkBuilder::monthsChanged() { preview_->setText(remarktext::months(nie_, ticked(), handover_.sfmc)); }
 
 void RemarkBuilder::wholeYearClicked(bool ticked)
 {

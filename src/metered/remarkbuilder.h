@@ -37,8 +37,8 @@ protected:
 
 private:
     // The parts of the window, from the top.
-    QLayout* buildYears(const QDate& today);    // last, this and next year
-    QLayout* buildMonths(const QDate& today);   // the twelve months and the whole year
+    QLayout* buildYears(const QDate& today);  // last, this and next year
+    QLayout* buildMonths(const QDate& today); // the twelve months and the whole year
     QWidget* buildPreview();
     QLayout* buildButtons();
     void chooseYear(int year);
@@ -47,7 +47,7 @@ private:
     remarktext::Months ticked() const;
 
     RemarkHandover& handover_;
-    QString nie_;   // the year text of the chosen year option
+    QString nie_; // the year text of the chosen year option
     std::array<QCheckBox*, 12> months_{};
     QCheckBox* wholeYear_ = nullptr;
     QLineEdit* preview_ = nullptr;

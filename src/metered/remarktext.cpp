@@ -6,15 +6,9 @@
 
 namespace tv::remarktext {
 
-QString yearText(int year)
-{
-    return QString::number(year) + QStringLiteral("年");
-}
+QString yearText(int year) { return QString::number(year) + QStringLiteral("年"); }
 
-QString monthName(int month)
-{
-    return QString::fromUtf16(schema::kMonthFields[month - 1]);
-}
+QString monthName(int month) { return QString::fromUtf16(schema::kMonthFields[month - 1]); }
 
 QString months(const QString& yearText, const Months& ticked, const QString& charge)
 {
@@ -25,9 +19,6 @@ QString months(const QString& yearText, const Months& ticked, const QString& cha
     return yearText + names.join(QStringLiteral("、")) + QStringLiteral("份") + charge;
 }
 
-QString wholeYear(const QString& yearText, const QString& charge)
-{
-    return yearText + QStringLiteral("全年") + charge;
-}
+QString wholeYear(const QString& yearText, const QString& charge) { return yearText + QStringLiteral("全年") + charge; }
 
 } // namespace tv::remarktext

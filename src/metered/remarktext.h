@@ -8,7 +8,7 @@ namespace tv {
 // The fixed-charge bills word their remarks differently.
 namespace remarktext {
 
-using Months = std::array<bool, 12>;   // ticked months, January first
+using Months = std::array<bool, 12>; // ticked months, January first
 
 // "2007年"
 QString yearText(int year);

@@ -7,8 +7,7 @@
 
 namespace tv {
 
-ResidentOrder::ResidentOrder(Database& db)
-    : t_(db.table(QStringLiteral("zhzl")))
+ResidentOrder::ResidentOrder(Database& db) : t_(db.table(QStringLiteral("zhzl")))
 {
     // Each row's sort key is its four fields' stored bytes side by side. Values are stored
     // trimmed and padded with blanks, which sort below every digit, so comparing the padded

@@ -19,8 +19,8 @@ public:
 
 private:
     const Table& t_;
-    std::vector<std::uint32_t> order_;      // record numbers, ascending
-    std::vector<std::uint32_t> position_;   // per record number: its place in order_
+    std::vector<std::uint32_t> order_;    // record numbers, ascending
+    std::vector<std::uint32_t> position_; // per record number: its place in order_
 };
 
 } // namespace tv

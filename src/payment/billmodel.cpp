@@ -10,15 +10,9 @@ void BillModel::setRows(std::vector<BillRow> rows)
     Q_EMIT ticksChanged();
 }
 
-int BillModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(rows_.size());
-}
+int BillModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
 
-int BillModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : ColumnCount;
-}
+int BillModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
 
 QVariant BillModel::data(const QModelIndex& index, int role) const
 {
@@ -34,14 +28,22 @@ QVariant BillModel::data(const QModelIndex& index, int role) const
     if (role != Qt::DisplayRole)
         return {};
     switch (index.column()) {
-    case Charge: return r.charge;
-    case Quantity: return r.quantity.toString();
-    case Price: return r.price.toString();
-    case Share: return r.share.toString();
-    case Due: return r.due.toString();
-    case Remark: return r.remark;
-    case Number: return r.number;
-    default: return {};
+    case Charge:
+        return r.charge;
+    case Quantity:
+        return r.quantity.toString();
+    case Price:
+        return r.price.toString();
+    case Share:
+        return r.share.toString();
+    case Due:
+        return r.due.toString();
+    case Remark:
+        return r.remark;
+    case Number:
+        return r.number;
+    default:
+        return {};
     }
 }
 
@@ -65,8 +67,8 @@ Qt::ItemFlags BillModel::flags(const QModelIndex& index) const
 
 QVariant BillModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    static const char16_t* const kCaptions[ColumnCount] = {u"交费", u"交费名称", u"数量", u"单价",
-                                                          u"分摊系数", u"应交金额", u"摘要", u"单据号"};
+    static const char16_t* const kCaptions[ColumnCount] = {u"交费",     u"交费名称", u"数量", u"单价",
+                                                           u"分摊系数", u"应交金额", u"摘要", u"单据号"};
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < ColumnCount)
         return QString::fromUtf16(kCaptions[section]);
     return QAbstractTableModel::headerData(section, orientation, role);

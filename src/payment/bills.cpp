@@ -57,9 +57,8 @@ std::vector<BillRow> paidBills(Database& db, const QString& resident, std::optio
     std::vector<std::uint32_t> recnos = paidRecnos(sfd, resident);
     if (day)
         std::erase_if(recnos, [&](std::uint32_t recno) { return sfd.at(recno).date(raised) != *day; });
-    std::stable_sort(recnos.begin(), recnos.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return sfd.at(a).raw(charge) < sfd.at(b).raw(charge);
-    });
+    std::stable_sort(recnos.begin(), recnos.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return sfd.at(a).raw(charge) < sfd.at(b).raw(charge); });
     return rowsOf(sfd, recnos);
 }
 
@@ -97,9 +96,9 @@ PayResult payable(Database& db, const std::vector<BillRow>& rows)
     PayResult result;
     std::set<std::uint32_t> taken;
     for (const BillRow& row : rows) {
-        const bool asListed = row.recno < sfd.rowCount() && !sfd.at(row.recno).deleted()
-            && !sfd.at(row.recno).logical(settled) && recordBytes(sfd, row.recno) == row.asRead
-            && taken.insert(row.recno).second;
+        const bool asListed = row.recno < sfd.rowCount() && !sfd.at(row.recno).deleted() &&
+                              !sfd.at(row.recno).logical(settled) && recordBytes(sfd, row.recno) == row.asRead &&
+                              taken.insert(row.recno).second;
         if (asListed)
             result.paid.push_back(row);
         else

@@ -19,14 +19,14 @@ class Database;
 struct BillRow {
     std::uint32_t recno = 0;
     QByteArray asRead;
-    bool ticked = true;       // 是否交费
-    QString charge;           // 交费名称
-    Decimal quantity;         // 数量
-    Decimal price;            // 单价
-    Decimal share;            // 分摊系数
-    Money due;                // 应交金额
-    QString remark;           // 摘要
-    QString number;           // 单据号
+    bool ticked = true; // 是否交费
+    QString charge;     // 交费名称
+    Decimal quantity;   // 数量
+    Decimal price;      // 单价
+    Decimal share;      // 分摊系数
+    Money due;          // 应交金额
+    QString remark;     // 摘要
+    QString number;     // 单据号
 };
 
 // The open bills of a resident (处理情况 false), by 交费名称.

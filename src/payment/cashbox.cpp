@@ -1,7 +1,7 @@
 #include "cashbox.h"
 
-#include "ui/formwidgets.h"
 #include "store/schema.h"
+#include "ui/formwidgets.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -68,11 +68,16 @@ QWidget* CashBox::box(payrecord::PayBox which) const
 {
     using payrecord::PayBox;
     switch (which) {
-    case PayBox::Method: return method_;
-    case PayBox::Reference: return reference_;
-    case PayBox::PaperReceipt: return paper_;
-    case PayBox::Received: return received_;
-    default: return nullptr;
+    case PayBox::Method:
+        return method_;
+    case PayBox::Reference:
+        return reference_;
+    case PayBox::PaperReceipt:
+        return paper_;
+    case PayBox::Received:
+        return received_;
+    default:
+        return nullptr;
     }
 }
 

@@ -1,8 +1,8 @@
 #include "certificate.h"
 
-#include "store/unitofwork.h"
 #include "store/queries.h"
 #include "store/serials.h"
+#include "store/unitofwork.h"
 
 namespace tv::certificate {
 
@@ -16,9 +16,11 @@ std::variant<Refusal, Issued> issue(Database& db, const payrecord::Operator& op,
 {
     const QString number = resident.trimmed();
     const Table& zhzl = db.table(QStringLiteral("zhzl"));
-    const std::optional<std::uint32_t> who = number.isEmpty() ? std::nullopt : zhzl.index({u"住户编号"}).first({number});
+    const std::optional<std::uint32_t> who =
+        number.isEmpty() ? std::nullopt : zhzl.index({u"住户编号"}).first({number});
     if (!who)
-        return Refusal{number.isEmpty() ? QStringLiteral("请先选择住户!") : QStringLiteral("住户 %1 不存在!").arg(number), {}};
+        return Refusal{
+            number.isEmpty() ? QStringLiteral("请先选择住户!") : QStringLiteral("住户 %1 不存在!").arg(number), {}};
 
     Issued out;
     const Table& dw = db.table(QStringLiteral("dw"));
@@ -36,9 +38,9 @@ std::variant<Refusal, Issued> issue(Database& db, const payrecord::Operator& op,
         Refusal refusal{QStringLiteral("该住户还有 %1 张单据未交,不能开具无欠费证明:").arg(open.size()), {}};
         for (std::uint32_t recno : open) {
             const RecordView b = sfd.at(recno);
-            refusal.openBills << QStringLiteral("%1 %2 %3 %4元").arg(b.text(sfd.field(u"单据号")), b.text(sfd.field(u"交费名称")),
-                                                                      b.text(sfd.field(u"摘要")),
-                                                                      b.money(sfd.field(u"应交金额")).toString());
+            refusal.openBills << QStringLiteral("%1 %2 %3 %4元")
+                                     .arg(b.text(sfd.field(u"单据号")), b.text(sfd.field(u"交费名称")),
+                                          b.text(sfd.field(u"摘要")), b.money(sfd.field(u"应交金额")).toString());
         }
         refusal.message += QLatin1Char('\n') + refusal.openBills.join(QLatin1Char('\n'));
         return refusal;
@@ -47,8 +49,8 @@ std::variant<Refusal, Issued> issue(Database& db, const payrecord::Operator& op,
     const RecordView r = zhzl.at(*who);
     out.resident = number;
     out.name = r.text(zhzl.field(u"姓名"));
-    out.address = r.text(zhzl.field(u"栋号")) + QStringLiteral("栋") + r.text(zhzl.field(u"单元")) + QStringLiteral("单元")
-        + r.text(zhzl.field(u"房号")) + QStringLiteral("号");
+    out.address = r.text(zhzl.field(u"栋号")) + QStringLiteral("栋") + r.text(zhzl.field(u"单元")) +
+                  QStringLiteral("单元") + r.text(zhzl.field(u"房号")) + QStringLiteral("号");
     const Table& xq = db.table(QStringLiteral("xq"));
     if (const auto c = xq.index({u"小区号"}).first({r.text(zhzl.field(u"小区号"))}))
         out.community = xq.at(*c).text(xq.field(u"小区名"));
@@ -58,7 +60,10 @@ std::variant<Refusal, Issued> issue(Database& db, const payrecord::Operator& op,
 
     Table& zmjl = db.table(QStringLiteral("zmjl"));
     UnitOfWork unit(db);
-    unit.append(zmjl, zmjl.rowWith({{u"证明号", out.number}, {u"日期", today}, {u"住户编号", number}, {u"姓名", out.name},
+    unit.append(zmjl, zmjl.rowWith({{u"证明号", out.number},
+                                    {u"日期", today},
+                                    {u"住户编号", number},
+                                    {u"姓名", out.name},
                                     {u"管理员", op.name.trimmed()}}));
     serials::issue(unit, db, serials::Kind::Certificate, out.number);
     unit.commit();

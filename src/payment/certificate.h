@@ -15,20 +15,20 @@ namespace certificate {
 
 struct Refusal {
     QString message;
-    QStringList openBills;   // the bills still open, one line each: 单据号 交费名称 摘要 金额
+    QStringList openBills; // the bills still open, one line each: 单据号 交费名称 摘要 金额
     bool operator==(const Refusal&) const = default;
 };
 
 // What the certificate prints.
 struct Issued {
-    QString number;         // 证明号
-    QString organization;   // the last row of dw
-    QString community;      // 小区名 of the resident's community
-    QString address;        // 栋号 + "栋" + 单元 + "单元" + 房号 + "号"
-    QString resident;       // 住户编号
-    QString name;           // 姓名
+    QString number;       // 证明号
+    QString organization; // the last row of dw
+    QString community;    // 小区名 of the resident's community
+    QString address;      // 栋号 + "栋" + 单元 + "单元" + 房号 + "号"
+    QString resident;     // 住户编号
+    QString name;         // 姓名
     QDate date;
-    QString statement;      // "截至yyyy年mm月dd日,该住户无任何欠费。"
+    QString statement; // "截至yyyy年mm月dd日,该住户无任何欠费。"
 };
 
 QString statementFor(const QDate& date);

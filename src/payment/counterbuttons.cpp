@@ -20,7 +20,8 @@ QPushButton* counterButton(QDialog* screen, const char* name, const QString& cap
 
 } // namespace
 
-void addCounterButtons(QDialog* screen, QVBoxLayout* layout, const std::vector<CounterButton>& actions, const QString& close)
+void addCounterButtons(QDialog* screen, QVBoxLayout* layout, const std::vector<CounterButton>& actions,
+                       const QString& close)
 {
     auto* row = new QHBoxLayout;
     row->addStretch(1);

@@ -18,6 +18,7 @@ struct CounterButton {
 
 // The action buttons, left to right, and the close button ("close") under a counter screen's
 // grid; the close button rejects the dialog.
-void addCounterButtons(QDialog* screen, QVBoxLayout* layout, const std::vector<CounterButton>& actions, const QString& close);
+void addCounterButtons(QDialog* screen, QVBoxLayout* layout, const std::vector<CounterButton>& actions,
+                       const QString& close);
 
 } // namespace tv

@@ -14,8 +14,8 @@
 #include "reports/certificatelayout.h"
 #include "session/appcontext.h"
 #include "session/permission.h"
-#include "store/unitofwork.h"
 #include "store/storeerror.h"
+#include "store/unitofwork.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,8 +23,7 @@
 
 namespace tv {
 
-CounterScreen::CounterScreen(AppContext& ctx, PayGrid::BillSource source, QWidget* parent)
-    : QDialog(parent), ctx_(ctx)
+CounterScreen::CounterScreen(AppContext& ctx, PayGrid::BillSource source, QWidget* parent) : QDialog(parent), ctx_(ctx)
 {
     setModal(true);
     emptyWorkTables();
@@ -124,13 +123,14 @@ void CounterScreen::payTicked()
     auto checked = checkPayment(payment);
     // A super user's reduction of a yuan or more needs its reason, asked for now.
     if (const auto* refused = std::get_if<PayRefusal>(&checked); refused && refused->box == PayBox::Reason) {
-        const auto reason = askReason(ctx_.platform, this, QStringLiteral("减免原因"), refused->message, [&](const QString& typed) {
-            Payment p = payment;
-            p.reductionReason = typed;
-            const auto c = checkPayment(p);
-            const auto* r = std::get_if<PayRefusal>(&c);
-            return r && r->box == PayBox::Reason ? std::optional<QString>(r->message) : std::nullopt;
-        });
+        const auto reason =
+            askReason(ctx_.platform, this, QStringLiteral("减免原因"), refused->message, [&](const QString& typed) {
+                Payment p = payment;
+                p.reductionReason = typed;
+                const auto c = checkPayment(p);
+                const auto* r = std::get_if<PayRefusal>(&c);
+                return r && r->box == PayBox::Reason ? std::optional<QString>(r->message) : std::nullopt;
+            });
         if (!reason)
             return;
         payment.reductionReason = *reason;
@@ -161,8 +161,8 @@ void CounterScreen::payTicked()
     if (!paid.refused.isEmpty())
         tell(QStringLiteral("以下单据未能缴费:\n") + paid.refused.join(QLatin1Char('\n')));
 
-    const MessageBox question{QStringLiteral("缴费成功,是否打印单据？,"), QStringLiteral("单据打印"), MessageBox::Icon::Information,
-                              MessageBox::Yes | MessageBox::No, MessageBox::Yes};
+    const MessageBox question{QStringLiteral("缴费成功,是否打印单据？,"), QStringLiteral("单据打印"),
+                              MessageBox::Icon::Information, MessageBox::Yes | MessageBox::No, MessageBox::Yes};
     if (ctx_.platform.message(this, question) != MessageBox::Yes) {
         grid_->clearLookup();
         return;
@@ -186,16 +186,16 @@ void CounterScreen::printRecorded(const QStringList& receipts, bool reprint)
 void CounterScreen::issueCertificate()
 {
     try {
-        const auto done = certificate::issue(ctx_.db, payrecord::operatorOf(ctx_.login), grid_->resident(), ctx_.platform.today(),
-                                             ctx_.year1);
+        const auto done = certificate::issue(ctx_.db, payrecord::operatorOf(ctx_.login), grid_->resident(),
+                                             ctx_.platform.today(), ctx_.year1);
         if (const auto* refused = std::get_if<certificate::Refusal>(&done)) {
             tell(refused->message, QStringLiteral("无欠费证明"));
             return;
         }
         const auto& c = std::get<certificate::Issued>(done);
         reports::preview(ctx_.platform, this, QStringLiteral("无欠费证明"),
-                         reports::certificateLayout({c.number, c.organization, c.community, c.address, c.name, c.resident, c.date,
-                                                     c.statement, ctx_.login.gly}));
+                         reports::certificateLayout({c.number, c.organization, c.community, c.address, c.name,
+                                                     c.resident, c.date, c.statement, ctx_.login.gly}));
     } catch (const StoreError& e) {
         tell(e.message());
     }

@@ -56,8 +56,8 @@ protected:
     PickerResult picker_;
     PayGrid* grid_ = nullptr;
     ActivationHook* hook_ = nullptr;
-    QVBoxLayout* layout_ = nullptr;   // the screen's own parts go above and below the grid
-    CashBox* cash_ = nullptr;         // the payment screens'
+    QVBoxLayout* layout_ = nullptr; // the screen's own parts go above and below the grid
+    CashBox* cash_ = nullptr;       // the payment screens'
 
 private:
     void openPicker();

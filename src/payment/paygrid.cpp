@@ -3,14 +3,14 @@
 #include "billmodel.h"
 #include "residentlookup.h"
 
-#include "ui/columnfit.h"
-#include "ui/formwidgets.h"
-#include "ui/inputpatterns.h"
-#include "ui/pickerbutton.h"
 #include "platform/platform.h"
 #include "session/appcontext.h"
 #include "store/database.h"
 #include "store/schema.h"
+#include "ui/columnfit.h"
+#include "ui/formwidgets.h"
+#include "ui/inputpatterns.h"
+#include "ui/pickerbutton.h"
 
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -80,7 +80,8 @@ void PayGrid::buildBoxes()
     // The address only helps to tell the namesakes apart; the list's work table keeps number and name.
     namesakes_ = new QTableWidget(0, 3, this);
     namesakes_->setObjectName(QStringLiteral("namesakeList"));
-    namesakes_->setHorizontalHeaderLabels({QStringLiteral("住户编号"), QStringLiteral("姓名"), QStringLiteral("物业地址")});
+    namesakes_->setHorizontalHeaderLabels(
+        {QStringLiteral("住户编号"), QStringLiteral("姓名"), QStringLiteral("物业地址")});
     namesakes_->verticalHeader()->hide();
     namesakes_->horizontalHeader()->setStretchLastSection(true);
     namesakes_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -118,7 +119,8 @@ QLayout* PayGrid::buildCapitals()
     subtotal_ = box("subtotal", this);
     // Typed: up to 99999.99 with two decimals, the amounts the capitals can say. A sum of the
     // ticked bills is shown as it is, never clamped.
-    subtotal_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,5}(\\.\\d{0,2})?")), subtotal_));
+    subtotal_->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,5}(\\.\\d{0,2})?")), subtotal_));
     subtotal_->setAlignment(Qt::AlignRight);
     holdWhole(subtotal_, widest::money);
     subtotal_->setText(QStringLiteral("0.00"));
@@ -212,10 +214,7 @@ void PayGrid::lookUp()
     reloadBills();
 }
 
-void PayGrid::reloadBills()
-{
-    model_->setRows(resident_.isEmpty() ? std::vector<BillRow>{} : source_(resident_));
-}
+void PayGrid::reloadBills() { model_->setRows(resident_.isEmpty() ? std::vector<BillRow>{} : source_(resident_)); }
 
 void PayGrid::clearLookup()
 {
@@ -265,9 +264,10 @@ void PayGrid::showNamesakes(const std::vector<ResidentCard>& cards)
     namesakes_->selectRow(0);
     // Up to six lines without a scroll bar; the header's height is its hint, since a list never
     // shown yet has not laid it out.
-    const int height = namesakes_->horizontalHeader()->sizeHint().height()
-                       + namesakes_->rowHeight(0) * std::min<int>(int(cards.size()), 6) + 2 * namesakes_->frameWidth();
-    namesakes_->setGeometry(QRect(entry_->mapTo(this, entry_->rect().bottomLeft()), QSize(std::max(entry_->width(), 400), height)));
+    const int height = namesakes_->horizontalHeader()->sizeHint().height() +
+                       namesakes_->rowHeight(0) * std::min<int>(int(cards.size()), 6) + 2 * namesakes_->frameWidth();
+    namesakes_->setGeometry(
+        QRect(entry_->mapTo(this, entry_->rect().bottomLeft()), QSize(std::max(entry_->width(), 400), height)));
     namesakes_->raise();
     namesakes_->show();
 }
@@ -282,10 +282,7 @@ void PayGrid::chooseNamesake()
     showResident(number);
 }
 
-void PayGrid::showSubtotal()
-{
-    subtotal_->setText(tickedTotal(model_->rows()).toString());
-}
+void PayGrid::showSubtotal() { subtotal_->setText(tickedTotal(model_->rows()).toString()); }
 
 void PayGrid::showCapitals()
 {
@@ -301,8 +298,8 @@ bool PayGrid::eventFilter(QObject* watched, QEvent* event)
     if (watched == entry_) {
         if (leftByOperator(event) && entry_->text().trimmed().isEmpty() && !namesakes_->hasFocus())
             QTimer::singleShot(0, entry_, [this] { entry_->setFocus(); });
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down
-            && namesakes_->isVisible()) {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down &&
+            namesakes_->isVisible()) {
             namesakes_->setFocus();
             return true;
         }

@@ -44,7 +44,7 @@ public:
 
     QString community() const;
     QString entry() const;
-    const QString& resident() const { return resident_; }   // zhbh
+    const QString& resident() const { return resident_; } // zhbh
     QString residentName() const;
     QString address() const;
     const std::vector<BillRow>& rows() const;
@@ -71,9 +71,9 @@ protected:
 
 private:
     // The parts of the grid, in the order the constructor builds them (which is the tab order).
-    void buildBoxes();          // the lookup, the namesake list, the resident's details
+    void buildBoxes(); // the lookup, the namesake list, the resident's details
     void buildBillGrid();
-    QLayout* buildCapitals();   // the subtotal and its capitals
+    QLayout* buildCapitals(); // the subtotal and its capitals
     void layOut(QLayout* capitalsRow);
     void connectBoxes();
     void show(const ResidentCard* card);

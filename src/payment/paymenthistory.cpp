@@ -6,8 +6,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <tuple>
 #include <algorithm>
+#include <tuple>
 
 namespace tv::history {
 
@@ -15,8 +15,8 @@ namespace {
 
 QString yearPath(const Database& db, int year, const char* table)
 {
-    return db.dataDir() + QLatin1Char('/') + QString::number(year) + QLatin1Char('/') + QLatin1String(table)
-        + QStringLiteral(".dbf");
+    return db.dataDir() + QLatin1Char('/') + QString::number(year) + QLatin1Char('/') + QLatin1String(table) +
+           QStringLiteral(".dbf");
 }
 
 bool matches(const QString& wanted, const QString& value)
@@ -61,7 +61,8 @@ std::array<char, 8> storedDate(const QDate& d)
     return out;
 }
 
-std::vector<std::uint32_t> rowsOnDays(const Table& records, const char16_t* dateField, const QDate& from, const QDate& to)
+std::vector<std::uint32_t> rowsOnDays(const Table& records, const char16_t* dateField, const QDate& from,
+                                      const QDate& to)
 {
     std::vector<std::uint32_t> out;
     forEachOnDays(records, dateField, from, to, [&](std::uint32_t recno, const QDate&) { out.push_back(recno); });
@@ -73,11 +74,28 @@ Receipt readReceipt(const Table& t, std::uint32_t recno)
     const RecordView r = t.at(recno);
     const auto text = [&](const char16_t* f) { return r.text(t.field(f)); };
     const auto amount = [&](const char16_t* f) { return r.money(t.field(f)); };
-    return {text(u"收据号"), r.date(t.field(u"交费日期")), text(u"交费时间"), text(u"管理员编号"), text(u"管理员"),
-            text(u"小区号"), text(u"住户编号"), text(u"姓名"), amount(u"应收金额"), amount(u"实收金额"),
-            amount(u"减免金额"), text(u"减免原因"), text(u"收款方式"), text(u"交易单号"), text(u"票据号"),
-            amount(u"收到金额"), amount(u"找零"), text(u"状态"), r.date(t.field(u"作废日期")), text(u"作废人"),
-            text(u"作废原因"), {}};
+    return {text(u"收据号"),
+            r.date(t.field(u"交费日期")),
+            text(u"交费时间"),
+            text(u"管理员编号"),
+            text(u"管理员"),
+            text(u"小区号"),
+            text(u"住户编号"),
+            text(u"姓名"),
+            amount(u"应收金额"),
+            amount(u"实收金额"),
+            amount(u"减免金额"),
+            text(u"减免原因"),
+            text(u"收款方式"),
+            text(u"交易单号"),
+            text(u"票据号"),
+            amount(u"收到金额"),
+            amount(u"找零"),
+            text(u"状态"),
+            r.date(t.field(u"作废日期")),
+            text(u"作废人"),
+            text(u"作废原因"),
+            {}};
 }
 
 std::vector<Line> linesOf(const YearTables& y, const QString& receipt)
@@ -86,7 +104,8 @@ std::vector<Line> linesOf(const YearTables& y, const QString& receipt)
     if (!y.lines)
         return out;
     const Table& l = *y.lines;
-    const int bill = l.field(u"单据号"), charge = l.field(u"交费名称"), remark = l.field(u"摘要"), due = l.field(u"应交金额");
+    const int bill = l.field(u"单据号"), charge = l.field(u"交费名称"), remark = l.field(u"摘要"),
+              due = l.field(u"应交金额");
     for (std::uint32_t line : l.index({u"收据号"}).find({receipt})) {
         const RecordView v = l.at(line);
         out.push_back({v.text(bill), v.text(charge), v.text(remark), v.money(due)});
@@ -112,7 +131,8 @@ std::variant<Refusal, std::vector<Receipt>> receipts(Database& db, const Filter&
         }
         for (std::uint32_t recno : rows) {
             Receipt r = readReceipt(t, recno);
-            if (matches(f.community, r.community) && matches(f.operatorNumber, r.operatorNumber) && matches(f.state, r.state)) {
+            if (matches(f.community, r.community) && matches(f.operatorNumber, r.operatorNumber) &&
+                matches(f.state, r.state)) {
                 r.lines = linesOf(y, r.number);
                 out.push_back(std::move(r));
             }
@@ -127,7 +147,8 @@ std::variant<Refusal, std::vector<Receipt>> receipts(Database& db, const Filter&
 std::optional<QDate> recordsSince(Database& db)
 {
     std::optional<QDate> first;
-    const QStringList years = QDir(db.dataDir()).entryList({QStringLiteral("[0-9][0-9][0-9][0-9]")}, QDir::Dirs, QDir::Name);
+    const QStringList years =
+        QDir(db.dataDir()).entryList({QStringLiteral("[0-9][0-9][0-9][0-9]")}, QDir::Dirs, QDir::Name);
     for (const QString& y : years) {
         const QString path = yearPath(db, y.toInt(), "jfjl");
         if (!io::exists(path))
@@ -140,7 +161,7 @@ std::optional<QDate> recordsSince(Database& db)
                 first = d;
         });
         if (first)
-            return first;   // the years are in order: a later one cannot hold an earlier day
+            return first; // the years are in order: a later one cannot hold an earlier day
     }
     return first;
 }

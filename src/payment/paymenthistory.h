@@ -18,34 +18,34 @@ class Database;
 namespace history {
 
 struct Line {
-    QString bill;      // 单据号
-    QString charge;    // 交费名称
-    QString remark;    // 摘要
-    Money due;         // 应交金额
+    QString bill;   // 单据号
+    QString charge; // 交费名称
+    QString remark; // 摘要
+    Money due;      // 应交金额
 };
 
 struct Receipt {
-    QString number;            // 收据号
-    QDate date;                // 交费日期
-    QString time;              // 交费时间
+    QString number; // 收据号
+    QDate date;     // 交费日期
+    QString time;   // 交费时间
     QString operatorNumber, operatorName;
     QString community, resident, name;
     Money due, paid, reduction;
     QString reductionReason;
     QString method, reference, paperReceipt;
     Money received, change;
-    QString state;             // "正常" / "作废"
+    QString state; // "正常" / "作废"
     QDate voidDate;
     QString voidedBy, voidReason;
     std::vector<Line> lines;
 };
 
 struct Filter {
-    QDate from = {}, to = {};                // 交费日期, both included
-    QString community = {};             // 小区号; empty: all
-    QString resident = {};              // 住户编号; empty: all
-    QString operatorNumber = {};        // 管理员编号; empty: all
-    QString state = {};                 // "正常" or "作废"; empty: both
+    QDate from = {}, to = {};    // 交费日期, both included
+    QString community = {};      // 小区号; empty: all
+    QString resident = {};       // 住户编号; empty: all
+    QString operatorNumber = {}; // 管理员编号; empty: all
+    QString state = {};          // "正常" or "作废"; empty: both
 };
 
 enum class Box { None, From, To };
@@ -79,7 +79,8 @@ std::array<char, 8> storedDate(const QDate& d);
 // f(recno, day) for the rows of `records` whose date field (交费日期 or 作废日期) lies in
 // from..to, days ascending, in table order within a day; through the field's index, nothing
 // decoded.
-template <class F> void forEachOnDays(const Table& records, const char16_t* dateField, const QDate& from, const QDate& to, F&& f)
+template <class F>
+void forEachOnDays(const Table& records, const char16_t* dateField, const QDate& from, const QDate& to, F&& f)
 {
     const Index& byDay = records.index({dateField});
     for (QDate d = from; d <= to; d = d.addDays(1)) {
@@ -88,7 +89,8 @@ template <class F> void forEachOnDays(const Table& records, const char16_t* date
     }
 }
 // The same rows as a list.
-std::vector<std::uint32_t> rowsOnDays(const Table& records, const char16_t* dateField, const QDate& from, const QDate& to);
+std::vector<std::uint32_t> rowsOnDays(const Table& records, const char16_t* dateField, const QDate& from,
+                                      const QDate& to);
 // One receipt of jfjl, without its lines; the lines of a receipt in table order.
 Receipt readReceipt(const Table& records, std::uint32_t recno);
 std::vector<Line> linesOf(const YearTables& y, const QString& receipt);

@@ -5,17 +5,17 @@
 #include "receiptmodels.h"
 #include "receiptprint.h"
 
+#include "platform/platform.h"
+#include "session/appcontext.h"
+#include "session/permission.h"
+#include "store/database.h"
+#include "store/storeerror.h"
 #include "ui/columnfit.h"
 #include "ui/filterchoices.h"
 #include "ui/formwidgets.h"
 #include "ui/listexport.h"
 #include "ui/recordlistview.h"
 #include "ui/screenheading.h"
-#include "platform/platform.h"
-#include "session/appcontext.h"
-#include "session/permission.h"
-#include "store/database.h"
-#include "store/storeerror.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -36,10 +36,7 @@ namespace {
 const QString kDayFormat = QStringLiteral("yyyy.MM.dd");
 const QString kAllStates = QStringLiteral("全部");
 
-QLabel* caption(const QString& text, QWidget* parent)
-{
-    return new QLabel(text, parent);
-}
+QLabel* caption(const QString& text, QWidget* parent) { return new QLabel(text, parent); }
 
 QString detailOf(const history::Receipt& r)
 {
@@ -48,12 +45,13 @@ QString detailOf(const history::Receipt& r)
         parts << QStringLiteral("交易单号:") + r.reference;
     if (!r.paperReceipt.isEmpty())
         parts << QStringLiteral("票据号:") + r.paperReceipt;
-    parts << QStringLiteral("收到金额:%1 元").arg(r.received.toString()) << QStringLiteral("找零:%1 元").arg(r.change.toString());
+    parts << QStringLiteral("收到金额:%1 元").arg(r.received.toString())
+          << QStringLiteral("找零:%1 元").arg(r.change.toString());
     if (r.reduction != Money())
         parts << QStringLiteral("减免原因:") + r.reductionReason;
     if (r.state == payrecord::kVoided)
-        voided << QStringLiteral("作废日期:") + r.voidDate.toString(kDayFormat) << QStringLiteral("作废人:") + r.voidedBy
-               << QStringLiteral("作废原因:") + r.voidReason;
+        voided << QStringLiteral("作废日期:") + r.voidDate.toString(kDayFormat)
+               << QStringLiteral("作废人:") + r.voidedBy << QStringLiteral("作废原因:") + r.voidReason;
     const QString gap = QStringLiteral("    ");
     return voided.isEmpty() ? parts.join(gap) : parts.join(gap) + QLatin1Char('\n') + voided.join(gap);
 }
@@ -73,7 +71,8 @@ PaymentHistoryScreen::PaymentHistoryScreen(AppContext& ctx, QWidget* parent, con
     buildReceiptList(layout);
     layout->addWidget(buildReceiptDetail(), 2);
     layout->addLayout(buildActions());
-    connect(receiptList_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &PaymentHistoryScreen::showChosen);
+    connect(receiptList_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &PaymentHistoryScreen::showChosen);
 
     resize(1000, 700);
     try {
@@ -169,8 +168,8 @@ QLayout* PaymentHistoryScreen::buildActions()
     QPushButton* voiding = button("void", QStringLiteral("作废"), this, EnterPresses::No);
     QPushButton* exportButton = makeExportButton(ctx_, this, QStringLiteral("交费记录查询"), [this] {
         using K = SheetColumn::Kind;
-        return modelSheet(QStringLiteral("交费记录查询 %1至%2").arg(from_->text().trimmed(), to_->text().trimmed()), *receipts_,
-                          {K::Code, K::Date, K::Text, K::Code, K::Text, K::Amount, K::Amount, K::Amount});
+        return modelSheet(QStringLiteral("交费记录查询 %1至%2").arg(from_->text().trimmed(), to_->text().trimmed()),
+                          *receipts_, {K::Code, K::Date, K::Text, K::Code, K::Text, K::Amount, K::Amount, K::Amount});
     });
     QPushButton* close = button("close", QStringLiteral("关 闭"), this, EnterPresses::No);
     auto* actions = new QHBoxLayout;
@@ -193,8 +192,10 @@ void PaymentHistoryScreen::fillChoices()
 
 void PaymentHistoryScreen::showSince()
 {
-    sinceLabel_->setText(since_ ? QStringLiteral("交费记录自 %1 起;此前的交费没有记录。").arg(since_->toString(kDayFormat))
-                                : QStringLiteral("尚无交费记录:交费记录启用之前的交费没有记录,已交的单据可在“历史收费单打印”中按住户查看。"));
+    sinceLabel_->setText(
+        since_ ? QStringLiteral("交费记录自 %1 起;此前的交费没有记录。").arg(since_->toString(kDayFormat))
+               : QStringLiteral(
+                     "尚无交费记录:交费记录启用之前的交费没有记录,已交的单据可在“历史收费单打印”中按住户查看。"));
 }
 
 std::optional<history::Filter> PaymentHistoryScreen::filter()
@@ -228,7 +229,7 @@ void PaymentHistoryScreen::search()
     std::vector<history::Receipt> found;
     try {
         auto result = history::receipts(ctx_.db, *f);
-        found = std::move(std::get<std::vector<history::Receipt>>(result));   // the range was checked above
+        found = std::move(std::get<std::vector<history::Receipt>>(result)); // the range was checked above
     } catch (const StoreError& e) {
         tell(e.message());
         return;
@@ -252,7 +253,8 @@ void PaymentHistoryScreen::search()
 void PaymentHistoryScreen::choose(const QString& receipt)
 {
     const auto& shown = receipts_->rows();
-    const auto found = std::find_if(shown.begin(), shown.end(), [&](const history::Receipt& r) { return r.number == receipt; });
+    const auto found =
+        std::find_if(shown.begin(), shown.end(), [&](const history::Receipt& r) { return r.number == receipt; });
     const int row = found == shown.end() ? 0 : int(found - shown.begin());
     if (row < receipts_->rowCount())
         receiptList_->setCurrentIndex(receipts_->index(row, 0));
@@ -319,8 +321,9 @@ void PaymentHistoryScreen::voidChosen()
                 return;
             request.reason = *reason;
         }
-        const MessageBox confirm{payrecord::voidQuestion(std::get<payrecord::Voided>(checked)), QStringLiteral("作废确认"),
-                                 MessageBox::Icon::Warning, MessageBox::Ok | MessageBox::Cancel, MessageBox::Ok};
+        const MessageBox confirm{payrecord::voidQuestion(std::get<payrecord::Voided>(checked)),
+                                 QStringLiteral("作废确认"), MessageBox::Icon::Warning,
+                                 MessageBox::Ok | MessageBox::Cancel, MessageBox::Ok};
         if (ctx_.platform.message(this, confirm) != MessageBox::Ok)
             return;
         const auto done = payrecord::voidReceipt(ctx_.db, request, ctx_.platform.today(), ctx_.year1);
@@ -333,12 +336,9 @@ void PaymentHistoryScreen::voidChosen()
         return;
     }
     tell(QStringLiteral("作废成功!"));
-    search();   // the receipt stays chosen, in its new state
+    search(); // the receipt stays chosen, in its new state
 }
 
-void PaymentHistoryScreen::tell(const QString& text)
-{
-    ctx_.platform.message(this, MessageBox{text});
-}
+void PaymentHistoryScreen::tell(const QString& text) { ctx_.platform.message(this, MessageBox{text}); }
 
 } // namespace tv

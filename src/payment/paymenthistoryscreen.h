@@ -31,7 +31,7 @@ public:
 private:
     // The parts of the window, from the top.
     QWidget* buildConditions();
-    void buildReceiptList(QVBoxLayout* layout);   // the list with its note above and totals below
+    void buildReceiptList(QVBoxLayout* layout); // the list with its note above and totals below
     QWidget* buildReceiptDetail();
     QLayout* buildActions();
     void fillChoices();

@@ -1,11 +1,11 @@
 #include "paymentrecord.h"
 
 #include "session/loginstate.h"
-#include "store/unitofwork.h"
 #include "store/queries.h"
 #include "store/schema.h"
 #include "store/serials.h"
 #include "store/textcodec.h"
+#include "store/unitofwork.h"
 
 #include <algorithm>
 
@@ -35,10 +35,7 @@ const QStringList& methods()
     return m;
 }
 
-Operator operatorOf(const LoginState& login)
-{
-    return {login.glybh, login.gly, login.yhlx == kSuperUser};
-}
+Operator operatorOf(const LoginState& login) { return {login.glybh, login.gly, login.yhlx == kSuperUser}; }
 
 std::variant<PayRefusal, Amounts> checkPayment(const Payment& p)
 {
@@ -55,9 +52,11 @@ std::variant<PayRefusal, Amounts> checkPayment(const Payment& p)
     const QString reason = p.reductionReason.trimmed();
     if (a.reduction >= kRoundingLimit) {
         if (!p.op.super)
-            return PayRefusal{QStringLiteral("应收 %1 元,实收 %2 元,减免 %3 元:减免 1 元以上须由超级用户办理,权限不足,请与管理员联系!")
-                                  .arg(a.due.toString(), a.paid.toString(), a.reduction.toString()),
-                              PayBox::Amount};
+            return PayRefusal{
+                QStringLiteral(
+                    "应收 %1 元,实收 %2 元,减免 %3 元:减免 1 元以上须由超级用户办理,权限不足,请与管理员联系!")
+                    .arg(a.due.toString(), a.paid.toString(), a.reduction.toString()),
+                PayBox::Amount};
         if (reason.isEmpty())
             return PayRefusal{QStringLiteral("减免 %1 元,请输入减免原因!").arg(a.reduction.toString()), PayBox::Reason};
     }
@@ -65,7 +64,8 @@ std::variant<PayRefusal, Amounts> checkPayment(const Payment& p)
         if (const auto why = unstorable(reason, schema::width::reason, QStringLiteral("减免原因")))
             return PayRefusal{*why, PayBox::Reason};
     if (!methods().contains(p.method))
-        return PayRefusal{QStringLiteral("请选择收款方式(%1)!").arg(methods().join(QStringLiteral("、"))), PayBox::Method};
+        return PayRefusal{QStringLiteral("请选择收款方式(%1)!").arg(methods().join(QStringLiteral("、"))),
+                          PayBox::Method};
     if (const auto why = unstorable(p.reference.trimmed(), schema::width::reference, QStringLiteral("交易单号")))
         return PayRefusal{*why, PayBox::Reference};
     if (const auto why = unstorable(p.paperReceipt.trimmed(), schema::width::paperReceipt, QStringLiteral("票据号")))
@@ -74,7 +74,8 @@ std::variant<PayRefusal, Amounts> checkPayment(const Payment& p)
     if (p.method == kCash && !p.received.trimmed().isEmpty()) {
         const std::optional<Money> received = Money::parse(p.received.trimmed());
         if (!received)
-            return PayRefusal{QStringLiteral("收到金额“%1”不是有效的金额!").arg(p.received.trimmed()), PayBox::Received};
+            return PayRefusal{QStringLiteral("收到金额“%1”不是有效的金额!").arg(p.received.trimmed()),
+                              PayBox::Received};
         if (*received < a.paid)
             return PayRefusal{QStringLiteral("收到金额不能小于实收金额!"), PayBox::Received};
         if (*received > Money::fromFen(9999999999))
@@ -105,8 +106,8 @@ std::variant<PayRefusal, Paid> payBills(Database& db, const Payment& p, const QD
         return PayRefusal{QStringLiteral("没有单据被缴费,请重新查询!")};
     if (!which.refused.isEmpty()) {
         if (a.reduction != Money())
-            return PayRefusal{QStringLiteral("以下单据已有变化,本次减免不能办理,请重新查询后再交费:\n")
-                                  + which.refused.join(QLatin1Char('\n')),
+            return PayRefusal{QStringLiteral("以下单据已有变化,本次减免不能办理,请重新查询后再交费:\n") +
+                                  which.refused.join(QLatin1Char('\n')),
                               PayBox::Amount};
         // Only the bills still as listed are paid: the record is theirs.
         a.due = a.paid = tickedTotal(which.paid);
@@ -130,17 +131,31 @@ std::variant<PayRefusal, Paid> payBills(Database& db, const Payment& p, const QD
         recnos.push_back(b.recno);
     queries::markPaid(unit, sfd, recnos);
     unit.append(records, records.rowWith({
-        {u"收据号", receipt}, {u"交费日期", now.date()}, {u"交费时间", now.time().toString(QStringLiteral("hh:mm:ss"))},
-        {u"管理员编号", p.op.number.trimmed()}, {u"管理员", p.op.name.trimmed()}, {u"小区号", p.community.trimmed()},
-        {u"住户编号", p.resident.trimmed()}, {u"姓名", p.name.trimmed()}, {u"应收金额", money(a.due)},
-        {u"实收金额", money(a.paid)}, {u"减免金额", money(a.reduction)}, {u"减免原因", reason},
-        {u"收款方式", p.method}, {u"交易单号", cash ? QString() : p.reference.trimmed()},
-        {u"票据号", p.paperReceipt.trimmed()}, {u"收到金额", money(a.received)}, {u"找零", money(a.change)},
-        {u"状态", kNormal},
-    }));
+                             {u"收据号", receipt},
+                             {u"交费日期", now.date()},
+                             {u"交费时间", now.time().toString(QStringLiteral("hh:mm:ss"))},
+                             {u"管理员编号", p.op.number.trimmed()},
+                             {u"管理员", p.op.name.trimmed()},
+                             {u"小区号", p.community.trimmed()},
+                             {u"住户编号", p.resident.trimmed()},
+                             {u"姓名", p.name.trimmed()},
+                             {u"应收金额", money(a.due)},
+                             {u"实收金额", money(a.paid)},
+                             {u"减免金额", money(a.reduction)},
+                             {u"减免原因", reason},
+                             {u"收款方式", p.method},
+                             {u"交易单号", cash ? QString() : p.reference.trimmed()},
+                             {u"票据号", p.paperReceipt.trimmed()},
+                             {u"收到金额", money(a.received)},
+                             {u"找零", money(a.change)},
+                             {u"状态", kNormal},
+                         }));
     for (const BillRow& b : which.paid)
-        unit.append(lines, lines.rowWith({{u"收据号", receipt}, {u"单据号", b.number}, {u"交费名称", b.charge},
-                                          {u"摘要", b.remark}, {u"应交金额", money(b.due)}}));
+        unit.append(lines, lines.rowWith({{u"收据号", receipt},
+                                          {u"单据号", b.number},
+                                          {u"交费名称", b.charge},
+                                          {u"摘要", b.remark},
+                                          {u"应交金额", money(b.due)}}));
     serials::issue(unit, db, serials::Kind::Receipt, receipt);
     unit.commit();
     return Paid{receipt, std::move(which.paid), std::move(which.refused), a};
@@ -150,8 +165,8 @@ namespace {
 
 struct VoidPlan {
     Voided receipt;
-    std::uint32_t record = 0;              // jfjl row
-    std::vector<std::uint32_t> bills;      // sfd rows to open again
+    std::uint32_t record = 0;         // jfjl row
+    std::vector<std::uint32_t> bills; // sfd rows to open again
 };
 
 std::variant<VoidRefusal, VoidPlan> planVoid(Database& db, const VoidRequest& v, const QString& year1)
@@ -165,8 +180,9 @@ std::variant<VoidRefusal, VoidPlan> planVoid(Database& db, const VoidRequest& v,
     for (QChar c : number)
         digits = digits && c.isDigit();
     if (digits && number.left(4) < year1)
-        return VoidRefusal{QStringLiteral("收据 %1 是 %2 年的收据,其单据已在该年度结清,不能作废!").arg(number, number.left(4)),
-                           VoidBox::Receipt};
+        return VoidRefusal{
+            QStringLiteral("收据 %1 是 %2 年的收据,其单据已在该年度结清,不能作废!").arg(number, number.left(4)),
+            VoidBox::Receipt};
     const Table& records = db.table(kRecords);
     const std::optional<std::uint32_t> row = digits ? records.index({u"收据号"}).first({number}) : std::nullopt;
     if (!row)
@@ -177,8 +193,11 @@ std::variant<VoidRefusal, VoidPlan> planVoid(Database& db, const VoidRequest& v,
 
     VoidPlan plan;
     plan.record = *row;
-    plan.receipt = {number, r.text(records.field(u"住户编号")), r.text(records.field(u"姓名")),
-                    r.money(records.field(u"实收金额")), {}};
+    plan.receipt = {number,
+                    r.text(records.field(u"住户编号")),
+                    r.text(records.field(u"姓名")),
+                    r.money(records.field(u"实收金额")),
+                    {}};
     // Each line names its bill by number and amount; of bills sharing a number, each line takes
     // its own paid one.
     const Table& lines = db.table(kLines);
@@ -190,15 +209,16 @@ std::variant<VoidRefusal, VoidPlan> planVoid(Database& db, const VoidRequest& v,
         std::optional<std::uint32_t> found;
         for (std::uint32_t recno : sfd.index({u"单据号"}).find({bill})) {
             const RecordView b = sfd.at(recno);
-            if (b.logical(settled) && b.money(due) == lines.at(line).money(lineDue)
-                && std::find(plan.bills.begin(), plan.bills.end(), recno) == plan.bills.end()) {
+            if (b.logical(settled) && b.money(due) == lines.at(line).money(lineDue) &&
+                std::find(plan.bills.begin(), plan.bills.end(), recno) == plan.bills.end()) {
                 found = recno;
                 break;
             }
         }
         if (!found)
-            return VoidRefusal{QStringLiteral("收据 %1 的单据 %2 在本年度的收费单据中找不到已交的记录,不能作废!").arg(number, bill),
-                               VoidBox::Receipt};
+            return VoidRefusal{
+                QStringLiteral("收据 %1 的单据 %2 在本年度的收费单据中找不到已交的记录,不能作废!").arg(number, bill),
+                VoidBox::Receipt};
         plan.bills.push_back(*found);
         plan.receipt.reopened << bill;
     }
@@ -227,7 +247,8 @@ QString voidQuestion(const Voided& r)
         .arg(r.reopened.size());
 }
 
-std::variant<VoidRefusal, Voided> voidReceipt(Database& db, const VoidRequest& v, const QDate& today, const QString& year1)
+std::variant<VoidRefusal, Voided> voidReceipt(Database& db, const VoidRequest& v, const QDate& today,
+                                              const QString& year1)
 {
     auto planned = planVoid(db, v, year1);
     if (const auto* refusal = std::get_if<VoidRefusal>(&planned))

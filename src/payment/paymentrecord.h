@@ -33,24 +33,24 @@ inline const QString kRoundingReason = QStringLiteral("抹零");
 
 // The operator taking (or voiding) a payment, from the login state.
 struct Operator {
-    QString number;   // 管理员编号
-    QString name;     // 管理员
+    QString number; // 管理员编号
+    QString name;   // 管理员
     bool super = false;
 };
 Operator operatorOf(const LoginState& login);
 
 struct Payment {
     Operator op = {};
-    QString community = {};              // 小区号
-    QString resident = {};               // 住户编号
-    QString name = {};                   // 姓名
-    std::vector<BillRow> bills = {};     // the ticked bills
-    Money paid = {};                     // 实收金额: the subtotal box, typed over or not
-    QString reductionReason = {};        // 减免原因
-    QString method = kCash;         // 收款方式
-    QString reference = {};              // 交易单号 (non-cash methods)
-    QString paperReceipt = {};           // 票据号
-    QString received = {};               // 收到金额 as typed; empty: exactly the amount paid
+    QString community = {};          // 小区号
+    QString resident = {};           // 住户编号
+    QString name = {};               // 姓名
+    std::vector<BillRow> bills = {}; // the ticked bills
+    Money paid = {};                 // 实收金额: the subtotal box, typed over or not
+    QString reductionReason = {};    // 减免原因
+    QString method = kCash;          // 收款方式
+    QString reference = {};          // 交易单号 (non-cash methods)
+    QString paperReceipt = {};       // 票据号
+    QString received = {};           // 收到金额 as typed; empty: exactly the amount paid
 };
 
 // The boxes a refusal puts the focus on.
@@ -59,11 +59,11 @@ using PayRefusal = Refusal<PayBox>;
 
 // What the amounts of a payment come to.
 struct Amounts {
-    Money due = {};         // 应收金额: the sum of the bills
-    Money paid = {};        // 实收金额
-    Money reduction = {};   // 减免金额 = due − paid
-    Money received = {};    // 收到金额
-    Money change = {};      // 找零 = received − paid
+    Money due = {};       // 应收金额: the sum of the bills
+    Money paid = {};      // 实收金额
+    Money reduction = {}; // 减免金额 = due − paid
+    Money received = {};  // 收到金额
+    Money change = {};    // 找零 = received − paid
 };
 
 // The amount rules, in the order of the boxes: an amount above the sum is refused; below it by
@@ -78,10 +78,10 @@ std::variant<PayRefusal, Amounts> checkPayment(const Payment& p);
 QString paymentQuestion(const Amounts& a, std::size_t bills);
 
 struct Paid {
-    QString receipt;                // 收据号
-    std::vector<BillRow> paid;      // the bills marked paid (and listed in jfmx)
-    QStringList refused;            // bills no longer as listed, passed over
-    Amounts amounts;                // as recorded
+    QString receipt;           // 收据号
+    std::vector<BillRow> paid; // the bills marked paid (and listed in jfmx)
+    QStringList refused;       // bills no longer as listed, passed over
+    Amounts amounts;           // as recorded
 };
 
 // Checks the payment (checkPayment), then in one unit of work marks the bills paid that are
@@ -94,16 +94,16 @@ std::variant<PayRefusal, Paid> payBills(Database& db, const Payment& p, const QD
 
 struct VoidRequest {
     Operator op;
-    QString receipt;   // 收据号
-    QString reason;    // 作废原因
+    QString receipt; // 收据号
+    QString reason;  // 作废原因
 };
 enum class VoidBox { None, Receipt, Reason };
 using VoidRefusal = Refusal<VoidBox>;
 struct Voided {
     QString receipt;
     QString resident, name;
-    Money paid;                  // 实收金额 of the receipt
-    QStringList reopened;        // 单据号 of the bills open again
+    Money paid;           // 实收金额 of the receipt
+    QStringList reopened; // 单据号 of the bills open again
 };
 
 // The checks before a void, in this order: a super user's action ("权限不足,请与管理员联系!"),
@@ -116,7 +116,8 @@ QString voidQuestion(const Voided& receipt);
 // Checks (checkVoid), then in one unit of work marks the record "作废" with 作废日期 `today`,
 // 作废人 and 作废原因, and opens every bill of it again (处理情况 false): all on disk with one
 // forced sync, or nothing (StoreError).
-std::variant<VoidRefusal, Voided> voidReceipt(Database& db, const VoidRequest& v, const QDate& today, const QString& year1);
+std::variant<VoidRefusal, Voided> voidReceipt(Database& db, const VoidRequest& v, const QDate& today,
+                                              const QString& year1);
 
 } // namespace payrecord
 } // namespace tv

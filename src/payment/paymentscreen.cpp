@@ -5,7 +5,8 @@
 namespace tv {
 
 PaymentScreen::PaymentScreen(AppContext& ctx, QWidget* parent)
-    : CounterScreen(ctx, [&ctx](const QString& resident) { return openBills(ctx.db, resident); }, parent)
+    : CounterScreen(
+          ctx, [&ctx](const QString& resident) { return openBills(ctx.db, resident); }, parent)
 {
     setObjectName(QStringLiteral("sfck"));
     setWindowTitle(QStringLiteral("物业收费窗口"));

@@ -1,7 +1,7 @@
 #include "reasondialog.h"
 
-#include "ui/formwidgets.h"
 #include "platform/platform.h"
+#include "ui/formwidgets.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

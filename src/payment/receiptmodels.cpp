@@ -10,7 +10,7 @@ namespace {
 
 const QString kDayFormat = QStringLiteral("yyyy.MM.dd");
 constexpr int kAmountBytes = 12;
-constexpr int kDayBytes = 10;   // yyyy.mm.dd
+constexpr int kDayBytes = 10; // yyyy.mm.dd
 // Names get the width of eight characters (and the list's spare width); a longer one shows whole
 // in its tooltip.
 constexpr int kNameBytes = 16;

@@ -9,8 +9,7 @@ namespace tv {
 
 // A read-only list of rows, one column for each field described: its header, the stored width
 // of its field in bytes (for fitColumns), whether it is a number (right-aligned) and its text.
-template <class Row>
-class RowsModel : public QAbstractTableModel {
+template <class Row> class RowsModel : public QAbstractTableModel {
 public:
     struct Column {
         const char16_t* header;
@@ -40,7 +39,10 @@ public:
     }
 
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
-    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(columns_.size()); }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(columns_.size());
+    }
     QVariant data(const QModelIndex& index, int role) const override
     {
         if (!index.isValid() || index.row() >= int(rows_.size()) || index.column() >= int(columns_.size()))
@@ -48,13 +50,16 @@ public:
         const Row& r = rows_[std::size_t(index.row())];
         const Column& c = columns_[std::size_t(index.column())];
         switch (role) {
-        case Qt::DisplayRole: return c.text(r);
-        case Qt::TextAlignmentRole: return QVariant::fromValue(Qt::AlignVCenter | (c.number ? Qt::AlignRight : Qt::AlignLeft));
+        case Qt::DisplayRole:
+            return c.text(r);
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(Qt::AlignVCenter | (c.number ? Qt::AlignRight : Qt::AlignLeft));
         case Qt::ForegroundRole: {
             const QColor colour = colour_ ? colour_(r) : QColor();
             return colour.isValid() ? QVariant(colour) : QVariant();
         }
-        default: return {};
+        default:
+            return {};
         }
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override

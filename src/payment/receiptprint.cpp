@@ -5,17 +5,14 @@
 
 #include "platform/platform.h"
 #include "session/appcontext.h"
-#include "store/unitofwork.h"
 #include "store/schema.h"
+#include "store/unitofwork.h"
 
 #include <QFile>
 
 namespace tv {
 
-QString receiptAmount(Money amount)
-{
-    return amount.toString().rightJustified(10, QLatin1Char(' '));
-}
+QString receiptAmount(Money amount) { return amount.toString().rightJustified(10, QLatin1Char(' ')); }
 
 QString receiptNumber(const QString& resident, const QDateTime& at)
 {
@@ -134,7 +131,8 @@ void printRecordedReceipt(AppContext& ctx, QWidget* parent, const history::Recei
     r.date = receipt.date;
     r.total = receipt.paid;
     r.cashier = receipt.operatorName;
-    r.settlement = reports::Receipt::Settlement{receipt.due, receipt.reduction, receipt.reductionReason, receipt.method};
+    r.settlement =
+        reports::Receipt::Settlement{receipt.due, receipt.reduction, receipt.reductionReason, receipt.method};
     if (receipt.state == payrecord::kVoided)
         r.mark = payrecord::kVoided;
     else if (reprint)

@@ -3,17 +3,17 @@
 #include "counterbuttons.h"
 #include "receiptprint.h"
 
-#include "ui/blinker.h"
-#include "ui/listexport.h"
-#include "ui/screenheading.h"
 #include "platform/platform.h"
 #include "session/appcontext.h"
 #include "session/permission.h"
+#include "ui/blinker.h"
+#include "ui/listexport.h"
+#include "ui/screenheading.h"
 
 #include <QComboBox>
-#include <QLineEdit>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace tv {
@@ -21,10 +21,11 @@ namespace tv {
 namespace {
 const QString kAllDays = QStringLiteral("全部日期");
 const QString kDayFormat = QStringLiteral("yyyy.MM.dd");
-}
+} // namespace
 
 ReceiptReprintScreen::ReceiptReprintScreen(AppContext& ctx, QWidget* parent)
-    : CounterScreen(ctx, [this, &ctx](const QString& resident) { return paidBills(ctx.db, resident, day_); }, parent)
+    : CounterScreen(
+          ctx, [this, &ctx](const QString& resident) { return paidBills(ctx.db, resident, day_); }, parent)
 {
     setObjectName(QStringLiteral("dy_sfd_ls"));
     setWindowTitle(QStringLiteral("历史收费单打印窗口"));
@@ -40,21 +41,24 @@ ReceiptReprintScreen::ReceiptReprintScreen(AppContext& ctx, QWidget* parent)
     dayRow->addWidget(days_);
     dayRow->addStretch(1);
     layout_->insertLayout(1, dayRow);
-    addCounterButtons(this, layout_,
-                      {{"action", QStringLiteral("打  印"), [this] { printTicked(); }},
-                       {"exportButton", QStringLiteral("导出"), [this] {
-                            using K = SheetColumn::Kind;
-                            exportList(ctx_, this, QStringLiteral("历史收费单"),
-                                       modelSheet(QStringLiteral("历史收费单 ") + grid_->resident() + QLatin1Char(' ') +
-                                                      grid_->residentName() + QLatin1Char(' ') + days_->currentText(),
-                                                  grid_->bills(),
-                                                  {K::Text, K::Text, K::Number, K::Number, K::Number, K::Amount, K::Text, K::Code}));
-                        }}},
-                      QStringLiteral("取  消"));
+    addCounterButtons(
+        this, layout_,
+        {{"action", QStringLiteral("打  印"), [this] { printTicked(); }},
+         {"exportButton", QStringLiteral("导出"),
+          [this] {
+              using K = SheetColumn::Kind;
+              exportList(ctx_, this, QStringLiteral("历史收费单"),
+                         modelSheet(QStringLiteral("历史收费单 ") + grid_->resident() + QLatin1Char(' ') +
+                                        grid_->residentName() + QLatin1Char(' ') + days_->currentText(),
+                                    grid_->bills(),
+                                    {K::Text, K::Text, K::Number, K::Number, K::Number, K::Amount, K::Text, K::Code}));
+          }}},
+        QStringLiteral("取  消"));
 
     connect(grid_, &PayGrid::lookupStarted, this, &ReceiptReprintScreen::rebuildDays);
     connect(days_, &QComboBox::currentIndexChanged, this, &ReceiptReprintScreen::chooseDay);
-    new Blinker(daysCaption_, [this] { return days_->currentIndex() <= 0; }, 0);
+    new Blinker(
+        daysCaption_, [this] { return days_->currentIndex() <= 0; }, 0);
     if (parent)
         setGeometry(parent->geometry());
 }
@@ -91,9 +95,11 @@ void ReceiptReprintScreen::printTicked()
     if (ticked.empty())
         return;
     const Money amount = grid_->subtotal();
-    const MessageBox question{
-        QStringLiteral("本次打印的收费金额为%1元 ! 确定要打印选定的%2项吗?").arg(amount.roundedYuan()).arg(ticked.size()),
-        QStringLiteral("单据打印"), MessageBox::Icon::Information, MessageBox::Yes | MessageBox::No, MessageBox::Yes};
+    const MessageBox question{QStringLiteral("本次打印的收费金额为%1元 ! 确定要打印选定的%2项吗?")
+                                  .arg(amount.roundedYuan())
+                                  .arg(ticked.size()),
+                              QStringLiteral("单据打印"), MessageBox::Icon::Information,
+                              MessageBox::Yes | MessageBox::No, MessageBox::Yes};
     if (ctx_.platform.message(this, question) != MessageBox::Yes) {
         grid_->clearLookup();
         return;

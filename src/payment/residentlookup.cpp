@@ -64,8 +64,8 @@ std::vector<ResidentCard> lookUpResidents(Database& db, const QString& community
     for (std::uint32_t recno : recnos) {
         const RecordView r = zhzl.at(recno);
         out.push_back({r.text(number), r.text(name),
-                       r.text(building) + QStringLiteral("栋") + r.text(unit) + QStringLiteral("单元") + r.text(room)
-                           + QStringLiteral("号"),
+                       r.text(building) + QStringLiteral("栋") + r.text(unit) + QStringLiteral("单元") + r.text(room) +
+                           QStringLiteral("号"),
                        r.text(phone)});
     }
     return out;

@@ -8,10 +8,10 @@ class Database;
 
 // A resident as the counter screens show it.
 struct ResidentCard {
-    QString number;    // 住户编号
-    QString name;      // 姓名
-    QString address;   // 栋号 + "栋" + 单元 + "单元" + 房号 + "号"
-    QString phone;     // 联系电话
+    QString number;  // 住户编号
+    QString name;    // 姓名
+    QString address; // 栋号 + "栋" + 单元 + "单元" + 房号 + "号"
+    QString phone;   // 联系电话
 };
 
 // The residents an entry of the lookup box names, in table order: everyone whose name is the

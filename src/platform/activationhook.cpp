@@ -39,10 +39,7 @@ void ActivationHook::watchChild(QWidget* child)
 // The screen's activation that follows a child's closing is no return of the operator; when it
 // has already arrived there is none left to skip (a flag left standing would swallow the next
 // real return).
-void ActivationHook::skipReturnOfThisChild()
-{
-    skipNextActivation_ = screen_ && !screen_->isActiveWindow();
-}
+void ActivationHook::skipReturnOfThisChild() { skipNextActivation_ = screen_ && !screen_->isActiveWindow(); }
 
 bool ActivationHook::ownWindow(const QWidget* w) const
 {

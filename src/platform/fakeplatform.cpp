@@ -7,8 +7,7 @@ namespace tv {
 
 namespace {
 
-template <typename T>
-T takeFront(std::deque<T>& queue)
+template <typename T> T takeFront(std::deque<T>& queue)
 {
     if (queue.empty())
         return T{};
@@ -19,65 +18,29 @@ T takeFront(std::deque<T>& queue)
 
 } // namespace
 
-FakePlatform::FakePlatform()
-    : now_(QDate(2026, 3, 15), QTime(10, 0))
-{
-}
+FakePlatform::FakePlatform() : now_(QDate(2026, 3, 15), QTime(10, 0)) {}
 
-void FakePlatform::queueAnswer(MessageBox::Button button)
-{
-    answers_.push_back(button);
-}
+void FakePlatform::queueAnswer(MessageBox::Button button) { answers_.push_back(button); }
 
-void FakePlatform::queueDirectory(const QString& path)
-{
-    directories_.push_back(path);
-}
+void FakePlatform::queueDirectory(const QString& path) { directories_.push_back(path); }
 
-void FakePlatform::queueOpenFile(const QString& path)
-{
-    openFiles_.push_back(path);
-}
+void FakePlatform::queueOpenFile(const QString& path) { openFiles_.push_back(path); }
 
-void FakePlatform::queueSaveFile(const QString& path)
-{
-    saveFiles_.push_back(path);
-}
+void FakePlatform::queueSaveFile(const QString& path) { saveFiles_.push_back(path); }
 
-void FakePlatform::queueProgramResult(const ProgramResult& result)
-{
-    programResults_.push_back(result);
-}
+void FakePlatform::queueProgramResult(const ProgramResult& result) { programResults_.push_back(result); }
 
-void FakePlatform::setDetachedStarts(bool starts)
-{
-    detachedStarts_ = starts;
-}
+void FakePlatform::setDetachedStarts(bool starts) { detachedStarts_ = starts; }
 
-void FakePlatform::setPreviewPdfPath(const QString& path)
-{
-    previewPdfPath_ = path;
-}
+void FakePlatform::setPreviewPdfPath(const QString& path) { previewPdfPath_ = path; }
 
-void FakePlatform::setScreenSize(QSize size)
-{
-    screenSize_ = size;
-}
+void FakePlatform::setScreenSize(QSize size) { screenSize_ = size; }
 
-void FakePlatform::setToday(QDate date)
-{
-    now_.setDate(date);
-}
+void FakePlatform::setToday(QDate date) { now_.setDate(date); }
 
-void FakePlatform::setNow(const QDateTime& dateTime)
-{
-    now_ = dateTime;
-}
+void FakePlatform::setNow(const QDateTime& dateTime) { now_ = dateTime; }
 
-const std::vector<MessageBox>& FakePlatform::messages() const
-{
-    return messages_;
-}
+const std::vector<MessageBox>& FakePlatform::messages() const { return messages_; }
 
 const MessageBox& FakePlatform::lastMessage() const
 {
@@ -85,35 +48,17 @@ const MessageBox& FakePlatform::lastMessage() const
     return messages_.empty() ? none : messages_.back();
 }
 
-void FakePlatform::clearMessages()
-{
-    messages_.clear();
-}
+void FakePlatform::clearMessages() { messages_.clear(); }
 
-const std::vector<FakePlatform::FileDialog>& FakePlatform::fileDialogs() const
-{
-    return fileDialogs_;
-}
+const std::vector<FakePlatform::FileDialog>& FakePlatform::fileDialogs() const { return fileDialogs_; }
 
-const std::vector<FakePlatform::StartedProgram>& FakePlatform::startedPrograms() const
-{
-    return startedPrograms_;
-}
+const std::vector<FakePlatform::StartedProgram>& FakePlatform::startedPrograms() const { return startedPrograms_; }
 
-const std::vector<FakePlatform::PrintPreview>& FakePlatform::printPreviews() const
-{
-    return printPreviews_;
-}
+const std::vector<FakePlatform::PrintPreview>& FakePlatform::printPreviews() const { return printPreviews_; }
 
-std::optional<int> FakePlatform::exitCode() const
-{
-    return exitCode_;
-}
+std::optional<int> FakePlatform::exitCode() const { return exitCode_; }
 
-bool FakePlatform::exited() const
-{
-    return exitCode_.has_value();
-}
+bool FakePlatform::exited() const { return exitCode_.has_value(); }
 
 MessageBox::Button FakePlatform::message(QWidget*, const MessageBox& box)
 {
@@ -133,8 +78,8 @@ QString FakePlatform::chooseDirectory(QWidget*, const QString& prompt, const QSt
     return takeFront(directories_);
 }
 
-QString FakePlatform::chooseOpenFile(QWidget*, const QString& title, const QString& filter,
-                                     const QString& acceptLabel, const QString& start)
+QString FakePlatform::chooseOpenFile(QWidget*, const QString& title, const QString& filter, const QString& acceptLabel,
+                                     const QString& start)
 {
     fileDialogs_.push_back({false, title, filter, acceptLabel, start});
     return takeFront(openFiles_);
@@ -149,8 +94,8 @@ QString FakePlatform::chooseSaveFile(QWidget*, const QString& title, const QStri
 void FakePlatform::printPreview(QWidget*, const QString& title, const PrintPages& pages)
 {
     const QString path = !previewPdfPath_.isEmpty()
-        ? previewPdfPath_
-        : previewDir_.filePath(QStringLiteral("preview%1.pdf").arg(printPreviews_.size() + 1));
+                             ? previewPdfPath_
+                             : previewDir_.filePath(QStringLiteral("preview%1.pdf").arg(printPreviews_.size() + 1));
     {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -170,29 +115,16 @@ void FakePlatform::startWatched(const QString& program, const QStringList& args,
                                 std::function<void(const ProgramResult&)> done)
 {
     startedPrograms_.push_back({program, args, workDir, false});
-    QTimer::singleShot(0, &timerContext_, [done = std::move(done), result = takeFront(programResults_)] {
-        done(result);
-    });
+    QTimer::singleShot(0, &timerContext_,
+                       [done = std::move(done), result = takeFront(programResults_)] { done(result); });
 }
 
-QSize FakePlatform::screenSize() const
-{
-    return screenSize_;
-}
+QSize FakePlatform::screenSize() const { return screenSize_; }
 
-void FakePlatform::exitProgram(int code)
-{
-    exitCode_ = code;
-}
+void FakePlatform::exitProgram(int code) { exitCode_ = code; }
 
-QDate FakePlatform::today() const
-{
-    return now_.date();
-}
+QDate FakePlatform::today() const { return now_.date(); }
 
-QDateTime FakePlatform::now() const
-{
-    return now_;
-}
+QDateTime FakePlatform::now() const { return now_; }
 
 } // namespace tv

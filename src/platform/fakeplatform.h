@@ -20,8 +20,8 @@ public:
         QString title;          // the prompt of a directory chooser
         QString filter;
         QString acceptLabel;
-        QString start;          // the proposed path of a save dialog
-        bool save = false;      // chooseSaveFile
+        QString start;     // the proposed path of a save dialog
+        bool save = false; // chooseSaveFile
         bool operator==(const FileDialog&) const = default;
     };
     struct StartedProgram {
@@ -74,8 +74,8 @@ public:
 
     MessageBox::Button message(QWidget* parent, const MessageBox& box) override;
     QString chooseDirectory(QWidget* parent, const QString& prompt, const QString& start) override;
-    QString chooseOpenFile(QWidget* parent, const QString& title, const QString& filter,
-                           const QString& acceptLabel, const QString& start) override;
+    QString chooseOpenFile(QWidget* parent, const QString& title, const QString& filter, const QString& acceptLabel,
+                           const QString& start) override;
     QString chooseSaveFile(QWidget* parent, const QString& title, const QString& filter,
                            const QString& proposed) override;
     // Paints every page into a PDF, as printing from the preview would.

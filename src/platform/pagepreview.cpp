@@ -2,18 +2,18 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QMessageBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTimer>
 #include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -88,7 +88,7 @@ PagePreview::PagePreview(PrintPages pages, QWidget* parent) : QDialog(parent), p
 QImage PagePreview::render(const PrintPages& pages, int page, int width)
 {
     const QRectF sheet = pages.layout.fullRectPoints();
-    const double dots = width / sheet.width();   // pixels per point
+    const double dots = width / sheet.width(); // pixels per point
     QImage image(QSize(width, int(std::lround(sheet.height() * dots))), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     const int perMetre = int(std::lround(dots * 72 / 0.0254));
@@ -119,9 +119,15 @@ void PagePreview::refresh()
     const QSize room = scroll_->viewport()->size() - QSize(16, 16);
     double width = 0;
     switch (zoom_->currentIndex()) {
-    case WholePage: width = std::min(double(room.width()), room.height() * sheet.width() / sheet.height()); break;
-    case PageWidth: width = room.width() - scroll_->verticalScrollBar()->sizeHint().width(); break;
-    default: width = sheet.width() * logicalDpiX() / 72.0; break;
+    case WholePage:
+        width = std::min(double(room.width()), room.height() * sheet.width() / sheet.height());
+        break;
+    case PageWidth:
+        width = room.width() - scroll_->verticalScrollBar()->sizeHint().width();
+        break;
+    default:
+        width = sheet.width() * logicalDpiX() / 72.0;
+        break;
     }
     const qreal ratio = devicePixelRatioF();
     image_ = render(pages_, page_, std::max(50, int(width * ratio)));
@@ -135,11 +141,20 @@ void PagePreview::refresh()
 void PagePreview::keyPressEvent(QKeyEvent* e)
 {
     switch (e->key()) {
-    case Qt::Key_PageDown: showPage(page_ + 1); break;
-    case Qt::Key_PageUp: showPage(page_ - 1); break;
-    case Qt::Key_Home: showPage(1); break;
-    case Qt::Key_End: showPage(pages_.count); break;
-    default: QDialog::keyPressEvent(e);
+    case Qt::Key_PageDown:
+        showPage(page_ + 1);
+        break;
+    case Qt::Key_PageUp:
+        showPage(page_ - 1);
+        break;
+    case Qt::Key_Home:
+        showPage(1);
+        break;
+    case Qt::Key_End:
+        showPage(pages_.count);
+        break;
+    default:
+        QDialog::keyPressEvent(e);
     }
 }
 
@@ -164,13 +179,17 @@ void PagePreview::print()
     if (dialog.exec() != QDialog::Accepted)
         return;
     switch (printWithProgress(this, printer, pages_)) {
-    case Printed::Done: accept(); break;
-    case Printed::Cancelled: break;
+    case Printed::Done:
+        accept();
+        break;
+    case Printed::Cancelled:
+        break;
     case Printed::Failed:
-        QMessageBox::critical(this, QStringLiteral("出错了"),
-                              printer.outputFormat() == QPrinter::PdfFormat
-                                  ? QStringLiteral("不能写入文件 %1。").arg(QDir::toNativeSeparators(printer.outputFileName()))
-                                  : QStringLiteral("打印失败,请检查打印机。"));
+        QMessageBox::critical(
+            this, QStringLiteral("出错了"),
+            printer.outputFormat() == QPrinter::PdfFormat
+                ? QStringLiteral("不能写入文件 %1。").arg(QDir::toNativeSeparators(printer.outputFileName()))
+                : QStringLiteral("打印失败,请检查打印机。"));
         break;
     }
 }

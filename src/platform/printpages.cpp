@@ -16,7 +16,8 @@ namespace {
 struct Range {
     int first, last;
     Range(const PrintPages& pages, int from, int to)
-        : first(from > 0 ? std::min(from, pages.count) : 1), last(to > 0 ? std::clamp(to, first, pages.count) : pages.count)
+        : first(from > 0 ? std::min(from, pages.count) : 1),
+          last(to > 0 ? std::clamp(to, first, pages.count) : pages.count)
     {
     }
     int size() const { return last - first + 1; }

@@ -40,11 +40,16 @@ constexpr std::array<ButtonInfo, 4> kButtons{{
 QMessageBox::Icon qtIcon(MessageBox::Icon icon)
 {
     switch (icon) {
-    case MessageBox::Icon::None: return QMessageBox::NoIcon;
-    case MessageBox::Icon::Information: return QMessageBox::Information;
-    case MessageBox::Icon::Warning: return QMessageBox::Warning;
-    case MessageBox::Icon::Critical: return QMessageBox::Critical;
-    case MessageBox::Icon::Question: return QMessageBox::Question;
+    case MessageBox::Icon::None:
+        return QMessageBox::NoIcon;
+    case MessageBox::Icon::Information:
+        return QMessageBox::Information;
+    case MessageBox::Icon::Warning:
+        return QMessageBox::Warning;
+    case MessageBox::Icon::Critical:
+        return QMessageBox::Critical;
+    case MessageBox::Icon::Question:
+        return QMessageBox::Question;
     }
     return QMessageBox::NoIcon;
 }
@@ -83,14 +88,12 @@ protected:
         if (!s)
             return;
         const QRect free = s->availableGeometry();
-        move(free.x() + (free.width() - frameGeometry().width()) / 2, free.y() + (free.height() - frameGeometry().height()) / 2);
+        move(free.x() + (free.width() - frameGeometry().width()) / 2,
+             free.y() + (free.height() - frameGeometry().height()) / 2);
     }
 };
 
-QString existingOrHome(const QString& dir)
-{
-    return !dir.isEmpty() && QDir(dir).exists() ? dir : QDir::homePath();
-}
+QString existingOrHome(const QString& dir) { return !dir.isEmpty() && QDir(dir).exists() ? dir : QDir::homePath(); }
 
 } // namespace
 
@@ -186,12 +189,11 @@ void QtPlatform::startWatched(const QString& program, const QStringList& args, c
     process->setArguments(args);
     process->setWorkingDirectory(workDir);
     process->setStandardOutputFile(QProcess::nullDevice());
-    QObject::connect(process, &QProcess::finished, process,
-                     [process, done](int exitCode, QProcess::ExitStatus status) {
-                         done({true, status == QProcess::NormalExit ? exitCode : -1,
-                               QString::fromUtf8(process->readAllStandardError())});
-                         process->deleteLater();
-                     });
+    QObject::connect(process, &QProcess::finished, process, [process, done](int exitCode, QProcess::ExitStatus status) {
+        done(
+            {true, status == QProcess::NormalExit ? exitCode : -1, QString::fromUtf8(process->readAllStandardError())});
+        process->deleteLater();
+    });
     QObject::connect(process, &QProcess::errorOccurred, process, [process, done](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart)
             return; // a crash or a read error still ends in finished()
@@ -215,14 +217,8 @@ void QtPlatform::exitProgram(int code)
         std::exit(code);
 }
 
-QDate QtPlatform::today() const
-{
-    return QDate::currentDate();
-}
+QDate QtPlatform::today() const { return QDate::currentDate(); }
 
-QDateTime QtPlatform::now() const
-{
-    return QDateTime::currentDateTime();
-}
+QDateTime QtPlatform::now() const { return QDateTime::currentDateTime(); }
 
 } // namespace tv

@@ -16,8 +16,8 @@ class QtPlatform : public Platform {
 public:
     MessageBox::Button message(QWidget* parent, const MessageBox& box) override;
     QString chooseDirectory(QWidget* parent, const QString& prompt, const QString& start) override;
-    QString chooseOpenFile(QWidget* parent, const QString& title, const QString& filter,
-                           const QString& acceptLabel, const QString& start) override;
+    QString chooseOpenFile(QWidget* parent, const QString& title, const QString& filter, const QString& acceptLabel,
+                           const QString& start) override;
     QString chooseSaveFile(QWidget* parent, const QString& title, const QString& filter,
                            const QString& proposed) override;
     void printPreview(QWidget* parent, const QString& title, const PrintPages& pages) override;

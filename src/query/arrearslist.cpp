@@ -19,7 +19,7 @@ void eachResident(Database& db, const RangeIndex& range, const OpenArrears& open
 {
     QHash<QString, QString> communityNames;
     for (const RangeItem& c : range.communities())
-        if (!communityNames.contains(c.value))   // the first row of a number, as a join finds it
+        if (!communityNames.contains(c.value)) // the first row of a number, as a join finds it
             communityNames.insert(c.value, c.name);
 
     const Table& zhzl = range.residents();
@@ -47,8 +47,8 @@ void eachResident(Database& db, const RangeIndex& range, const OpenArrears& open
         const QString communityName = found != communityNames.cend() ? *found : QString();
         head.building = communityName + r.text(building) + QStringLiteral("栋");
         if (found != communityNames.cend())
-            head.address = communityName + r.text(building) + QStringLiteral("栋") + r.text(unit) + QStringLiteral("单元") +
-                           r.text(room) + QStringLiteral("号");
+            head.address = communityName + r.text(building) + QStringLiteral("栋") + r.text(unit) +
+                           QStringLiteral("单元") + r.text(room) + QStringLiteral("号");
         bills.clear();
         for (const OpenBill& b : open.of(key))
             if (condition(b))
@@ -65,27 +65,31 @@ std::vector<ArrearsRow> arrearsList(Database& db, const RangeIndex& range, const
     const Table& sfd = db.table(QStringLiteral("sfd"));
     const int charge = sfd.field(u"交费名称"), remark = sfd.field(u"摘要");
     std::vector<ArrearsRow> out;
-    eachResident(db, range, open, selection, item, [&](const HouseholdArrearsRow& head, const std::vector<const OpenBill*>& bills) {
-        for (const OpenBill* b : bills) {
-            const RecordView bill = sfd.at(b->recno);
-            out.push_back({head.resident, head.name, bill.text(charge), b->due, bill.text(remark), head.address, head.phone});
-        }
-    });
+    eachResident(db, range, open, selection, item,
+                 [&](const HouseholdArrearsRow& head, const std::vector<const OpenBill*>& bills) {
+                     for (const OpenBill* b : bills) {
+                         const RecordView bill = sfd.at(b->recno);
+                         out.push_back({head.resident, head.name, bill.text(charge), b->due, bill.text(remark),
+                                        head.address, head.phone});
+                     }
+                 });
     return out;
 }
 
 std::vector<HouseholdArrearsRow> householdArrears(Database& db, const RangeIndex& range, const OpenArrears& open,
-                                                  const RangeSelection& selection, const ItemFilter& item, Households who)
+                                                  const RangeSelection& selection, const ItemFilter& item,
+                                                  Households who)
 {
     std::vector<HouseholdArrearsRow> out;
-    eachResident(db, range, open, selection, item, [&](HouseholdArrearsRow head, const std::vector<const OpenBill*>& bills) {
-        if (bills.empty() && who == Households::Owing)
-            return;
-        head.bills = int(bills.size());
-        for (const OpenBill* b : bills)
-            head.due += b->due;
-        out.push_back(std::move(head));
-    });
+    eachResident(db, range, open, selection, item,
+                 [&](HouseholdArrearsRow head, const std::vector<const OpenBill*>& bills) {
+                     if (bills.empty() && who == Households::Owing)
+                         return;
+                     head.bills = int(bills.size());
+                     for (const OpenBill* b : bills)
+                         head.due += b->due;
+                     out.push_back(std::move(head));
+                 });
     return out;
 }
 

@@ -63,8 +63,8 @@ struct Owed {
 };
 
 struct ItemOwed : Owed {
-    std::uint32_t item = 0;        // its four characters, as itemKey makes them
-    std::uint32_t firstBill = 0;   // a bill of the item, for its name when sfxm has none
+    std::uint32_t item = 0;      // its four characters, as itemKey makes them
+    std::uint32_t firstBill = 0; // a bill of the item, for its name when sfxm has none
 };
 
 struct DebtorOwed : Owed {
@@ -118,7 +118,7 @@ public:
     }
     DebtorOwed& operator[](std::uint32_t number)
     {
-        const std::uint32_t key = number + 1;   // 0 marks a free slot
+        const std::uint32_t key = number + 1; // 0 marks a free slot
         std::size_t i = (std::size_t(key) * 0x9E3779B97F4A7C15ull >> 32) & (slots_.size() - 1);
         while (slots_[i].key != key && slots_[i].key != 0)
             i = (i + 1) & (slots_.size() - 1);
@@ -175,10 +175,7 @@ std::optional<std::uint32_t> residentKey(QByteArrayView who)
     return k;
 }
 
-bool owesMore(const Debtor& a, const Debtor& b)
-{
-    return a.owed != b.owed ? a.owed > b.owed : a.resident < b.resident;
-}
+bool owesMore(const Debtor& a, const Debtor& b) { return a.owed != b.owed ? a.owed > b.owed : a.resident < b.resident; }
 
 void add(Takings& to, const Takings& t)
 {
@@ -232,10 +229,7 @@ QString Collection::rateText() const
     return QString::fromLatin1(Decimal(*rate, 1).format(1)) + QLatin1Char('%');
 }
 
-QString Collection::label() const
-{
-    return community + name;
-}
+QString Collection::label() const { return community + name; }
 
 // What one community adds up to: its collection, its open bills by item, by age and by
 // household, and its takings by day of the year.
@@ -244,15 +238,15 @@ struct Part {
     ItemList items;
     std::array<Owed, kAges> ages;
     std::vector<Takings> days;
-    std::vector<Debtor> debtors;   // its most owing households, most first
+    std::vector<Debtor> debtors; // its most owing households, most first
 };
 
 struct Dashboard::Sums {
     int year = 0;
-    std::map<QString, QString> communityNames;   // xq, by 小区号
-    std::map<QString, QString> itemNames;        // sfxm, by 项目编号 (the first row of a number)
-    std::map<QString, QString> billItemNames;    // 交费名称 of a bill, for items sfxm lacks
-    std::map<QString, Part> parts;               // by 小区号
+    std::map<QString, QString> communityNames; // xq, by 小区号
+    std::map<QString, QString> itemNames;      // sfxm, by 项目编号 (the first row of a number)
+    std::map<QString, QString> billItemNames;  // 交费名称 of a bill, for items sfxm lacks
+    std::map<QString, Part> parts;             // by 小区号
 };
 
 Dashboard::Dashboard(Database& db, int year, const QDate& today) : sums_(std::make_unique<Sums>())
@@ -279,7 +273,9 @@ Dashboard::Dashboard(Database& db, int year, const QDate& today) : sums_(std::ma
         partOf(number);
     });
     const Table& sfxm = db.table(QStringLiteral("sfxm"));
-    sfxm.scan([&](const RecordView& r) { s.itemNames.try_emplace(r.text(sfxm.field(u"项目编号")), r.text(sfxm.field(u"收费名称"))); });
+    sfxm.scan([&](const RecordView& r) {
+        s.itemNames.try_emplace(r.text(sfxm.field(u"项目编号")), r.text(sfxm.field(u"收费名称")));
+    });
 
     // The bills: one pass, nothing decoded but the few names shown.
     const Table& sfd = db.table(QStringLiteral("sfd"));
@@ -363,7 +359,7 @@ Dashboard::Dashboard(Database& db, int year, const QDate& today) : sums_(std::ma
     }
 
     // The payment records: a receipt on its 交费日期, a void on its 作废日期.
-    std::array<int, 13> monthStarts{};   // days of the year before each month
+    std::array<int, 13> monthStarts{}; // days of the year before each month
     for (int m = 1; m <= 12; ++m)
         monthStarts[std::size_t(m)] = QDate(year, m, 1).dayOfYear() - 1;
     const auto dayIndex = [&monthStarts](const Ymd& d) { return std::size_t(monthStarts[std::size_t(d.m)] + d.d - 1); };
@@ -420,8 +416,8 @@ Figures Dashboard::figures(const std::optional<QString>& community) const
         if (community && number != community->trimmed())
             continue;
         // A number xq does not hold shows only where something was billed, owed or taken.
-        if (!s.communityNames.count(number) && part.collection.bills == 0 && part.items.items.empty()
-            && std::all_of(part.days.begin(), part.days.end(), [](const Takings& t) { return t.empty(); }))
+        if (!s.communityNames.count(number) && part.collection.bills == 0 && part.items.items.empty() &&
+            std::all_of(part.days.begin(), part.days.end(), [](const Takings& t) { return t.empty(); }))
             continue;
         f.collection.push_back(part.collection);
         Collection& total = f.collectionTotal;
@@ -464,12 +460,18 @@ Figures Dashboard::figures(const std::optional<QString>& community) const
 QString panelTitle(Panel panel)
 {
     switch (panel) {
-    case Panel::Collection: return QStringLiteral("收缴情况（按小区）");
-    case Panel::Items: return QStringLiteral("欠费（按收费项目）");
-    case Panel::Ages: return QStringLiteral("欠费（按欠费时长）");
-    case Panel::Months: return QStringLiteral("每月收款");
-    case Panel::Days: return QStringLiteral("每日收款");
-    case Panel::Debtors: return QStringLiteral("欠费最多的二十户");
+    case Panel::Collection:
+        return QStringLiteral("收缴情况（按小区）");
+    case Panel::Items:
+        return QStringLiteral("欠费（按收费项目）");
+    case Panel::Ages:
+        return QStringLiteral("欠费（按欠费时长）");
+    case Panel::Months:
+        return QStringLiteral("每月收款");
+    case Panel::Days:
+        return QStringLiteral("每日收款");
+    case Panel::Debtors:
+        return QStringLiteral("欠费最多的二十户");
     }
     return {};
 }
@@ -488,10 +490,12 @@ void addArrears(reports::TextTable& s, const QString& caption, const std::vector
     s.rows.push_back({QStringLiteral("合计"), total.owed.toString(), count(total.bills)});
 }
 
-void addTakings(reports::TextTable& s, const QString& caption, Kind kind, const std::vector<Takings>& lines, const Takings& total,
-                const QString& format)
+void addTakings(reports::TextTable& s, const QString& caption, Kind kind, const std::vector<Takings>& lines,
+                const Takings& total, const QString& format)
 {
-    s.columns = {{caption, kind}, {QStringLiteral("实收金额"), Kind::Amount}, {QStringLiteral("收据张数"), Kind::Number},
+    s.columns = {{caption, kind},
+                 {QStringLiteral("实收金额"), Kind::Amount},
+                 {QStringLiteral("收据张数"), Kind::Number},
                  {QStringLiteral("作废张数"), Kind::Number}};
     for (const Takings& t : lines)
         s.rows.push_back({t.day.toString(format), t.paid.toString(), count(t.receipts), count(t.voids)});
@@ -506,20 +510,18 @@ reports::TextTable sheetOf(Panel panel, const Figures& f)
     s.title = panelTitle(panel);
     switch (panel) {
     case Panel::Collection:
-        s.columns = {{QStringLiteral("小区"), Kind::Code},
-                     {QStringLiteral("应收金额"), Kind::Amount},
-                     {QStringLiteral("已收金额"), Kind::Amount},
-                     {QStringLiteral("收缴率"), Kind::Number},
-                     {QStringLiteral("单据数"), Kind::Number},
-                     {QStringLiteral("已交单据数"), Kind::Number}};
-    {
-        const auto line = [&s](const Collection& c) {
-            s.rows.push_back({c.label(), c.billed.toString(), c.collected.toString(), c.rateText(), count(c.bills), count(c.paid)});
-        };
-        for (const Collection& c : f.collection)
-            line(c);
-        line(f.collectionTotal);
-    }
+        s.columns = {{QStringLiteral("小区"), Kind::Code},       {QStringLiteral("应收金额"), Kind::Amount},
+                     {QStringLiteral("已收金额"), Kind::Amount}, {QStringLiteral("收缴率"), Kind::Number},
+                     {QStringLiteral("单据数"), Kind::Number},   {QStringLiteral("已交单据数"), Kind::Number}};
+        {
+            const auto line = [&s](const Collection& c) {
+                s.rows.push_back({c.label(), c.billed.toString(), c.collected.toString(), c.rateText(), count(c.bills),
+                                  count(c.paid)});
+            };
+            for (const Collection& c : f.collection)
+                line(c);
+            line(f.collectionTotal);
+        }
         break;
     case Panel::Items:
         addArrears(s, QStringLiteral("收费项目"), f.items, f.owed);
@@ -528,17 +530,22 @@ reports::TextTable sheetOf(Panel panel, const Figures& f)
         addArrears(s, QStringLiteral("欠费时长"), {f.ages.begin(), f.ages.end()}, f.owed);
         break;
     case Panel::Months:
-        addTakings(s, QStringLiteral("月份"), Kind::Text, {f.months.begin(), f.months.end()}, f.takingsTotal, QStringLiteral("yyyy.MM"));
+        addTakings(s, QStringLiteral("月份"), Kind::Text, {f.months.begin(), f.months.end()}, f.takingsTotal,
+                   QStringLiteral("yyyy.MM"));
         break;
     case Panel::Days: {
         std::vector<Takings> days;
-        std::copy_if(f.days.begin(), f.days.end(), std::back_inserter(days), [](const Takings& t) { return !t.empty(); });
+        std::copy_if(f.days.begin(), f.days.end(), std::back_inserter(days),
+                     [](const Takings& t) { return !t.empty(); });
         addTakings(s, QStringLiteral("日期"), Kind::Date, days, f.takingsTotal, QStringLiteral("yyyy.MM.dd"));
         break;
     }
     case Panel::Debtors:
-        s.columns = {{QStringLiteral("序号"), Kind::Number}, {QStringLiteral("住户编号"), Kind::Code}, {QStringLiteral("姓名")},
-                     {QStringLiteral("欠费金额"), Kind::Amount}, {QStringLiteral("欠费笔数"), Kind::Number}};
+        s.columns = {{QStringLiteral("序号"), Kind::Number},
+                     {QStringLiteral("住户编号"), Kind::Code},
+                     {QStringLiteral("姓名")},
+                     {QStringLiteral("欠费金额"), Kind::Amount},
+                     {QStringLiteral("欠费笔数"), Kind::Number}};
         for (std::size_t i = 0; i < f.debtors.size(); ++i) {
             const Debtor& d = f.debtors[i];
             s.rows.push_back({count(int(i) + 1), d.resident, d.name, d.owed.toString(), count(d.bills)});

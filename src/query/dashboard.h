@@ -30,20 +30,20 @@ QString ageLabel(int bucket);
 
 // Collection of one community: the bills dated in the working year and those of them paid.
 struct Collection {
-    QString community;   // 小区号
-    QString name;        // 小区名; empty for a number xq does not hold
+    QString community; // 小区号
+    QString name;      // 小区名; empty for a number xq does not hold
     Money billed, collected;
     int bills = 0, paid = 0;
     // collected / billed in per mille, rounded half away from zero; none when nothing was billed.
     std::optional<std::int64_t> ratePerMille() const;
-    QString rateText() const;   // "85.3%"; "-" when nothing was billed
-    QString label() const;      // number + name
+    QString rateText() const; // "85.3%"; "-" when nothing was billed
+    QString label() const;    // number + name
 };
 
 // Open bills (处理情况 false, of any year) of one charge item or one age bucket.
 struct Arrears {
-    QString key;     // item number; the bucket's label
-    QString label;   // item number + name; the bucket's label
+    QString key;   // item number; the bucket's label
+    QString label; // item number + name; the bucket's label
     Money owed;
     int bills = 0;
 };
@@ -51,30 +51,30 @@ struct Arrears {
 // Takings of one day or one month from the payment records: 实收金额 of the receipts taken,
 // less that of the voids made (a void counts on its 作废日期).
 struct Takings {
-    QDate day;        // a month: its first day
+    QDate day; // a month: its first day
     Money paid;
     int receipts = 0, voids = 0;
     bool empty() const { return receipts == 0 && voids == 0; }
 };
 
 struct Debtor {
-    QString resident;   // 住户编号
-    QString name;       // 姓名
+    QString resident; // 住户编号
+    QString name;     // 姓名
     Money owed;
     int bills = 0;
 };
 
 struct Figures {
     int year = 0;
-    std::vector<Collection> collection;          // by 小区号
-    Collection collectionTotal;                  // the sum of the lines
-    std::vector<Arrears> items;                  // by item number
-    std::array<Arrears, kAges> ages;             // youngest first
-    Arrears owed;                                // every open bill
-    std::vector<Takings> days;                   // every day of the year
+    std::vector<Collection> collection; // by 小区号
+    Collection collectionTotal;         // the sum of the lines
+    std::vector<Arrears> items;         // by item number
+    std::array<Arrears, kAges> ages;    // youngest first
+    Arrears owed;                       // every open bill
+    std::vector<Takings> days;          // every day of the year
     std::array<Takings, 12> months;
     Takings takingsTotal;
-    std::vector<Debtor> debtors;                 // at most twenty, most owed first
+    std::vector<Debtor> debtors; // at most twenty, most owed first
 };
 
 class Dashboard {
@@ -96,7 +96,8 @@ private:
 
 // The charts of the dashboard, each with its sheet of figures.
 enum class Panel { Collection, Items, Ages, Months, Days, Debtors };
-inline constexpr Panel kPanels[] = {Panel::Collection, Panel::Items, Panel::Ages, Panel::Months, Panel::Days, Panel::Debtors};
+inline constexpr Panel kPanels[] = {Panel::Collection, Panel::Items, Panel::Ages,
+                                    Panel::Months,     Panel::Days,  Panel::Debtors};
 QString panelTitle(Panel panel);
 // The figures of a panel as its table lists them, exact to the fen; the days list only the days
 // on which something was taken or voided. Every sheet but the households' ends in "合计".

@@ -5,8 +5,8 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
-#include <QChart>
 #include <QCategoryAxis>
+#include <QChart>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QHorizontalBarSeries>
@@ -32,14 +32,15 @@ QBarSet* barSet(QChart* chart, const QString& label, const QColor& colour, std::
     auto* set = new QBarSet(label);
     set->setColor(colour);
     set->setBorderColor(colour.darker(140));
-    QObject::connect(set, &QBarSet::hovered, chart, [chart, tip = std::move(tip)](bool on, int i) { chart->setToolTip(on ? tip(i) : QString()); });
+    QObject::connect(set, &QBarSet::hovered, chart,
+                     [chart, tip = std::move(tip)](bool on, int i) { chart->setToolTip(on ? tip(i) : QString()); });
     return set;
 }
 
 QValueAxis* amountAxis(const QFont& font, double top, double bottom = 0)
 {
     auto* axis = new QValueAxis;
-    axis->setLabelFormat(QStringLiteral("%.0f"));   // whole yuan
+    axis->setLabelFormat(QStringLiteral("%.0f")); // whole yuan
     axis->setTitleText(QStringLiteral("元"));
     axis->setTitleFont(font);
     axis->setLabelsFont(font);
@@ -49,8 +50,8 @@ QValueAxis* amountAxis(const QFont& font, double top, double bottom = 0)
 }
 
 // A bar chart over categories: `sets` against an amount axis, vertical or horizontal.
-void barChart(QChart* chart, QAbstractBarSeries* series, const QStringList& categories, const std::vector<QBarSet*>& sets,
-              double top, const QFont& font, double bottom = 0)
+void barChart(QChart* chart, QAbstractBarSeries* series, const QStringList& categories,
+              const std::vector<QBarSet*>& sets, double top, const QFont& font, double bottom = 0)
 {
     for (QBarSet* s : sets)
         series->append(s);
@@ -83,8 +84,10 @@ void collectionChart(QChart* chart, const Figures& f, const QFont& font)
                    QStringLiteral("\n收缴率：") + c.rateText();
         };
     };
-    QBarSet* billed = barSet(chart, QStringLiteral("应收金额"), billedColour(), tip(QStringLiteral("应收金额"), &Collection::billed));
-    QBarSet* collected = barSet(chart, QStringLiteral("已收金额"), collectedColour(), tip(QStringLiteral("已收金额"), &Collection::collected));
+    QBarSet* billed =
+        barSet(chart, QStringLiteral("应收金额"), billedColour(), tip(QStringLiteral("应收金额"), &Collection::billed));
+    QBarSet* collected = barSet(chart, QStringLiteral("已收金额"), collectedColour(),
+                                tip(QStringLiteral("已收金额"), &Collection::collected));
     for (const Collection& c : lines) {
         billed->append(yuan(c.billed));
         collected->append(yuan(c.collected));
@@ -98,7 +101,8 @@ void arrearsChart(QChart* chart, const std::vector<Arrears>& lines, const QFont&
     double top = 0;
     QBarSet* owed = barSet(chart, QStringLiteral("欠费金额"), kSingle, [lines](int i) -> QString {
         const Arrears& a = lines[std::size_t(i)];
-        return a.label + QStringLiteral("\n欠费金额：") + amountText(a.owed) + QStringLiteral("\n欠费笔数：") + QString::number(a.bills);
+        return a.label + QStringLiteral("\n欠费金额：") + amountText(a.owed) + QStringLiteral("\n欠费笔数：") +
+               QString::number(a.bills);
     });
     for (const Arrears& a : lines) {
         categories << a.label.toHtmlEscaped();
@@ -110,8 +114,8 @@ void arrearsChart(QChart* chart, const std::vector<Arrears>& lines, const QFont&
 
 QString takingsTip(const QString& when, const Takings& t)
 {
-    return when + QStringLiteral("\n实收金额：") + amountText(t.paid) + QStringLiteral("\n收据：") + QString::number(t.receipts) +
-           QStringLiteral("张  作废：") + QString::number(t.voids) + QStringLiteral("张");
+    return when + QStringLiteral("\n实收金额：") + amountText(t.paid) + QStringLiteral("\n收据：") +
+           QString::number(t.receipts) + QStringLiteral("张  作废：") + QString::number(t.voids) + QStringLiteral("张");
 }
 
 void monthsChart(QChart* chart, const Figures& f, const QFont& font)
@@ -128,7 +132,7 @@ void monthsChart(QChart* chart, const Figures& f, const QFont& font)
         top = std::max(top, yuan(t.paid));
         bottom = std::min(bottom, yuan(t.paid));
     }
-    barChart(chart, new QBarSeries, categories, {paid}, top, font, bottom);   // below 0: more voided than taken
+    barChart(chart, new QBarSeries, categories, {paid}, top, font, bottom); // below 0: more voided than taken
 }
 
 // The days as a line over the year, day i (from 0) at i + 0.5, under the names of the months.
@@ -149,7 +153,8 @@ void daysChart(QChart* chart, const Figures& f, const QFont& font)
         if (!on || days.empty())
             return chart->setToolTip({});
         const auto i = std::clamp<qint64>(qint64(std::floor(p.x())), 0, qint64(days.size()) - 1);
-        chart->setToolTip(takingsTip(days[std::size_t(i)].day.toString(QStringLiteral("yyyy.MM.dd")), days[std::size_t(i)]));
+        chart->setToolTip(
+            takingsTip(days[std::size_t(i)].day.toString(QStringLiteral("yyyy.MM.dd")), days[std::size_t(i)]));
     });
     chart->addSeries(line);
     auto* months = new QCategoryAxis;
@@ -200,12 +205,24 @@ QChart* makeChart(Panel panel, const Figures& f, const QFont& font)
     chart->legend()->setFont(font);
     chart->legend()->setAlignment(Qt::AlignTop);
     switch (panel) {
-    case Panel::Collection: collectionChart(chart, f, font); break;
-    case Panel::Items: arrearsChart(chart, f.items, font); break;
-    case Panel::Ages: arrearsChart(chart, {f.ages.begin(), f.ages.end()}, font); break;
-    case Panel::Months: monthsChart(chart, f, font); break;
-    case Panel::Days: daysChart(chart, f, font); break;
-    case Panel::Debtors: debtorsChart(chart, f, font); break;
+    case Panel::Collection:
+        collectionChart(chart, f, font);
+        break;
+    case Panel::Items:
+        arrearsChart(chart, f.items, font);
+        break;
+    case Panel::Ages:
+        arrearsChart(chart, {f.ages.begin(), f.ages.end()}, font);
+        break;
+    case Panel::Months:
+        monthsChart(chart, f, font);
+        break;
+    case Panel::Days:
+        daysChart(chart, f, font);
+        break;
+    case Panel::Debtors:
+        debtorsChart(chart, f, font);
+        break;
     }
     return chart;
 }

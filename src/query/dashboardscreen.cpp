@@ -38,12 +38,18 @@ const QString kTitle = QStringLiteral("统计图表");
 QString panelName(Panel p)
 {
     switch (p) {
-    case Panel::Collection: return QStringLiteral("collection");
-    case Panel::Items: return QStringLiteral("items");
-    case Panel::Ages: return QStringLiteral("ages");
-    case Panel::Months: return QStringLiteral("months");
-    case Panel::Days: return QStringLiteral("days");
-    case Panel::Debtors: return QStringLiteral("debtors");
+    case Panel::Collection:
+        return QStringLiteral("collection");
+    case Panel::Items:
+        return QStringLiteral("items");
+    case Panel::Ages:
+        return QStringLiteral("ages");
+    case Panel::Months:
+        return QStringLiteral("months");
+    case Panel::Days:
+        return QStringLiteral("days");
+    case Panel::Debtors:
+        return QStringLiteral("debtors");
     }
     return {};
 }
@@ -52,12 +58,18 @@ QString panelName(Panel p)
 QString tabCaption(Panel p)
 {
     switch (p) {
-    case Panel::Collection: return QStringLiteral("收缴情况");
-    case Panel::Items: return QStringLiteral("欠费项目");
-    case Panel::Ages: return QStringLiteral("欠费时长");
-    case Panel::Months: return QStringLiteral("每月收款");
-    case Panel::Days: return QStringLiteral("每日收款");
-    case Panel::Debtors: return QStringLiteral("欠费最多的二十户");
+    case Panel::Collection:
+        return QStringLiteral("收缴情况");
+    case Panel::Items:
+        return QStringLiteral("欠费项目");
+    case Panel::Ages:
+        return QStringLiteral("欠费时长");
+    case Panel::Months:
+        return QStringLiteral("每月收款");
+    case Panel::Days:
+        return QStringLiteral("每日收款");
+    case Panel::Debtors:
+        return QStringLiteral("欠费最多的二十户");
     }
     return {};
 }
@@ -107,7 +119,8 @@ QHBoxLayout* DashboardScreen::choicesAndButtons()
     // "导出": the figures of the chart shown.
     QPushButton* exportButton = makeExportButton(ctx_, this, kTitle, [this] {
         const reports::TextTable& t = sheets_[std::size_t(tabs_->currentIndex())]->sheet();
-        return textSheet(kTitle + QLatin1Char(' ') + t.title + QStringLiteral(" %1年 %2").arg(ctx_.year1, communities_->currentText()),
+        return textSheet(kTitle + QLatin1Char(' ') + t.title +
+                             QStringLiteral(" %1年 %2").arg(ctx_.year1, communities_->currentText()),
                          t.columns, t.rows);
     });
     QPushButton* close = button("close", QStringLiteral("关 闭"), this);
@@ -145,11 +158,12 @@ QTabWidget* DashboardScreen::panels()
         split->addWidget(tables_[i]);
         split->setStretchFactor(0, 3);
         split->setStretchFactor(1, 2);
-        split->setSizes({3000, 1300});   // the chart the larger part of the tab from the start
+        split->setSizes({3000, 1300}); // the chart the larger part of the tab from the start
         tabs_->addTab(split, tabCaption(p));
     }
-    const std::size_t debtors = std::size_t(std::find(std::begin(dashboard::kPanels), std::end(dashboard::kPanels), Panel::Debtors) -
-                                            std::begin(dashboard::kPanels));
+    const std::size_t debtors =
+        std::size_t(std::find(std::begin(dashboard::kPanels), std::end(dashboard::kPanels), Panel::Debtors) -
+                    std::begin(dashboard::kPanels));
     connect(tables_[debtors], &QTableView::doubleClicked, this, &DashboardScreen::openDebtor);
     return tabs_;
 }
@@ -191,8 +205,9 @@ void DashboardScreen::print()
         pages.push_back({dashboard::sheetOf(p, figures_), [this, p](QPainter& painter, const QRectF& area) {
                              dashboard::paintChart(painter, area, p, figures_);
                          }});
-    const QString subtitle = QStringLiteral("年度：%1年    小区：%2    打印日期：%3")
-                                 .arg(ctx_.year1, communities_->currentText(), ctx_.platform.today().toString(QStringLiteral("yyyy.MM.dd")));
+    const QString subtitle =
+        QStringLiteral("年度：%1年    小区：%2    打印日期：%3")
+            .arg(ctx_.year1, communities_->currentText(), ctx_.platform.today().toString(QStringLiteral("yyyy.MM.dd")));
     reports::preview(ctx_.platform, this, kTitle, reports::chartPagesLayout(kTitle, subtitle, std::move(pages)));
     hook_->fire();
 }

@@ -23,8 +23,8 @@ class TextTableModel;
 // The dashboard "统计图表": the working year's collection by community, the arrears by charge
 // item and by age, the takings by month and by day, and the twenty households that owe most,
 // each as a chart beside its table, for every community or the one chosen; printed on A4
-// landscape, and the figures of the chart shown exported. A double-click on a household opens quick payment for it. Each time the screen
-// becomes active the bills and payment records are read again.
+// landscape, and the figures of the chart shown exported. A double-click on a household opens quick payment for it.
+// Each time the screen becomes active the bills and payment records are read again.
 class DashboardScreen : public QDialog {
     Q_OBJECT
 public:

@@ -1,7 +1,7 @@
 #include "itemchoices.h"
 
-#include "ui/rowselection.h"
 #include "store/database.h"
+#include "ui/rowselection.h"
 
 #include <algorithm>
 
@@ -25,11 +25,13 @@ std::vector<ItemChoice> itemChoices(Database& db, const std::optional<QString>& 
     // By the stored bytes of the name (then of the number), as the table orders them.
     std::vector<ItemChoice> out;
     for (const std::uint32_t recno : sortedRows(sfxm, {sfxm.field(u"收费名称"), sfxm.field(u"项目编号")},
-                                               [&](const RecordView& r) { return !community || r.key(of) == wanted; }))
+                                                [&](const RecordView& r) { return !community || r.key(of) == wanted; }))
         out.push_back(choiceAt(sfxm, sfxm.at(recno)));
     if (!community)
         out.erase(std::unique(out.begin(), out.end(),
-                              [](const ItemChoice& a, const ItemChoice& b) { return a.number == b.number && a.name == b.name; }),
+                              [](const ItemChoice& a, const ItemChoice& b) {
+                                  return a.number == b.number && a.name == b.name;
+                              }),
                   out.end());
     return out;
 }

@@ -11,7 +11,7 @@ class Database;
 struct ItemChoice {
     QString number;
     QString name;
-    bool fixed = false;   // 收费类别 "固定类"
+    bool fixed = false; // 收费类别 "固定类"
     bool operator==(const ItemChoice&) const = default;
 };
 

@@ -80,7 +80,7 @@ ItemCondition::ItemCondition(const ItemFilter& item) : any_(!item)
         return;
     const QString v = item->trimmed();
     if (v.size() != 4)
-        return;   // matches no bill
+        return; // matches no bill
     std::array<char, 4> k{};
     for (int i = 0; i < 4; ++i) {
         if (v[i].unicode() > 0x7f)
@@ -90,10 +90,7 @@ ItemCondition::ItemCondition(const ItemFilter& item) : any_(!item)
     item_ = k;
 }
 
-bool ItemCondition::operator()(const OpenBill& bill) const
-{
-    return any_ || (item_ && *item_ == bill.item);
-}
+bool ItemCondition::operator()(const OpenBill& bill) const { return any_ || (item_ && *item_ == bill.item); }
 
 OpenArrears::Due OpenArrears::due(QByteArrayView resident, const ItemCondition& item) const
 {

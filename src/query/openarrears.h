@@ -19,8 +19,8 @@ class Database;
 // One open bill (处理情况 false) of sfd as the payment status query needs it.
 struct OpenBill {
     std::uint32_t recno = 0;
-    std::array<char, 4> item{};   // characters 18 to 21 of 单据号
-    Money due;                    // 应交金额
+    std::array<char, 4> item{}; // characters 18 to 21 of 单据号
+    Money due;                  // 应交金额
     bool operator==(const OpenBill&) const = default;
 };
 
@@ -59,7 +59,10 @@ public:
     bool operator==(const OpenBillGroups& o) const { return groups_ == o.groups_; }
 
 private:
-    static QByteArray keyOf(QByteArrayView resident) { return QByteArray::fromRawData(resident.data(), resident.size()); }
+    static QByteArray keyOf(QByteArrayView resident)
+    {
+        return QByteArray::fromRawData(resident.data(), resident.size());
+    }
 
     int number_ = -1, resident_ = -1, due_ = -1, paid_ = -1;
     QHash<QByteArray, Group> groups_;

@@ -4,10 +4,7 @@
 
 namespace tv {
 
-QString PaymentStatus::arrearsText() const
-{
-    return QString::number(arrears.roundedYuan()) + QStringLiteral("元");
-}
+QString PaymentStatus::arrearsText() const { return QString::number(arrears.roundedYuan()) + QStringLiteral("元"); }
 
 PaymentStatus paymentStatus(const RangeIndex& range, const OpenArrears& open, const RangeSelection& selection,
                             const ItemFilter& item)

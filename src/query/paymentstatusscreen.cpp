@@ -3,15 +3,15 @@
 #include "arrearslist.h"
 #include "reports/arrearslayout.h"
 
-#include "ui/formwidgets.h"
-#include "ui/listexport.h"
-#include "ui/itemcombo.h"
-#include "ui/rangechoice.h"
-#include "ui/screenheading.h"
 #include "payment/quickpaymentscreen.h"
 #include "platform/activationhook.h"
 #include "platform/platform.h"
 #include "session/appcontext.h"
+#include "ui/formwidgets.h"
+#include "ui/itemcombo.h"
+#include "ui/listexport.h"
+#include "ui/rangechoice.h"
+#include "ui/screenheading.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -94,7 +94,7 @@ QWidget* PaymentStatusScreen::buildResidentButtons()
     for (int i = 0; i < PaymentStatus::kPerPage; ++i) {
         QPushButton* b = button(qPrintable(QStringLiteral("resident%1").arg(i + 1)), QString(), overview);
         b->setMinimumWidth(130);
-        keepPlaceWhenHidden(b);   // the twenty places stay where they are
+        keepPlaceWhenHidden(b); // the twenty places stay where they are
         connect(b, &QPushButton::clicked, this, [this, i] { openResident(i); });
         grid->addWidget(b, i / 5, i % 5);
         residents_[std::size_t(i)] = b;
@@ -114,8 +114,8 @@ QWidget* PaymentStatusScreen::buildCounts()
     arrearsTotal_ = countBox("arrearsTotal", widest::amount, counts);
     pageOfPages_ = countBox("pageOfPages", widest::page, counts);
     const std::pair<const char16_t*, QLineEdit*> rows[] = {
-        {u"当前页未交费", unpaidOnPage_}, {u"当前页已交费", paidOnPage_}, {u"总户数", residentCount_},
-        {u"总欠费户数", arrearsCount_},   {u"总已交费户数", paidCount_},  {u"欠费总额", arrearsTotal_},
+        {u"当前页未交费", unpaidOnPage_},  {u"当前页已交费", paidOnPage_}, {u"总户数", residentCount_},
+        {u"总欠费户数", arrearsCount_},    {u"总已交费户数", paidCount_},  {u"欠费总额", arrearsTotal_},
         {u" 当前页/总页数", pageOfPages_},
     };
     for (int i = 0; i < int(std::size(rows)); ++i) {
@@ -211,10 +211,7 @@ void PaymentStatusScreen::fillItems(const std::vector<ItemChoice>& items)
     items_->setRows(rows);
 }
 
-void PaymentStatusScreen::onItemChosen(int)
-{
-    compute();
-}
+void PaymentStatusScreen::onItemChosen(int) { compute(); }
 
 ItemFilter PaymentStatusScreen::itemFilter() const
 {
@@ -224,10 +221,7 @@ ItemFilter PaymentStatusScreen::itemFilter() const
     return number;
 }
 
-QString PaymentStatusScreen::itemText() const
-{
-    return items_->currentText().trimmed();
-}
+QString PaymentStatusScreen::itemText() const { return items_->currentText().trimmed(); }
 
 void PaymentStatusScreen::compute()
 {
@@ -287,7 +281,8 @@ void PaymentStatusScreen::openResident(int i)
     const QString item = itemText();
     if (const std::optional<ItemChoice> found = itemByNumber(ctx_.db, *tj2_); found && found->fixed) {
         ctx_.platform.inform(this,
-                             QStringLiteral("\n") + item + QStringLiteral("是固定类收费,若要查看固定类收费情况\n请使用") +
+                             QStringLiteral("\n") + item +
+                                 QStringLiteral("是固定类收费,若要查看固定类收费情况\n请使用") +
                                  QStringLiteral("\"固定类收费预览\"功能!"),
                              kTitle);
         return;
@@ -317,14 +312,16 @@ void PaymentStatusScreen::printArrears()
             ctx_.platform.inform(this, kNoArrears);
             return;
         }
-        reports::preview(ctx_.platform, this, QStringLiteral("欠费住户清单(按户汇总)"), householdArrearsLayout(std::move(lines), fw, today));
+        reports::preview(ctx_.platform, this, QStringLiteral("欠费住户清单(按户汇总)"),
+                         householdArrearsLayout(std::move(lines), fw, today));
     } else {
         std::vector<ArrearsRow> rows = arrearsList(ctx_.db, *index_, *open_, range_->selection(), tj2_);
         if (rows.empty()) {
             ctx_.platform.inform(this, kNoArrears);
             return;
         }
-        reports::preview(ctx_.platform, this, QStringLiteral("欠费住户清单"), arrearsLayout(std::move(rows), fw, today));
+        reports::preview(ctx_.platform, this, QStringLiteral("欠费住户清单"),
+                         arrearsLayout(std::move(rows), fw, today));
     }
     hook_->fire();
 }
@@ -336,13 +333,16 @@ void PaymentStatusScreen::exportArrears()
         ctx_.platform.inform(this, kNoArrears);
         return;
     }
-    const QString name = byHousehold_->isChecked() ? QStringLiteral("欠费住户清单(按户汇总)") : QStringLiteral("欠费住户清单");
+    const QString name =
+        byHousehold_->isChecked() ? QStringLiteral("欠费住户清单(按户汇总)") : QStringLiteral("欠费住户清单");
     const QString title = name + QStringLiteral(" 范围：") + summary_->text().trimmed();
-    exportList(ctx_, this, name, std::function<Sheet()>([this, title, households = byHousehold_->isChecked(),
-                                                         selection = range_->selection(), item = tj2_] {
-                   return households ? householdSheet(title, householdArrears(ctx_.db, *index_, *open_, selection, item))
-                                     : arrearsSheet(title, arrearsList(ctx_.db, *index_, *open_, selection, item));
-               }));
+    exportList(ctx_, this, name,
+               std::function<Sheet()>(
+                   [this, title, households = byHousehold_->isChecked(), selection = range_->selection(), item = tj2_] {
+                       return households
+                                  ? householdSheet(title, householdArrears(ctx_.db, *index_, *open_, selection, item))
+                                  : arrearsSheet(title, arrearsList(ctx_.db, *index_, *open_, selection, item));
+                   }));
 }
 
 } // namespace tv

@@ -37,8 +37,8 @@ public:
 
 private:
     // The parts of the window below the range lists.
-    QLayout* buildConditions();        // the item filter and the result preview
-    QWidget* buildResidentButtons();   // one button for each resident of the page
+    QLayout* buildConditions();      // the item filter and the result preview
+    QWidget* buildResidentButtons(); // one button for each resident of the page
     QWidget* buildCounts();
     QLayout* buildActions();
     void onActive();
@@ -79,7 +79,7 @@ private:
     int dqy_ = 1;
     ItemFilter tj2_;
     // The community and item boxes remembered when quick payment was opened.
-    std::vector<ItemChoice> itemList_;   // the item box's rows after "全部项目"
+    std::vector<ItemChoice> itemList_; // the item box's rows after "全部项目"
     bool remembered_ = false;
     std::optional<QString> rememberedCommunity_;
     std::vector<ItemChoice> rememberedItems_;

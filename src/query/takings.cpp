@@ -24,10 +24,13 @@ std::optional<QByteArray> storedFilter(const QString& wanted)
     const QString w = wanted.trimmed();
     if (w.isEmpty())
         return std::nullopt;
-    return gbk::encode(w).value_or(QByteArray("\xff"));   // a text no field holds
+    return gbk::encode(w).value_or(QByteArray("\xff")); // a text no field holds
 }
 
-bool passes(const std::optional<QByteArray>& filter, const RecordView& r, int field) { return !filter || r.is(field, *filter); }
+bool passes(const std::optional<QByteArray>& filter, const RecordView& r, int field)
+{
+    return !filter || r.is(field, *filter);
+}
 
 // Texts of few values (methods, states, names of operators and items), decoded once each; one
 // per field, the last one asked kept at hand, as neighbouring rows mostly share it.
@@ -57,7 +60,7 @@ struct Totals {
     // True for a key not seen before.
     bool add(std::string_view key, Money m)
     {
-        if (last < amounts.size() && amounts[last].first == key) {   // mostly the key of the row before
+        if (last < amounts.size() && amounts[last].first == key) { // mostly the key of the row before
             amounts[last].second += m;
             return false;
         }
@@ -92,7 +95,8 @@ std::variant<history::Refusal, Report> takings(Database& db, const Filter& f)
                   name = t.field(u"姓名"), due = t.field(u"应收金额"), paid = t.field(u"实收金额"),
                   reduction = t.field(u"减免金额"), method = t.field(u"收款方式"), state = t.field(u"状态");
         const Index* lines = y.lines ? &y.lines->index({u"收据号"}) : nullptr;
-        const int lineCharge = y.lines ? y.lines->field(u"交费名称") : 0, lineDue = y.lines ? y.lines->field(u"应交金额") : 0;
+        const int lineCharge = y.lines ? y.lines->field(u"交费名称") : 0,
+                  lineDue = y.lines ? y.lines->field(u"应交金额") : 0;
 
         // Room for every row the days hold, so that the list is not moved as it grows.
         std::size_t rows = report.entries.size();
@@ -102,8 +106,8 @@ std::variant<history::Refusal, Report> takings(Database& db, const Filter& f)
         report.entries.reserve(rows);
 
         const auto take = [&](const RecordView& r, const QDate& day, bool isVoid) {
-            if (!passes(byOperatorFilter, r, opNumber) || !passes(communityFilter, r, community)
-                || !passes(methodFilter, r, method))
+            if (!passes(byOperatorFilter, r, opNumber) || !passes(communityFilter, r, community) ||
+                !passes(methodFilter, r, method))
                 return;
             const auto signedOf = [isVoid](Money m) { return isVoid ? -m : m; };
             const Money taken = signedOf(r.money(paid)), off = signedOf(r.money(reduction));

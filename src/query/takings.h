@@ -20,9 +20,9 @@ namespace takings {
 
 struct Filter {
     QDate from = {}, to = {};
-    QString operatorNumber = {};   // 管理员编号 of the receipt; empty: all
-    QString community = {};        // 小区号; empty: all
-    QString method = {};           // 收款方式; empty: all
+    QString operatorNumber = {}; // 管理员编号 of the receipt; empty: all
+    QString community = {};      // 小区号; empty: all
+    QString method = {};         // 收款方式; empty: all
 };
 
 // A short text as the record stores it (numbers, the time: ASCII; a name: GBK, decoded only
@@ -56,33 +56,33 @@ template <int N> using Ascii = Stored<N>;
 using Name = Stored<schema::width::personName, true>;
 
 struct Entry {
-    QDate day;                // the day it counts on
-    Ascii<8> time;            // 交费时间 (a void: empty, it has no time of its own)
+    QDate day;     // the day it counts on
+    Ascii<8> time; // 交费时间 (a void: empty, it has no time of its own)
     Ascii<10> receipt;
     Ascii<9> resident;
     Name name;
-    Money due, reduction, paid;   // negative for a void
+    Money due, reduction, paid; // negative for a void
     QString method;
     Ascii<3> operatorNumber;
     QString operatorName;
-    QString state;            // the receipt's state now
-    bool isVoid = false;      // the void of an earlier (or the same) day's receipt
+    QString state;       // the receipt's state now
+    bool isVoid = false; // the void of an earlier (or the same) day's receipt
 };
 
 struct Total {
-    QString key;              // operator name, method, charge name, or "减免"
+    QString key; // operator name, method, charge name, or "减免"
     Money amount;
     bool operator==(const Total&) const = default;
 };
 
 struct Report {
-    std::vector<Entry> entries;         // by day; receipts by time, then the day's voids
-    std::vector<Total> byOperator;      // 实收 by operator, by operator number
-    std::vector<Total> byMethod;        // 实收 by method, in the order of the methods
-    std::vector<Total> byItem;          // 应交金额 of the lines by charge name, then "减免": add up to the total
-    Money total;                        // 实收, voids deducted
-    int receipts = 0;                   // receipts taken in the range
-    int voids = 0;                      // voids made in the range
+    std::vector<Entry> entries;    // by day; receipts by time, then the day's voids
+    std::vector<Total> byOperator; // 实收 by operator, by operator number
+    std::vector<Total> byMethod;   // 实收 by method, in the order of the methods
+    std::vector<Total> byItem;     // 应交金额 of the lines by charge name, then "减免": add up to the total
+    Money total;                   // 实收, voids deducted
+    int receipts = 0;              // receipts taken in the range
+    int voids = 0;                 // voids made in the range
 };
 
 inline const QString kReductionLine = QStringLiteral("减免");

@@ -68,8 +68,12 @@ std::vector<Line> linesOf(const takings::Report& r)
             lines.push_back({Line::Total, 0, t.key, t.amount});
     }
     lines.push_back({Line::Gap, 0, {}, {}});
-    lines.push_back({Line::Counts, 0,
-                     QStringLiteral("合计：收据 %1 张，作废 %2 张，实收合计 %3 元").arg(r.receipts).arg(r.voids).arg(r.total.toString()),
+    lines.push_back({Line::Counts,
+                     0,
+                     QStringLiteral("合计：收据 %1 张，作废 %2 张，实收合计 %3 元")
+                         .arg(r.receipts)
+                         .arg(r.voids)
+                         .arg(r.total.toString()),
                      {}});
     return lines;
 }
@@ -85,14 +89,16 @@ reports::PagedLayout takingsLayout(takings::Report report, const TakingsHeading&
 
     reports::PagedLayout l = reports::listingLayout(int(lines->size()));
     l.header = [heading, perPage, entries = shared->entries.size()](QPainter& p, const QRectF& area, PageInfo page) {
-        const QRectF headings = reports::paintListingTop(
-            p, area, QStringLiteral("收款日报"),
-            QStringLiteral("日期：%1 至 %2　管理员：%3　小区：%4　收款方式：%5")
-                .arg(dottedDate(heading.from), dottedDate(heading.to), heading.operatorText, heading.community, heading.method),
-            QStringLiteral("打印日期：") + dottedDate(heading.printed));
+        const QRectF headings =
+            reports::paintListingTop(p, area, QStringLiteral("收款日报"),
+                                     QStringLiteral("日期：%1 至 %2　管理员：%3　小区：%4　收款方式：%5")
+                                         .arg(dottedDate(heading.from), dottedDate(heading.to), heading.operatorText,
+                                              heading.community, heading.method),
+                                     QStringLiteral("打印日期：") + dottedDate(heading.printed));
         if (std::size_t((page.page - 1) * *perPage) >= entries)
             return;
-        paintColumns(p, headings, [](TakingsModel::Column c) { return TakingsModel::header(c); }, true);
+        paintColumns(
+            p, headings, [](TakingsModel::Column c) { return TakingsModel::header(c); }, true);
         p.drawLine(headings.bottomLeft(), headings.bottomRight());
     };
     l.row = [shared, lines](QPainter& p, const QRectF& area, int i) {
@@ -100,23 +106,28 @@ reports::PagedLayout takingsLayout(takings::Report report, const TakingsHeading&
         switch (line.kind) {
         case Line::Entry: {
             const takings::Entry& e = shared->entries[line.entry];
-            paintColumns(p, area, [&e](TakingsModel::Column c) { return TakingsModel::cell(e, c); }, false);
+            paintColumns(
+                p, area, [&e](TakingsModel::Column c) { return TakingsModel::cell(e, c); }, false);
             break;
         }
         case Line::Caption:
-            reports::paintCell(p, QRectF(area.left() + 10, area.top(), area.width() - 20, area.height()), line.text, Qt::AlignLeft, true);
+            reports::paintCell(p, QRectF(area.left() + 10, area.top(), area.width() - 20, area.height()), line.text,
+                               Qt::AlignLeft, true);
             break;
         case Line::Total:
-            reports::paintCell(p, QRectF(area.left() + leftOf(TakingsModel::Resident) + 10, area.top(),
-                                leftOf(TakingsModel::Paid) - leftOf(TakingsModel::Resident) - 20, area.height()),
-                      line.text, Qt::AlignLeft);
+            reports::paintCell(p,
+                               QRectF(area.left() + leftOf(TakingsModel::Resident) + 10, area.top(),
+                                      leftOf(TakingsModel::Paid) - leftOf(TakingsModel::Resident) - 20, area.height()),
+                               line.text, Qt::AlignLeft);
             reports::paintCell(p, cellRect(area, TakingsModel::Paid), line.amount.toString(), Qt::AlignRight);
             break;
         case Line::Counts:
             p.drawLine(area.topLeft(), area.topRight());
-            reports::paintCell(p, QRectF(area.left() + 10, area.top(), area.width() - 20, area.height()), line.text, Qt::AlignLeft, true);
+            reports::paintCell(p, QRectF(area.left() + 10, area.top(), area.width() - 20, area.height()), line.text,
+                               Qt::AlignLeft, true);
             break;
-        case Line::Gap: break;
+        case Line::Gap:
+            break;
         }
     };
     *perPage = l.rowsPerPage();

@@ -11,9 +11,9 @@ namespace tv {
 // What the heading of the printed takings names: the range and the choices it was taken with.
 struct TakingsHeading {
     QDate from, to;
-    QString operatorText;    // "001 王管理" or "全部管理员"
-    QString community;       // "01阳光小区" or "全部小区"
-    QString method;          // "现金" or "全部"
+    QString operatorText; // "001 王管理" or "全部管理员"
+    QString community;    // "01阳光小区" or "全部小区"
+    QString method;       // "现金" or "全部"
     QDate printed;
 };
 

@@ -19,8 +19,8 @@ public:
     const std::vector<takings::Entry>& entries() const { return entries_; }
     // The width of a column's values in bytes, for fitColumns.
     static int fieldBytes(Column c);
-    static constexpr int kShownNameBytes = 16;       // eight Chinese characters
-    static constexpr int kShownOperatorBytes = 12;   // six
+    static constexpr int kShownNameBytes = 16;     // eight Chinese characters
+    static constexpr int kShownOperatorBytes = 12; // six
     // The text a line shows in a column (the printed list shows the same).
     static QString cell(const takings::Entry& e, Column c);
     static QString header(Column c);

@@ -3,12 +3,6 @@
 #include "takingslayout.h"
 #include "takingsmodel.h"
 
-#include "ui/columnfit.h"
-#include "ui/filterchoices.h"
-#include "ui/formwidgets.h"
-#include "ui/listexport.h"
-#include "ui/recordlistview.h"
-#include "ui/screenheading.h"
 #include "payment/paymentrecord.h"
 #include "platform/platform.h"
 #include "session/appcontext.h"
@@ -17,6 +11,12 @@
 #include "store/dates.h"
 #include "store/schema.h"
 #include "store/storeerror.h"
+#include "ui/columnfit.h"
+#include "ui/filterchoices.h"
+#include "ui/formwidgets.h"
+#include "ui/listexport.h"
+#include "ui/recordlistview.h"
+#include "ui/screenheading.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -38,7 +38,7 @@ namespace {
 
 const QString kTitle = QStringLiteral("收款日报");
 const QString kAllMethods = QStringLiteral("全部");
-constexpr int kAmountBytes = 13;   // as the receipt list's amounts
+constexpr int kAmountBytes = 13; // as the receipt list's amounts
 
 QDateEdit* dateBox(const char* name, const QDate& day, QWidget* parent)
 {
@@ -65,7 +65,8 @@ QGroupBox* totalsGroup(const QString& caption, TotalsModel* model, const char* n
     list->setObjectName(QString::fromLatin1(name));
     list->setMinimumHeight(130);
     // Both columns in sight without scrolling.
-    list->setMinimumWidth(list->horizontalHeader()->length() + list->verticalScrollBar()->sizeHint().width() + 2 * list->frameWidth());
+    list->setMinimumWidth(list->horizontalHeader()->length() + list->verticalScrollBar()->sizeHint().width() +
+                          2 * list->frameWidth());
     giveSpareWidthTo(list, 0);
     auto* layout = new QVBoxLayout(group);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -112,7 +113,8 @@ QLayout* TakingsScreen::buildConditions()
     conditions->addWidget(new QLabel(QStringLiteral("至"), this));
     conditions->addWidget(to_);
     conditions->addSpacing(12);
-    for (const auto& [caption, box] : {std::pair{u"管理员", operator_}, {u"小区", community_}, {u"收款方式", method_}}) {
+    for (const auto& [caption, box] :
+         {std::pair{u"管理员", operator_}, {u"小区", community_}, {u"收款方式", method_}}) {
         conditions->addWidget(new QLabel(QString::fromUtf16(caption), this));
         conditions->addWidget(box);
         conditions->addSpacing(12);
@@ -152,15 +154,20 @@ QLayout* TakingsScreen::buildTotals()
     receipts_ = countBox("receiptCount", widest::count, counts);
     voids_ = countBox("voidCount", widest::count, counts);
     total_ = countBox("totalPaid", widest::money, counts);
-    const std::pair<const char16_t*, QLineEdit*> rows[] = {{u"收据张数", receipts_}, {u"作废张数", voids_}, {u"实收合计", total_}};
+    const std::pair<const char16_t*, QLineEdit*> rows[] = {
+        {u"收据张数", receipts_}, {u"作废张数", voids_}, {u"实收合计", total_}};
     for (int i = 0; i < int(std::size(rows)); ++i) {
         countForm->addWidget(new QLabel(QString::fromUtf16(rows[i].first), counts), i, 0);
         countForm->addWidget(rows[i].second, i, 1);
     }
     auto* totals = new QHBoxLayout;
-    totals->addWidget(totalsGroup(QStringLiteral("按管理员"), byOperator_, "operatorTotals", TakingsModel::kShownOperatorBytes, this), 1);
-    totals->addWidget(totalsGroup(QStringLiteral("按收款方式"), byMethod_, "methodTotals", schema::width::payMethod, this), 1);
-    totals->addWidget(totalsGroup(QStringLiteral("按收费项目"), byItem_, "itemTotals", TakingsModel::kShownNameBytes, this), 1);
+    totals->addWidget(
+        totalsGroup(QStringLiteral("按管理员"), byOperator_, "operatorTotals", TakingsModel::kShownOperatorBytes, this),
+        1);
+    totals->addWidget(
+        totalsGroup(QStringLiteral("按收款方式"), byMethod_, "methodTotals", schema::width::payMethod, this), 1);
+    totals->addWidget(
+        totalsGroup(QStringLiteral("按收费项目"), byItem_, "itemTotals", TakingsModel::kShownNameBytes, this), 1);
     totals->addWidget(counts);
     return totals;
 }
@@ -171,8 +178,9 @@ QLayout* TakingsScreen::buildActions()
     QPushButton* exportButton = makeExportButton(ctx_, this, kTitle, [this] {
         using K = SheetColumn::Kind;
         const TakingsHeading h = heading();
-        return modelSheet(kTitle + QStringLiteral(" %1至%2 %3 %4 %5")
-                                       .arg(dottedDate(h.from), dottedDate(h.to), h.operatorText, h.community, h.method),
+        return modelSheet(kTitle +
+                              QStringLiteral(" %1至%2 %3 %4 %5")
+                                  .arg(dottedDate(h.from), dottedDate(h.to), h.operatorText, h.community, h.method),
                           *model_, {K::Date, K::Text, K::Code, K::Code, K::Text, K::Amount, K::Amount, K::Amount});
     });
     QPushButton* close = button("close", QStringLiteral("关 闭"), this);
@@ -192,7 +200,7 @@ void TakingsScreen::fillChoices()
 {
     addOperatorChoices(operator_, ctx_.db);
     ownOperator_ = ctx_.login.glybh.isEmpty() ? -1 : operator_->findData(ctx_.login.glybh);
-    if (ownOperator_ < 0) {   // his row is gone from gly since he logged in: he is still himself
+    if (ownOperator_ < 0) { // his row is gone from gly since he logged in: he is still himself
         operator_->addItem(ctx_.login.glybh + QLatin1Char(' ') + ctx_.login.gly, ctx_.login.glybh);
         ownOperator_ = operator_->count() - 1;
     }
@@ -252,8 +260,8 @@ bool TakingsScreen::query()
 
 TakingsHeading TakingsScreen::heading() const
 {
-    return {from_->date(), to_->date(), operator_->currentText(), community_->currentText(), method_->currentText(),
-            ctx_.platform.today()};
+    return {from_->date(),          to_->date(),          operator_->currentText(), community_->currentText(),
+            method_->currentText(), ctx_.platform.today()};
 }
 
 // Prints what the boxes ask for now, which the screen then shows too.

@@ -32,8 +32,8 @@ public:
 private:
     // The parts of the window, from the top.
     QLayout* buildConditions();
-    void buildReceiptList(QVBoxLayout* layout);   // the list with the note above it
-    QLayout* buildTotals();                       // the totals by operator, method and item; the counts
+    void buildReceiptList(QVBoxLayout* layout); // the list with the note above it
+    QLayout* buildTotals();                     // the totals by operator, method and item; the counts
     QLayout* buildActions();
     void fillChoices();
     // An operator other than the one logged in (or all of them) needs 统计汇总; without it the
@@ -61,7 +61,7 @@ private:
     QLineEdit* receipts_ = nullptr;
     QLineEdit* voids_ = nullptr;
     QLineEdit* total_ = nullptr;
-    int ownOperator_ = 0;   // the row of the operator box with the logged-in operator
+    int ownOperator_ = 0; // the row of the operator box with the logged-in operator
     std::optional<takings::Report> shown_;
 };
 

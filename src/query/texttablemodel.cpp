@@ -9,10 +9,7 @@ void TextTableModel::setSheet(reports::TextTable sheet)
     endResetModel();
 }
 
-int TextTableModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(sheet_.rows.size());
-}
+int TextTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(sheet_.rows.size()); }
 
 int TextTableModel::columnCount(const QModelIndex& parent) const
 {
@@ -28,7 +25,9 @@ QVariant TextTableModel::data(const QModelIndex& index, int role) const
         return index.column() < row.size() ? row[index.column()] : QString();
     }
     if (role == Qt::TextAlignmentRole)
-        return int(Qt::AlignVCenter | (reports::rightAligned(sheet_.columns[std::size_t(index.column())].kind) ? Qt::AlignRight : Qt::AlignLeft));
+        return int(
+            Qt::AlignVCenter |
+            (reports::rightAligned(sheet_.columns[std::size_t(index.column())].kind) ? Qt::AlignRight : Qt::AlignLeft));
     return {};
 }
 

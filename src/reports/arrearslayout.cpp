@@ -12,7 +12,7 @@ namespace {
 using reports::PageInfo;
 
 const reports::ListingColumn kColumns[] = {
-    {u"住户编号", 220, Qt::AlignLeft}, {u"姓名", 250, Qt::AlignLeft},  {u"欠费名称", 300, Qt::AlignLeft},
+    {u"住户编号", 220, Qt::AlignLeft},  {u"姓名", 250, Qt::AlignLeft}, {u"欠费名称", 300, Qt::AlignLeft},
     {u"欠费金额", 230, Qt::AlignRight}, {u"摘要", 640, Qt::AlignLeft}, {u"住址", 700, Qt::AlignLeft},
     {u"联系电话", 300, Qt::AlignLeft},
 };
@@ -21,7 +21,6 @@ QStringList cellsOf(const ArrearsRow& r)
 {
     return {r.resident, r.name, r.charge, r.due.toString(), r.remark, r.address, r.phone};
 }
-
 
 struct Totals {
     int residents = 0;
@@ -54,8 +53,9 @@ reports::PagedLayout arrearsLayout(std::vector<ArrearsRow> rows, const QString& 
             return;
         p.drawLine(area.topLeft(), area.topRight());
         p.setFont(reports::printFont(reports::kListingText, true));
-        p.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("合计：欠费户数 %1 户，欠费金额 %2 元").arg(totals.residents).arg(totals.due.toString()));
+        p.drawText(
+            area, Qt::AlignLeft | Qt::AlignVCenter,
+            QStringLiteral("合计：欠费户数 %1 户，欠费金额 %2 元").arg(totals.residents).arg(totals.due.toString()));
     };
     return l;
 }

@@ -25,8 +25,8 @@ void paintCertificate(QPainter& p, const QRectF& area, const Certificate& c)
     const QFont body = printFont(44);
     p.setFont(body);
     const auto line = [&](const QString& text, double indent = kIndent) {
-        p.drawText(QRectF(area.left() + indent, y, area.width() - indent, kLine), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   text);
+        p.drawText(QRectF(area.left() + indent, y, area.width() - indent, kLine),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
         y += kLine;
     };
     line(QStringLiteral("兹证明："), 0);
@@ -40,7 +40,8 @@ void paintCertificate(QPainter& p, const QRectF& area, const Certificate& c)
 
     y += 2 * kLine;
     const auto right = [&](const QString& text) {
-        p.drawText(QRectF(area.left(), y, area.width() - kIndent, kLine), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        p.drawText(QRectF(area.left(), y, area.width() - kIndent, kLine),
+                   Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, text);
         y += kLine;
     };
     right(QStringLiteral("%1（盖章）").arg(c.organization));
@@ -58,7 +59,7 @@ PagedLayout certificateLayout(const Certificate& certificate)
     l.marginsMm = {20, 20, 20, 20};
     l.rowCount = 0;
     l.numberSinglePage = false;
-    l.headerHeight = l.area().height();   // the whole page
+    l.headerHeight = l.area().height(); // the whole page
     l.header = [certificate](QPainter& p, const QRectF& area, PageInfo) { paintCertificate(p, area, certificate); };
     return l;
 }

@@ -11,7 +11,7 @@ namespace {
 
 constexpr double kRowHeight = 55;
 constexpr double kHeaderHeight = 150;
-constexpr double kChartShare = 0.6;      // of a page's width, where the sheet fits in the rest
+constexpr double kChartShare = 0.6;       // of a page's width, where the sheet fits in the rest
 constexpr double kLeastChartShare = 0.45; // what a wide sheet leaves the chart
 constexpr double kGap = 40;
 constexpr double kTextHeight = 32;
@@ -27,8 +27,8 @@ struct Line {
 
 struct Plan {
     std::vector<ChartPage> pages;
-    std::vector<std::vector<double>> widths;   // per page: its sheet's columns
-    std::vector<double> sheetLeft;             // per page: where its sheet begins, from the left
+    std::vector<std::vector<double>> widths; // per page: its sheet's columns
+    std::vector<double> sheetLeft;           // per page: where its sheet begins, from the left
     std::vector<Line> lines;
     int chartRows = 0;
 };
@@ -109,7 +109,7 @@ PagedLayout chartPagesLayout(const QString& heading, const QString& subtitle, st
         lines.push_back({Line::Title, i});
         lines.push_back({Line::Captions, i});
         for (std::size_t r = 0; r < plan->pages[i].sheet.rows.size(); ++r) {
-            if (lines.size() % std::size_t(perPage) == 0)   // a sheet going on over a page: its captions again
+            if (lines.size() % std::size_t(perPage) == 0) // a sheet going on over a page: its captions again
                 lines.push_back({Line::Captions, i});
             lines.push_back({Line::Figures, i, r});
         }
@@ -135,7 +135,8 @@ PagedLayout chartPagesLayout(const QString& heading, const QString& subtitle, st
             p.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, page.sheet.title);
             if (page.chart) {
                 p.save();
-                page.chart(p, QRectF(area.left(), area.bottom(), plan->sheetLeft[line.page] - kGap, area.height() * plan->chartRows));
+                page.chart(p, QRectF(area.left(), area.bottom(), plan->sheetLeft[line.page] - kGap,
+                                     area.height() * plan->chartRows));
                 p.restore();
             }
             break;
@@ -147,7 +148,8 @@ PagedLayout chartPagesLayout(const QString& heading, const QString& subtitle, st
             break;
         }
         case Line::Figures:
-            drawCells(p, area, plan->sheetLeft[line.page], page.sheet, plan->widths[line.page], page.sheet.rows[line.row], false);
+            drawCells(p, area, plan->sheetLeft[line.page], page.sheet, plan->widths[line.page],
+                      page.sheet.rows[line.row], false);
             break;
         case Line::Blank:
             break;

@@ -9,8 +9,8 @@ namespace tv::reports {
 namespace {
 
 // Widths in tenths of a millimetre, summing to the 267 mm inside A4 landscape's margins.
-constexpr std::array<double, 18> kWidths{420, 160, 220, 220, 230, 100, 110, 110, 110, 110, 110, 110,
-                                         110, 110, 110, 110, 110, 110};
+constexpr std::array<double, 18> kWidths{420, 160, 220, 220, 230, 100, 110, 110, 110,
+                                         110, 110, 110, 110, 110, 110, 110, 110, 110};
 
 void paintCells(QPainter& p, const QRectF& area, const QStringList& cells)
 {
@@ -30,17 +30,18 @@ PagedLayout fixedChargeListingLayout(std::vector<QStringList> lines, const QStri
     auto rows = std::make_shared<std::vector<QStringList>>(std::move(lines));
     PagedLayout l;
     l.orientation = QPageLayout::Landscape;
-    l.rowCount = int(rows->size()) + 1;   // the count closes the list
+    l.rowCount = int(rows->size()) + 1; // the count closes the list
     l.rowHeight = 60;
     l.headerHeight = 260;
     l.header = [range, months](QPainter& p, const QRectF& area, PageInfo) {
         p.setFont(printFont(60, true));
-        p.drawText(QRectF(area.left(), area.top(), area.width(), 100), Qt::AlignCenter, QStringLiteral("固定类收费情况一览"));
+        p.drawText(QRectF(area.left(), area.top(), area.width(), 100), Qt::AlignCenter,
+                   QStringLiteral("固定类收费情况一览"));
         p.setFont(printFont(35));
         p.drawText(QRectF(area.left(), area.top() + 110, area.width(), 70), Qt::AlignVCenter | Qt::AlignLeft,
                    QStringLiteral("范围: ") + range);
-        QStringList heads{QStringLiteral("住址"), QStringLiteral("姓名"), QStringLiteral("电话"), QStringLiteral("手机"),
-                          QStringLiteral("收费名称"), QStringLiteral("情况")};
+        QStringList heads{QStringLiteral("住址"), QStringLiteral("姓名"),     QStringLiteral("电话"),
+                          QStringLiteral("手机"), QStringLiteral("收费名称"), QStringLiteral("情况")};
         heads << months;
         paintCells(p, QRectF(area.left(), area.top() + 190, area.width(), 70), heads);
     };

@@ -11,16 +11,15 @@ namespace {
 using reports::PageInfo;
 
 const reports::ListingColumn kColumns[] = {
-    {u"住户编号", 230, Qt::AlignLeft}, {u"住址", 820, Qt::AlignLeft},    {u"姓名", 300, Qt::AlignLeft},
-    {u"手机", 300, Qt::AlignLeft},     {u"联系电话", 300, Qt::AlignLeft}, {u"欠费笔数", 230, Qt::AlignRight},
+    {u"住户编号", 230, Qt::AlignLeft},  {u"住址", 820, Qt::AlignLeft},     {u"姓名", 300, Qt::AlignLeft},
+    {u"手机", 300, Qt::AlignLeft},      {u"联系电话", 300, Qt::AlignLeft}, {u"欠费笔数", 230, Qt::AlignRight},
     {u"欠费金额", 300, Qt::AlignRight},
 };
-
 
 // A line of the list: a resident (index into the rows) or the subtotal of the building that
 // ends with the resident before it.
 struct Line {
-    int row = -1;   // -1: subtotal
+    int row = -1; // -1: subtotal
     QString building;
     int residents = 0;
     int bills = 0;
@@ -30,7 +29,7 @@ struct Line {
 struct Listing {
     std::vector<HouseholdArrearsRow> rows;
     std::vector<Line> lines;
-    std::vector<Money> pageTotals;   // per page
+    std::vector<Money> pageTotals; // per page
     int residents = 0;
     int bills = 0;
     Money due;
@@ -79,15 +78,15 @@ reports::PagedLayout householdArrearsLayout(std::vector<HouseholdArrearsRow> row
         const Line& at = listing->lines[std::size_t(i)];
         if (at.row < 0) {
             reports::paintListingCells(p, line, kColumns,
-                       {QString(), at.building + QStringLiteral(" 小计：%1 户").arg(at.residents), QString(), QString(), QString(),
-                        QString::number(at.bills), at.due.toString()},
-                       true);
+                                       {QString(), at.building + QStringLiteral(" 小计：%1 户").arg(at.residents),
+                                        QString(), QString(), QString(), QString::number(at.bills), at.due.toString()},
+                                       true);
             return;
         }
         const HouseholdArrearsRow& r = listing->rows[std::size_t(at.row)];
-        reports::paintListingCells(p, line, kColumns,
-                                   {r.resident, r.address, r.name, r.mobile, r.phone, QString::number(r.bills), r.due.toString()},
-                                   false);
+        reports::paintListingCells(
+            p, line, kColumns,
+            {r.resident, r.address, r.name, r.mobile, r.phone, QString::number(r.bills), r.due.toString()}, false);
     };
     layout.footer = [listing](QPainter& p, const QRectF& area, PageInfo page) {
         Money running;
@@ -99,7 +98,9 @@ reports::PagedLayout householdArrearsLayout(std::vector<HouseholdArrearsRow> row
                            .arg(listing->pageTotals[std::size_t(page.page - 1)].toString(), running.toString());
         if (page.last())
             text += QStringLiteral("    总计：欠费户数 %1 户，欠费笔数 %2 笔，欠费金额 %3 元")
-                        .arg(listing->residents).arg(listing->bills).arg(listing->due.toString());
+                        .arg(listing->residents)
+                        .arg(listing->bills)
+                        .arg(listing->due.toString());
         p.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, text);
     };
     return layout;

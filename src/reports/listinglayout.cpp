@@ -46,13 +46,13 @@ void paintListingHeading(QPainter& p, const QRectF& area, const QString& title, 
     p.drawLine(heading.bottomLeft(), heading.bottomRight());
 }
 
-void paintListingCells(QPainter& p, const QRectF& line, std::span<const ListingColumn> columns, const QStringList& cells,
-                       bool bold)
+void paintListingCells(QPainter& p, const QRectF& line, std::span<const ListingColumn> columns,
+                       const QStringList& cells, bool bold)
 {
     double x = line.left();
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        paintCell(p, QRectF(x + 10, line.top(), columns[i].width - 20, line.height()), cells[qsizetype(i)], columns[i].align,
-                  bold);
+        paintCell(p, QRectF(x + 10, line.top(), columns[i].width - 20, line.height()), cells[qsizetype(i)],
+                  columns[i].align, bold);
         x += columns[i].width;
     }
 }

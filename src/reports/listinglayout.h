@@ -22,7 +22,8 @@ inline constexpr double kListingTotals = 80;
 
 PagedLayout listingLayout(int rowCount);
 // Paints the title and the particulars; returns where the column headings go.
-QRectF paintListingTop(QPainter& p, const QRectF& area, const QString& title, const QString& left, const QString& right);
+QRectF paintListingTop(QPainter& p, const QRectF& area, const QString& title, const QString& left,
+                       const QString& right);
 // One cell of a line at the listing's text size, cut with an ellipsis to its width.
 void paintCell(QPainter& p, const QRectF& cell, const QString& text, Qt::Alignment align, bool bold = false);
 
@@ -37,7 +38,7 @@ struct ListingColumn {
 void paintListingHeading(QPainter& p, const QRectF& area, const QString& title, const QString& fw, const QDate& date,
                          std::span<const ListingColumn> columns);
 // One line's cells across the columns, left to right, each cut to its width.
-void paintListingCells(QPainter& p, const QRectF& line, std::span<const ListingColumn> columns, const QStringList& cells,
-                       bool bold);
+void paintListingCells(QPainter& p, const QRectF& line, std::span<const ListingColumn> columns,
+                       const QStringList& cells, bool bold);
 
 } // namespace tv::reports

@@ -17,10 +17,7 @@ namespace {
 
 constexpr double kPageNumberHeight = 50;
 
-bool numbered(const PagedLayout& layout)
-{
-    return layout.numberSinglePage || layout.pageCount() > 1;
-}
+bool numbered(const PagedLayout& layout) { return layout.numberSinglePage || layout.pageCount() > 1; }
 
 double bodyHeight(const PagedLayout& layout)
 {
@@ -38,15 +35,9 @@ QSizeF PagedLayout::area() const
             (mm.height() - marginsMm.top() - marginsMm.bottom()) * 10};
 }
 
-int PagedLayout::rowsPerPage() const
-{
-    return std::max(1, int(std::floor(bodyHeight(*this) / rowHeight)));
-}
+int PagedLayout::rowsPerPage() const { return std::max(1, int(std::floor(bodyHeight(*this) / rowHeight))); }
 
-int PagedLayout::pageCount() const
-{
-    return std::max(1, (rowCount + rowsPerPage() - 1) / rowsPerPage());
-}
+int PagedLayout::pageCount() const { return std::max(1, (rowCount + rowsPerPage() - 1) / rowsPerPage()); }
 
 QFont printFont(double height, bool bold)
 {
@@ -87,7 +78,7 @@ PrintPages pages(PagedLayout layout)
     out.layout = QPageLayout(layout.pageSize, layout.orientation, layout.marginsMm, QPageLayout::Millimeter);
     out.count = layout.pageCount();
     out.paint = [layout = std::move(layout)](QPainter& painter, int page) {
-        painter.scale(72 / 254.0, 72 / 254.0);   // points to tenths of a millimetre
+        painter.scale(72 / 254.0, 72 / 254.0); // points to tenths of a millimetre
         paintPage(painter, layout, page);
     };
     return out;

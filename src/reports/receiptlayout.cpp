@@ -12,7 +12,7 @@ namespace {
 struct Geometry {
     QPageSize page;
     QMarginsF margins;
-    double k;   // every length below is multiplied by it
+    double k; // every length below is multiplied by it
 };
 
 Geometry geometryOf(ReceiptPaper paper)
@@ -52,10 +52,7 @@ Columns columnsOf(const QRectF& row)
     return {item, detail, amount};
 }
 
-QString yuan(Money m)
-{
-    return QStringLiteral("¥%1").arg(m.toString());
-}
+QString yuan(Money m) { return QStringLiteral("¥%1").arg(m.toString()); }
 
 void paintHeader(QPainter& p, const QRectF& area, const Receipt& r, double k)
 {
@@ -75,12 +72,14 @@ void paintHeader(QPainter& p, const QRectF& area, const Receipt& r, double k)
     const double half = p.fontMetrics().horizontalAdvance(name) / 2.0 + 40 * k;
     const double lineY = docName.bottom() - 12 * k;
     p.drawLine(QPointF(docName.center().x() - half, lineY), QPointF(docName.center().x() + half, lineY));
-    p.drawLine(QPointF(docName.center().x() - half, lineY + 10 * k), QPointF(docName.center().x() + half, lineY + 10 * k));
+    p.drawLine(QPointF(docName.center().x() - half, lineY + 10 * k),
+               QPointF(docName.center().x() + half, lineY + 10 * k));
     if (!r.mark.isEmpty()) {
         // A reprint or a voided receipt says so in a framed mark right of the name.
         p.setFont(printFont(50 * k, true));
         const double markWidth = p.fontMetrics().horizontalAdvance(r.mark) + 40 * k;
-        const QRectF mark(docName.center().x() + half + 40 * k, docName.top() + 8 * k, markWidth, kDocName * k - 16 * k);
+        const QRectF mark(docName.center().x() + half + 40 * k, docName.top() + 8 * k, markWidth,
+                          kDocName * k - 16 * k);
         p.drawRect(mark);
         p.drawText(mark, Qt::AlignCenter, r.mark);
     }
@@ -158,7 +157,8 @@ void paintFooter(QPainter& p, const QRectF& area, const Receipt& r, PageInfo pag
         if (s->reduction != Money())
             amountRow(QStringLiteral("减免"), s->reason, QStringLiteral("-") + yuan(s->reduction));
     }
-    const double captionWidth = amountRow(s ? QStringLiteral("实收（小写）") : QStringLiteral("合计（小写）"), QString(), yuan(r.total));
+    const double captionWidth =
+        amountRow(s ? QStringLiteral("实收（小写）") : QStringLiteral("合计（小写）"), QString(), yuan(r.total));
 
     const double h = (kPlaceLabel + kPlaceDigit) * k;
     const QRectF caption(area.left(), top, captionWidth, h);
@@ -172,16 +172,19 @@ void paintFooter(QPainter& p, const QRectF& area, const Receipt& r, PageInfo pag
             p.setPen(QPen(Qt::black, 2 * k));
             p.drawLine(place.topRight(), place.bottomRight());
             p.setFont(printFont(26 * k));
-            p.drawText(QRectF(place.left(), top, w, kPlaceLabel * k), Qt::AlignCenter, QString::fromUtf16(kCapitalPlaces[i]));
+            p.drawText(QRectF(place.left(), top, w, kPlaceLabel * k), Qt::AlignCenter,
+                       QString::fromUtf16(kCapitalPlaces[i]));
             p.setFont(printFont(44 * k, true));
-            p.drawText(QRectF(place.left(), top + kPlaceLabel * k, w, kPlaceDigit * k), Qt::AlignCenter, (*r.capitals)[i]);
+            p.drawText(QRectF(place.left(), top + kPlaceLabel * k, w, kPlaceDigit * k), Qt::AlignCenter,
+                       (*r.capitals)[i]);
         }
     } else {
         cell(p, places, QStringLiteral("数据超出范围!"), Qt::AlignLeft, value, false);
     }
 
     // The signatures, after how a recorded payment was paid.
-    QStringList signs{QStringLiteral("收款人：%1").arg(r.cashier), QStringLiteral("交款人："), QStringLiteral("收款单位（盖章）")};
+    QStringList signs{QStringLiteral("收款人：%1").arg(r.cashier), QStringLiteral("交款人："),
+                      QStringLiteral("收款单位（盖章）")};
     if (s)
         signs.prepend(QStringLiteral("收款方式：%1").arg(s->method));
     const double signTop = top + h;
@@ -212,7 +215,9 @@ PagedLayout receiptLayout(const Receipt& receipt, ReceiptPaper paper)
     l.footerHeight = footerHeightOf(receipt, k);
     l.numberSinglePage = false;
     l.header = [receipt, k](QPainter& p, const QRectF& area, PageInfo) { paintHeader(p, area, receipt, k); };
-    l.row = [lines = receipt.lines, k](QPainter& p, const QRectF& row, int i) { paintLine(p, row, lines[std::size_t(i)], k); };
+    l.row = [lines = receipt.lines, k](QPainter& p, const QRectF& row, int i) {
+        paintLine(p, row, lines[std::size_t(i)], k);
+    };
     l.footer = [receipt, k](QPainter& p, const QRectF& area, PageInfo page) { paintFooter(p, area, receipt, page, k); };
     return l;
 }

@@ -1,7 +1,7 @@
 #include "displaysettings.h"
 
-#include "store/unitofwork.h"
 #include "store/io.h"
+#include "store/unitofwork.h"
 
 namespace tv {
 
@@ -26,10 +26,9 @@ DisplaySettings applyDisplaySettings(Database& db)
 {
     DisplaySettings out;
     Table& config = db.table(kConfig);
-    const int fAuto = config.field(u"自动登陆"), fCheck = config.field(u"检测分辩率"),
-              fUser = config.field(u"用户名"), fPassword = config.field(u"密码"),
-              fCommunity = config.field(u"小区名"), fBackground = config.field(u"背景"),
-              fRotate = config.field(u"自动背景");
+    const int fAuto = config.field(u"自动登陆"), fCheck = config.field(u"检测分辩率"), fUser = config.field(u"用户名"),
+              fPassword = config.field(u"密码"), fCommunity = config.field(u"小区名"),
+              fBackground = config.field(u"背景"), fRotate = config.field(u"自动背景");
 
     std::optional<std::uint32_t> row;
     config.scan([&](const RecordView& r) {

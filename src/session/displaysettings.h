@@ -9,8 +9,8 @@ class Database;
 // and writes what changed at once.
 struct DisplaySettings {
     bool checkResolution = true;
-    QString background;              // picture to show, empty for none
-    bool backgroundMissing = false;  // rotation was on and its picture is missing: say so once
+    QString background;             // picture to show, empty for none
+    bool backgroundMissing = false; // rotation was on and its picture is missing: say so once
 };
 
 DisplaySettings applyDisplaySettings(Database& db);

@@ -24,10 +24,7 @@ void ensureSodium()
 
 } // namespace
 
-bool isProtected(const QString& stored)
-{
-    return stored.trimmed().startsWith(kPrefix);
-}
+bool isProtected(const QString& stored) { return stored.trimmed().startsWith(kPrefix); }
 
 QString protect(const QString& typed)
 {
@@ -53,9 +50,12 @@ std::optional<QString> protectLike(const QString& typed, const QString& stored)
         if (pair.size() != 2)
             return std::nullopt;
         const unsigned long long v = pair[1].toULongLong();
-        if (pair[0] == u"m") m = v;
-        else if (pair[0] == u"t") t = v;
-        else if (pair[0] == u"p") p = v;
+        if (pair[0] == u"m")
+            m = v;
+        else if (pair[0] == u"t")
+            t = v;
+        else if (pair[0] == u"p")
+            p = v;
     }
     if (m == 0 || t == 0 || p != 1)
         return std::nullopt;
@@ -63,23 +63,25 @@ std::optional<QString> protectLike(const QString& typed, const QString& stored)
     unsigned char salt[crypto_pwhash_SALTBYTES];
     size_t saltLen = 0;
     if (sodium_base642bin(salt, sizeof salt, saltText.constData(), saltText.size(), nullptr, &saltLen, nullptr,
-                          sodium_base64_VARIANT_ORIGINAL_NO_PADDING) != 0 || saltLen != sizeof salt)
+                          sodium_base64_VARIANT_ORIGINAL_NO_PADDING) != 0 ||
+        saltLen != sizeof salt)
         return std::nullopt;
     const QByteArray hashText = parts[5].toLatin1();
     unsigned char storedHash[128];
     size_t hashLen = 0;
     if (sodium_base642bin(storedHash, sizeof storedHash, hashText.constData(), hashText.size(), nullptr, &hashLen,
-                          nullptr, sodium_base64_VARIANT_ORIGINAL_NO_PADDING) != 0 || hashLen < 16)
+                          nullptr, sodium_base64_VARIANT_ORIGINAL_NO_PADDING) != 0 ||
+        hashLen < 16)
         return std::nullopt;
 
     const QByteArray pw = typed.trimmed().toUtf8();
     QByteArray hash(qsizetype(hashLen), '\0');
-    if (crypto_pwhash(reinterpret_cast<unsigned char*>(hash.data()), hashLen, pw.constData(), pw.size(), salt,
-                      t, size_t(m) * 1024, crypto_pwhash_ALG_ARGON2ID13) != 0)
+    if (crypto_pwhash(reinterpret_cast<unsigned char*>(hash.data()), hashLen, pw.constData(), pw.size(), salt, t,
+                      size_t(m) * 1024, crypto_pwhash_ALG_ARGON2ID13) != 0)
         return std::nullopt;
     QByteArray encoded(qsizetype(sodium_base64_ENCODED_LEN(hashLen, sodium_base64_VARIANT_ORIGINAL_NO_PADDING)), '\0');
-    sodium_bin2base64(encoded.data(), encoded.size(), reinterpret_cast<const unsigned char*>(hash.constData()),
-                      hashLen, sodium_base64_VARIANT_ORIGINAL_NO_PADDING);
+    sodium_bin2base64(encoded.data(), encoded.size(), reinterpret_cast<const unsigned char*>(hash.constData()), hashLen,
+                      sodium_base64_VARIANT_ORIGINAL_NO_PADDING);
     return QStringLiteral("$argon2id$%1$%2$%3$%4")
         .arg(parts[2], parts[3], parts[4], QString::fromLatin1(encoded.constData()));
 }

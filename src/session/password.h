@@ -5,7 +5,7 @@
 namespace tv {
 class Database;
 class Table;
-}
+} // namespace tv
 
 namespace tv::password {
 

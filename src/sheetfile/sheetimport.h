@@ -17,8 +17,8 @@ inline constexpr std::size_t kRowsAboveHeader = 5;
 // Where the columns an import reads are: the header row is the first that names every
 // required caption (so a sheet of our own export, with its title line, imports back).
 struct SheetColumns {
-    std::size_t header = 0;     // the header's row
-    std::vector<int> columns;   // per caption asked for, its column; -1: an optional one absent
+    std::size_t header = 0;   // the header's row
+    std::vector<int> columns; // per caption asked for, its column; -1: an optional one absent
 
     // The trimmed text of `caption`'s cell (by its index in the captions) in row `row`.
     QString text(const ReadSheet& sheet, std::size_t row, std::size_t caption) const;

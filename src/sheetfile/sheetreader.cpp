@@ -141,8 +141,9 @@ QString plainNumber(QStringView v)
     }
     const int point = int(s.indexOf(QLatin1Char('.')));
     QString digits = point < 0 ? s : s.left(point) + s.mid(point + 1);
-    int whole = (point < 0 ? int(s.size()) : point) + exponent;   // digits before the point
-    if (digits.isEmpty() || std::any_of(digits.begin(), digits.end(), [](QChar c) { return !c.isDigit() || c.unicode() > 127; }))
+    int whole = (point < 0 ? int(s.size()) : point) + exponent; // digits before the point
+    if (digits.isEmpty() ||
+        std::any_of(digits.begin(), digits.end(), [](QChar c) { return !c.isDigit() || c.unicode() > 127; }))
         return {};
     if (whole < 0) {
         digits.prepend(QString(-whole, QLatin1Char('0')));
@@ -199,7 +200,7 @@ QDate serialDate(const QString& number, bool from1904)
     const qsizetype point = number.indexOf(QLatin1Char('.'));
     bool ok = false;
     qint64 days = (point < 0 ? number : number.left(point)).toLongLong(&ok);
-    if (!ok || number.startsWith(QLatin1Char('-')) || days > 2958465)   // up to 9999-12-31
+    if (!ok || number.startsWith(QLatin1Char('-')) || days > 2958465) // up to 9999-12-31
         return {};
     if (from1904)
         return QDate(1904, 1, 1).addDays(days);
@@ -318,8 +319,8 @@ SheetValue cellValue(const Workbook& wb, QStringView type, int style, const QStr
         if (out.text.isEmpty()) {
             out.kind = SheetValue::Kind::Text;
             out.text = v;
-        } else if (style >= 0 && std::size_t(style) < wb.dates.size() && wb.dates[std::size_t(style)]
-                   && (out.date = serialDate(out.text, wb.from1904)).isValid()) {
+        } else if (style >= 0 && std::size_t(style) < wb.dates.size() && wb.dates[std::size_t(style)] &&
+                   (out.date = serialDate(out.text, wb.from1904)).isValid()) {
             out.kind = SheetValue::Kind::Date;
             out.text = out.date.toString(Qt::ISODate);
         } else {
@@ -348,7 +349,8 @@ std::vector<std::vector<SheetValue>> sheetRows(const Workbook& wb, const QByteAr
             const auto a = xml.attributes();
             const QString type = a.value(QLatin1String("t")).toString();
             const int style = a.hasAttribute(QLatin1String("s")) ? a.value(QLatin1String("s")).toInt() : 0;
-            const auto [c, r] = a.hasAttribute(QLatin1String("r")) ? cellPosition(a.value(QLatin1String("r"))) : std::pair{-1, qint64(-1)};
+            const auto [c, r] = a.hasAttribute(QLatin1String("r")) ? cellPosition(a.value(QLatin1String("r")))
+                                                                   : std::pair{-1, qint64(-1)};
             col = c >= 0 ? c : col + 1;
             const qint64 at = r >= 0 ? r : std::max<qint64>(row, 0);
             QString v, inlineText;
@@ -396,7 +398,8 @@ std::vector<std::vector<SheetValue>> sheetRows(const Workbook& wb, const QByteAr
 ReadSheet readWorkbook(const QByteArray& bytes, std::size_t maxRows)
 {
     const auto isMeta = [](const QString& name) {
-        return !name.contains(QLatin1String("worksheets/")) && (name.endsWith(QLatin1String(".xml")) || name.endsWith(QLatin1String(".rels")));
+        return !name.contains(QLatin1String("worksheets/")) &&
+               (name.endsWith(QLatin1String(".xml")) || name.endsWith(QLatin1String(".rels")));
     };
     const Parts parts = unzip(bytes, isMeta);
     QString book = QStringLiteral("xl/workbook.xml");
@@ -413,7 +416,7 @@ ReadSheet readWorkbook(const QByteArray& bytes, std::size_t maxRows)
             wb.from1904 = isTrue(xml.attributes().value(QLatin1String("date1904")));
         else if (xml.name() == u"sheet" && firstSheetId.isEmpty())
             for (const auto& a : xml.attributes())
-                if (a.name() == u"id")   // r:id, whatever its prefix
+                if (a.name() == u"id") // r:id, whatever its prefix
                     firstSheetId = a.value().toString();
     });
     const auto rels = relationships(parts, book);
@@ -536,7 +539,9 @@ ReadSheet readSheetFile(const QString& path, std::size_t maxRows)
     if (path.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive))
         fail(QStringLiteral("请将文件另存为 .xlsx 或 .csv 后再导入。"));
     const QFileInfo info(path);
-    const auto cannotOpen = [&](const QString& why) { fail(QStringLiteral("无法打开文件 %1:%2").arg(info.fileName(), why)); };
+    const auto cannotOpen = [&](const QString& why) {
+        fail(QStringLiteral("无法打开文件 %1:%2").arg(info.fileName(), why));
+    };
     if (!info.exists())
         cannotOpen(QStringLiteral("文件不存在"));
     if (info.isDir())

@@ -11,14 +11,14 @@ namespace tv {
 struct SheetValue {
     enum class Kind { Blank, Text, Number, Boolean, Date };
     Kind kind = Kind::Blank;
-    QString text;   // Text: as stored; Number: the digits; Boolean: "TRUE"/"FALSE"; Date: yyyy-MM-dd
-    QDate date;     // Date only
+    QString text; // Text: as stored; Number: the digits; Boolean: "TRUE"/"FALSE"; Date: yyyy-MM-dd
+    QDate date;   // Date only
     bool operator==(const SheetValue&) const = default;
 };
 
 struct ReadSheet {
-    std::vector<std::vector<SheetValue>> rows;   // from the sheet's first row; blank rows kept
-    QString encoding;                            // a CSV file: "UTF-8" or "GB18030"; a workbook: empty
+    std::vector<std::vector<SheetValue>> rows; // from the sheet's first row; blank rows kept
+    QString encoding;                          // a CSV file: "UTF-8" or "GB18030"; a workbook: empty
 };
 
 // Why a file could not be read, in words for the operator.

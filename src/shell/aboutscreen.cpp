@@ -1,8 +1,8 @@
 #include "aboutscreen.h"
 #include "version.h"
 
-#include "ui/formwidgets.h"
 #include "session/appcontext.h"
+#include "ui/formwidgets.h"
 
 #include "store/database.h"
 
@@ -54,9 +54,10 @@ AboutScreen::AboutScreen(AppContext& ctx, QWidget* parent)
     okFont.setPointSize(13);
     okFont.setBold(true);
     ok->setFont(okFont);
-    ok->setStyleSheet(QStringLiteral("QPushButton { color: #1f3a5a; background: transparent; border: none; padding: 4px 18px; }"
-                                     "QPushButton:hover { color: #c0392b; }"
-                                     "QPushButton:focus { outline: none; }"));
+    ok->setStyleSheet(
+        QStringLiteral("QPushButton { color: #1f3a5a; background: transparent; border: none; padding: 4px 18px; }"
+                       "QPushButton:hover { color: #c0392b; }"
+                       "QPushButton:focus { outline: none; }"));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* layout = new QVBoxLayout(this);

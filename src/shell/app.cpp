@@ -27,7 +27,9 @@ int runApplication(int argc, char** argv)
         std::fputs(CommandLine::helpText().toUtf8().constData(), stdout);
         return 0;
     case CommandLine::Action::Refuse:
-        std::fputs(QStringLiteral("tarvelo: %1\n请用 tarvelo --help 查看可用的选项。\n").arg(line.error).toUtf8().constData(), stderr);
+        std::fputs(
+            QStringLiteral("tarvelo: %1\n请用 tarvelo --help 查看可用的选项。\n").arg(line.error).toUtf8().constData(),
+            stderr);
         return 2;
     case CommandLine::Action::Run:
         break;
@@ -40,10 +42,11 @@ int runApplication(int argc, char** argv)
     QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvelo"));
     QApplication::setApplicationVersion(programVersion());
-    QApplication::setDesktopFileName(QStringLiteral("tarvelo"));   // the menu entry, tarvelo.desktop
+    QApplication::setDesktopFileName(QStringLiteral("tarvelo")); // the menu entry, tarvelo.desktop
     installQtChinese(app);
     const QString programDir = QCoreApplication::applicationDirPath();
-    const QString officeDir = office::choose(home, programDir, QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    const QString officeDir =
+        office::choose(home, programDir, QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
 
     QtPlatform platform;
     Startup startup(platform, officeDir, programDir);

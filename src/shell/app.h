@@ -3,4 +3,4 @@
 namespace tv {
 // Runs the program: start-up, the main window, the event loop. Returns the exit code.
 int runApplication(int argc, char** argv);
-}
+} // namespace tv

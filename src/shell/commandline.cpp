@@ -36,10 +36,7 @@ CommandLine CommandLine::parse(const QStringList& args)
     return out;
 }
 
-QString CommandLine::versionText()
-{
-    return QStringLiteral("tarvelo %1\n").arg(programVersion());
-}
+QString CommandLine::versionText() { return QStringLiteral("tarvelo %1\n").arg(programVersion()); }
 
 QString CommandLine::helpText()
 {

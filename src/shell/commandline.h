@@ -9,8 +9,8 @@ namespace tv {
 struct CommandLine {
     enum class Action { Run, Version, Help, Refuse };
     Action action = Action::Run;
-    QString home;    // as given; empty when not given
-    QString error;   // what was wrong, for Refuse
+    QString home;  // as given; empty when not given
+    QString error; // what was wrong, for Refuse
 
     // `args` without the program's own name.
     static CommandLine parse(const QStringList& args);

@@ -1,11 +1,11 @@
 #include "communityswitch.h"
-#include "session/appcontext.h"
 #include "mainwindow.h"
+#include "session/appcontext.h"
 #include "windowplace.h"
 
-#include "ui/formwidgets.h"
-#include "ui/columnfit.h"
 #include "store/schema.h"
+#include "ui/columnfit.h"
+#include "ui/formwidgets.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -24,7 +24,7 @@ namespace {
 const QColor kHighlighted(249, 155, 155);
 const QColor kRow(244, 243, 221);
 const QColor kEdge(127, 140, 153);
-}
+} // namespace
 
 CommunitySwitch::CommunitySwitch(AppContext& ctx, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), ctx_(ctx),
@@ -133,14 +133,14 @@ void CommunitySwitch::choose()
 void CommunitySwitch::paintEvent(QPaintEvent* e)
 {
     QDialog::paintEvent(e);
-    QPainter p(this);   // without a title bar, the window's edge
+    QPainter p(this); // without a title bar, the window's edge
     p.setPen(kEdge);
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void CommunitySwitch::closeEvent(QCloseEvent* e)
 {
-    e->ignore();   // only "确定" and "取消" close it
+    e->ignore(); // only "确定" and "取消" close it
 }
 
 } // namespace tv

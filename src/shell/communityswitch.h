@@ -27,7 +27,7 @@ protected:
 
 private:
     // The parts of the window below its heading.
-    void buildGrid();   // the communities, one a row
+    void buildGrid(); // the communities, one a row
     QWidget* buildPreview();
     QLayout* buildButtons();
     void choose();

@@ -1,9 +1,9 @@
 #include "firstrun.h"
 #include "session/password.h"
 
-#include "store/unitofwork.h"
 #include "store/keys.h"
 #include "store/schema.h"
+#include "store/unitofwork.h"
 
 namespace tv::firstrun {
 

@@ -19,11 +19,11 @@ struct Input {
     QString password;
     QString passwordAgain;
     QString community;
-    QString number;   // the community number shown in the disabled box
+    QString number; // the community number shown in the disabled box
 };
 
 struct Refusal : tv::Refusal<Box> {
-    bool clearPasswords = false;   // the two passwords differed: both boxes are emptied
+    bool clearPasswords = false; // the two passwords differed: both boxes are emptied
 };
 
 // The seven checks in screen order; the first that fails.

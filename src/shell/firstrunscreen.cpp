@@ -1,7 +1,7 @@
 #include "firstrunscreen.h"
-#include "ui/formwidgets.h"
-#include "session/appcontext.h"
 #include "inputlook.h"
+#include "session/appcontext.h"
+#include "ui/formwidgets.h"
 #include "windowplace.h"
 
 #include "platform/platform.h"
@@ -93,20 +93,26 @@ QWidget* FirstRunScreen::buildNote()
 QLineEdit* FirstRunScreen::box(firstrun::Box b) const
 {
     switch (b) {
-    case firstrun::Box::Organization: return organization_;
-    case firstrun::Box::Administrator: return administrator_;
-    case firstrun::Box::Password: return password_;
-    case firstrun::Box::PasswordAgain: return passwordAgain_;
-    case firstrun::Box::Community: return community_;
-    case firstrun::Box::Number: return number_;
+    case firstrun::Box::Organization:
+        return organization_;
+    case firstrun::Box::Administrator:
+        return administrator_;
+    case firstrun::Box::Password:
+        return password_;
+    case firstrun::Box::PasswordAgain:
+        return passwordAgain_;
+    case firstrun::Box::Community:
+        return community_;
+    case firstrun::Box::Number:
+        return number_;
     }
     return organization_;
 }
 
 void FirstRunScreen::confirm()
 {
-    const firstrun::Input in{organization_->text(), administrator_->text(), password_->text(),
-                             passwordAgain_->text(), community_->text(), number_->text()};
+    const firstrun::Input in{organization_->text(),  administrator_->text(), password_->text(),
+                             passwordAgain_->text(), community_->text(),     number_->text()};
     if (const auto refusal = firstrun::check(in)) {
         if (refusal->clearPasswords) {
             password_->clear();

@@ -19,7 +19,7 @@ public:
     explicit FirstRunScreen(AppContext& ctx, QWidget* parent = nullptr);
 
 private:
-    QLayout* buildForm();   // the six boxes
+    QLayout* buildForm(); // the six boxes
     QWidget* buildNote();
     void confirm();
     QLineEdit* box(firstrun::Box b) const;

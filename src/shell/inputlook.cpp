@@ -23,18 +23,15 @@ private:
     {
         const QColor c = focused ? QColor(240, 239, 245) : QColor(Qt::white);
         QPalette p = box->palette();
-        p.setColor(QPalette::Base, c);     // text boxes
-        p.setColor(QPalette::Button, c);   // the face of a drop-down list
+        p.setColor(QPalette::Base, c);   // text boxes
+        p.setColor(QPalette::Button, c); // the face of a drop-down list
         box->setPalette(p);
     }
 };
 
 } // namespace
 
-void tintOnFocus(QWidget* box)
-{
-    box->installEventFilter(new FocusTint(box));
-}
+void tintOnFocus(QWidget* box) { box->installEventFilter(new FocusTint(box)); }
 
 void echoStars(QLineEdit* box)
 {

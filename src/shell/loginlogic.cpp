@@ -1,8 +1,8 @@
 #include "loginlogic.h"
 #include "session/password.h"
 
-#include "store/unitofwork.h"
 #include "store/schema.h"
+#include "store/unitofwork.h"
 
 namespace tv::login {
 
@@ -67,9 +67,9 @@ std::optional<Gate::Match> Gate::findAdministrator(const QString& name, const QS
         if (found || r.text(fName) != name)
             return;
         const QString stored = r.text(fPassword);
-        const bool ok = byCredential
-            ? stored == credential_ || (!password::isProtected(credential_) && password::matches(credential_, stored))
-            : password::matches(typed, stored);
+        const bool ok = byCredential ? stored == credential_ || (!password::isProtected(credential_) &&
+                                                                 password::matches(credential_, stored))
+                                     : password::matches(typed, stored);
         if (ok)
             found = Match{r.recno(), stored};
     });
@@ -154,8 +154,8 @@ Outcome Gate::confirm(const Attempt& attempt, LoginState& state)
     if (!credentialKept() && attempt.typed.trimmed().isEmpty())
         return refused(QStringLiteral("密码不能为空!"), Box::Password);
     if (n_ > 3)
-        return {Outcome::Kind::IllegalUser,
-                MessageBox{QStringLiteral("非法用户,系统将退出!"), QStringLiteral("非法用户"), MessageBox::Icon::Warning}};
+        return {Outcome::Kind::IllegalUser, MessageBox{QStringLiteral("非法用户,系统将退出!"),
+                                                       QStringLiteral("非法用户"), MessageBox::Icon::Warning}};
 
     if (const auto match = findAdministrator(name, attempt.typed)) {
         storeProtected(*match, credentialKept() ? credential_ : attempt.typed);
@@ -168,7 +168,7 @@ Outcome Gate::confirm(const Attempt& attempt, LoginState& state)
 
     const bool autoLoginFailed = tzddl_ && n_ == 1;
     ++n_;
-    credential_.clear();   // the box is emptied: a hand try follows
+    credential_.clear(); // the box is emptied: a hand try follows
     if (autoLoginFailed)
         switchOffAutoLogin();
     return {Outcome::Kind::WrongPassword,

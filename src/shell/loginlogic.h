@@ -44,8 +44,8 @@ class Gate {
 public:
     explicit Gate(Database& db);
 
-    QStringList communities() const;       // xq.小区名, table order
-    QStringList administrators() const;    // gly.管理员, table order
+    QStringList communities() const;    // xq.小区名, table order
+    QStringList administrators() const; // gly.管理员, table order
     const std::optional<AutoLogin>& autoLogin() const { return autoLogin_; }
     bool credentialKept() const { return !credential_.isEmpty(); }
     // The operator typed into the password box: the credential no longer stands behind it.
@@ -69,9 +69,9 @@ private:
     std::optional<std::uint32_t> settingsRow() const;
 
     Database& db_;
-    int n_ = 1;              // attempt counter
-    bool tzddl_ = false;     // auto-login on at opening
-    QString credential_;     // trimmed config.密码 while it stands behind the mask
+    int n_ = 1;          // attempt counter
+    bool tzddl_ = false; // auto-login on at opening
+    QString credential_; // trimmed config.密码 while it stands behind the mask
     std::optional<AutoLogin> autoLogin_;
 };
 

@@ -1,7 +1,7 @@
 #include "loginscreen.h"
-#include "ui/formwidgets.h"
-#include "session/appcontext.h"
 #include "inputlook.h"
+#include "session/appcontext.h"
+#include "ui/formwidgets.h"
 #include "windowplace.h"
 
 #include "store/storeerror.h"
@@ -25,8 +25,8 @@ const QString kMask(8, QLatin1Char('*'));
 
 bool editsText(const QKeyEvent* k)
 {
-    return !k->text().isEmpty() || k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete
-        || k->matches(QKeySequence::Paste);
+    return !k->text().isEmpty() || k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete ||
+           k->matches(QKeySequence::Paste);
 }
 } // namespace
 
@@ -38,7 +38,7 @@ LoginScreen::LoginScreen(AppContext& ctx, QWidget* parent)
     setWindowTitle(QStringLiteral("系统登录"));
 
     buildBoxes();
-    layOutWindow();   // the buttons below the boxes, in tab order
+    layOutWindow(); // the buttons below the boxes, in tab order
     showAutoLogin();
     startAutoLoginTimer();
 
@@ -64,13 +64,13 @@ void LoginScreen::buildBoxes()
     echoStars(password_);
     password_->installEventFilter(this);
     connect(password_, &QLineEdit::textEdited, this, [this] {
-        if (masked_) {   // pasted or dropped onto the mask: start again from an empty box
+        if (masked_) { // pasted or dropped onto the mask: start again from an empty box
             gate_.dropCredential();
             showMask(false);
         }
     });
-    for (QWidget* w : {static_cast<QWidget*>(community_), static_cast<QWidget*>(administrator_),
-                       static_cast<QWidget*>(password_)}) {
+    for (QWidget* w :
+         {static_cast<QWidget*>(community_), static_cast<QWidget*>(administrator_), static_cast<QWidget*>(password_)}) {
         w->setMinimumWidth(200);
         tintOnFocus(w);
     }
@@ -115,7 +115,7 @@ void LoginScreen::startAutoLoginTimer()
     timer_ = new QTimer(this);
     timer_->setObjectName(QStringLiteral("logo_timer"));
     timer_->setInterval(500);
-    timer_->setSingleShot(true);   // only its first tick acts
+    timer_->setSingleShot(true); // only its first tick acts
     connect(timer_, &QTimer::timeout, this, &LoginScreen::tick);
     timer_->start();
 }
@@ -145,16 +145,19 @@ void LoginScreen::showMask(bool on)
 QWidget* LoginScreen::box(login::Box b) const
 {
     switch (b) {
-    case login::Box::Community: return community_;
-    case login::Box::Administrator: return administrator_;
-    case login::Box::Password: return password_;
+    case login::Box::Community:
+        return community_;
+    case login::Box::Administrator:
+        return administrator_;
+    case login::Box::Password:
+        return password_;
     }
     return password_;
 }
 
 void LoginScreen::confirm()
 {
-    if (busy_)   // a tick while one of this press's message boxes is up
+    if (busy_) // a tick while one of this press's message boxes is up
         return;
     busy_ = true;
     const login::Attempt attempt{community_->currentText(), administrator_->currentText(),
@@ -163,7 +166,7 @@ void LoginScreen::confirm()
     try {
         o = gate_.confirm(attempt, ctx_.login);
     } catch (const StoreError& e) {
-        gate_.dropCredential();   // as after any try: the box is emptied
+        gate_.dropCredential(); // as after any try: the box is emptied
         showMask(false);
         ctx_.platform.message(this, MessageBox{e.message(), QStringLiteral("出错了"), MessageBox::Icon::Critical});
         password_->setFocus();

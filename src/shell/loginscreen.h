@@ -29,7 +29,7 @@ private:
     void layOutWindow();
     // An auto-login's community and administrator chosen, the kept password masked.
     void showAutoLogin();
-    void startAutoLoginTimer();   // its first tick confirms an auto-login
+    void startAutoLoginTimer(); // its first tick confirms an auto-login
     void confirm();
     void tick();
     void showMask(bool on);
@@ -42,7 +42,7 @@ private:
     QLineEdit* password_;
     QPushButton* confirm_;
     QTimer* timer_;
-    bool masked_ = false;   // the box shows the mask standing for the auto-login credential
+    bool masked_ = false; // the box shows the mask standing for the auto-login credential
     bool busy_ = false;
 };
 

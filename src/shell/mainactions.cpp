@@ -1,10 +1,10 @@
 #include "mainactions.h"
 
-#include "session/appcontext.h"
 #include "exitsystem.h"
 #include "mainmenu.h"
 #include "maintoolbar.h"
 #include "mainwindow.h"
+#include "session/appcontext.h"
 #include "systemhelp.h"
 
 #include "store/database.h"

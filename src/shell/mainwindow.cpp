@@ -49,7 +49,8 @@ MainWindow::MainWindow()
 
 QString MainWindow::titleFor(const QDate& today)
 {
-    return QStringLiteral("  Tarvelo ver 1.0       今天是：") + dottedDate(today) + QStringLiteral("  ") + weekdayName(today);
+    return QStringLiteral("  Tarvelo ver 1.0       今天是：") + dottedDate(today) + QStringLiteral("  ") +
+           weekdayName(today);
 }
 
 void MainWindow::setBackground(const QString& picture)
@@ -66,12 +67,10 @@ void MainWindow::showLogin(const LoginState& login)
         login_->setContentsMargins(0, 0, 8, 0);
         statusBar()->addPermanentWidget(login_);
     }
-    login_->setText(QStringLiteral("当前小区：") + login.xqh + login.xqm.trimmed() + QStringLiteral("    操作员：") + login.gly);
+    login_->setText(QStringLiteral("当前小区：") + login.xqh + login.xqm.trimmed() + QStringLiteral("    操作员：") +
+                    login.gly);
 }
 
-void MainWindow::closeEvent(QCloseEvent* e)
-{
-    e->ignore();
-}
+void MainWindow::closeEvent(QCloseEvent* e) { e->ignore(); }
 
 } // namespace tv

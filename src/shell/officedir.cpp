@@ -20,10 +20,7 @@ QString choose(const QString& home, const QString& programDir, const QString& da
     return QDir::cleanPath(dataHome + QStringLiteral("/tarvelo"));
 }
 
-QString shippedTables(const QString& programDir)
-{
-    return programDir + QStringLiteral("/tables");
-}
+QString shippedTables(const QString& programDir) { return programDir + QStringLiteral("/tables"); }
 
 bool isNew(const QString& officeDir, const QString& programDir)
 {
@@ -44,7 +41,8 @@ void seed(const QString& officeDir, const QString& programDir)
         QFile from(shipped.filePath(name));
         const QByteArray bytes = from.open(QIODevice::ReadOnly) ? from.readAll() : QByteArray();
         if (from.error() != QFileDevice::NoError)
-            throw StoreError(QStringLiteral("无法读取程序目录中的空表 %1。").arg(QDir::toNativeSeparators(from.fileName())));
+            throw StoreError(
+                QStringLiteral("无法读取程序目录中的空表 %1。").arg(QDir::toNativeSeparators(from.fileName())));
         io::replaceFile(building + QLatin1Char('/') + name, bytes);
     }
     io::syncDir(building);

@@ -1,8 +1,8 @@
 #include "screens.h"
 
 #include "aboutscreen.h"
-#include "session/appcontext.h"
 #include "communityswitch.h"
+#include "session/appcontext.h"
 #include "session/permission.h"
 #include "toolbarguard.h"
 
@@ -13,7 +13,6 @@
 #include "fixedcharge/fixedchargeoverviewscreen.h"
 #include "masterdata/chargeitemsscreen.h"
 #include "masterdata/communitiesscreen.h"
-#include "ui/listscreen.h"
 #include "masterdata/residententryscreen.h"
 #include "masterdata/residentimportscreen.h"
 #include "masterdata/residentsscreen.h"
@@ -25,6 +24,7 @@
 #include "query/dashboardscreen.h"
 #include "query/paymentstatusscreen.h"
 #include "query/takingsscreen.h"
+#include "ui/listscreen.h"
 
 #include "platform/platform.h"
 #include "store/storeerror.h"
@@ -38,11 +38,7 @@ namespace {
 
 using Make = QDialog* (*)(AppContext&, QWidget* parent);
 
-template <class S>
-QDialog* make(AppContext& ctx, QWidget* parent)
-{
-    return new S(ctx, parent);
-}
+template <class S> QDialog* make(AppContext& ctx, QWidget* parent) { return new S(ctx, parent); }
 
 enum Opening { Modal, Modeless };
 enum Toolbar { LocksToolbar, LeavesToolbar };
@@ -65,7 +61,8 @@ constexpr ScreenInfo kScreens[] = {
     {Screen::Payment, "sfck", Modal, LocksToolbar, std::nullopt, make<PaymentScreen>},
     {Screen::ChargeItems, "sfxmgl", Modal, LocksToolbar, std::nullopt, make<ChargeItemsScreen>},
     {Screen::PaymentStatus, "chax", Modal, LocksToolbar, Permission::ViewStatistics, make<PaymentStatusScreen>},
-    {Screen::FixedChargeOverview, "gdlyl", Modal, LocksToolbar, Permission::ViewStatistics, make<FixedChargeOverviewScreen>},
+    {Screen::FixedChargeOverview, "gdlyl", Modal, LocksToolbar, Permission::ViewStatistics,
+     make<FixedChargeOverviewScreen>},
     {Screen::PaymentHistory, "jfjlcx", Modal, LocksToolbar, std::nullopt, make<PaymentHistoryScreen>},
     {Screen::ReceiptReprint, "dy_sfd_ls", Modal, LocksToolbar, std::nullopt, make<ReceiptReprintScreen>},
     {Screen::CommunitySwitch, "xqqh", Modal, LeavesToolbar, std::nullopt, make<CommunitySwitch>},
@@ -94,10 +91,7 @@ ScreenOpener::ScreenOpener(AppContext& ctx, QWidget& mainWindow, MainToolbar& to
 {
 }
 
-QString ScreenOpener::name(Screen screen)
-{
-    return QString::fromLatin1(info(screen).name);
-}
+QString ScreenOpener::name(Screen screen) { return QString::fromLatin1(info(screen).name); }
 
 void ScreenOpener::open(Screen screen)
 {
@@ -116,8 +110,9 @@ void ScreenOpener::open(Screen screen)
         QDialog* dialog = nullptr;
         try {
             dialog = s.make(ctx_, &main_);
-        } catch (const StoreError& e) {   // a table the screen needs cannot be read
-            ctx_.platform.message(&main_, MessageBox{e.message(), QStringLiteral("出错了"), MessageBox::Icon::Critical});
+        } catch (const StoreError& e) { // a table the screen needs cannot be read
+            ctx_.platform.message(&main_,
+                                  MessageBox{e.message(), QStringLiteral("出错了"), MessageBox::Icon::Critical});
             return;
         }
         dialog->setAttribute(Qt::WA_DeleteOnClose);

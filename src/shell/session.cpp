@@ -1,7 +1,7 @@
 #include "session.h"
-#include "session/appcontext.h"
 #include "firstrunscreen.h"
 #include "loginscreen.h"
+#include "session/appcontext.h"
 
 #include "platform/platform.h"
 #include "store/database.h"
@@ -21,7 +21,7 @@ bool logIn(AppContext& ctx, const std::function<void()>& closeSplash)
         LoginScreen logo(ctx);
         if (logo.exec() != QDialog::Accepted)
             return false;
-    } catch (const StoreError& e) {   // a table the screens read is missing or damaged
+    } catch (const StoreError& e) { // a table the screens read is missing or damaged
         closeSplash();
         ctx.platform.message(nullptr, MessageBox{e.message(), QStringLiteral("出错了"), MessageBox::Icon::Critical});
         return false;

@@ -9,7 +9,8 @@ namespace tv {
 void openSystemHelp(AppContext& ctx, QWidget* parent)
 {
     const QString dir = ctx.db.programDir();
-    if (!ctx.platform.startDetached(dir + QStringLiteral("/sysfile/hh"), {dir + QStringLiteral("/sysfile/help.chm")}, dir))
+    if (!ctx.platform.startDetached(dir + QStringLiteral("/sysfile/hh"), {dir + QStringLiteral("/sysfile/help.chm")},
+                                    dir))
         ctx.platform.message(parent, MessageBox{QStringLiteral("无法启动帮助程序!")});
 }
 

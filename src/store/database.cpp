@@ -12,10 +12,7 @@
 namespace tv {
 
 namespace {
-QString tableNameOf(const QString& path)
-{
-    return QFileInfo(path).completeBaseName();
-}
+QString tableNameOf(const QString& path) { return QFileInfo(path).completeBaseName(); }
 } // namespace
 
 Database::Database(const QString& officeDir, const QString& programDir)
@@ -155,8 +152,8 @@ void Database::checkpoint()
     journal_.clear();
 }
 
-QByteArray Database::tableFileBytes(FieldList& fields, const std::vector<Row>& rows,
-                                    const QString& tableName, QByteArray* memoOut)
+QByteArray Database::tableFileBytes(FieldList& fields, const std::vector<Row>& rows, const QString& tableName,
+                                    QByteArray* memoOut)
 {
     QByteArray out = dbf::buildHeader(fields, std::uint32_t(rows.size()), QDate::currentDate());
     bool hasMemo = false;
@@ -174,12 +171,16 @@ QByteArray Database::tableFileBytes(FieldList& fields, const std::vector<Row>& r
                 if (s && !s->isEmpty()) {
                     const auto bytes = gbk::encode(*s);
                     if (!bytes)
-                        throw StoreError(QStringLiteral("%1 表的字段 %2 中有无法保存的字符“%3”。").arg(tableName, fields[i].name, gbk::firstUnstorable(*s)));
+                        throw StoreError(QStringLiteral("%1 表的字段 %2 中有无法保存的字符“%3”。")
+                                             .arg(tableName, fields[i].name, gbk::firstUnstorable(*s)));
                     block = std::uint32_t(memo.size() / blockSize);
                     QByteArray b(8, '\0');
                     b[3] = 1;
                     const std::uint32_t n = std::uint32_t(bytes->size());
-                    b[4] = char(n >> 24); b[5] = char(n >> 16); b[6] = char(n >> 8); b[7] = char(n);
+                    b[4] = char(n >> 24);
+                    b[5] = char(n >> 16);
+                    b[6] = char(n >> 8);
+                    b[7] = char(n);
                     b.append(*bytes);
                     b.append(QByteArray((blockSize - b.size() % blockSize) % blockSize, '\0'));
                     memo.append(b);
@@ -195,7 +196,10 @@ QByteArray Database::tableFileBytes(FieldList& fields, const std::vector<Row>& r
     out.append(dbf::kEof);
     if (hasMemo) {
         const std::uint32_t next = std::uint32_t(memo.size() / blockSize);
-        memo[0] = char(next >> 24); memo[1] = char(next >> 16); memo[2] = char(next >> 8); memo[3] = char(next);
+        memo[0] = char(next >> 24);
+        memo[1] = char(next >> 16);
+        memo[2] = char(next >> 8);
+        memo[3] = char(next);
     }
     if (memoOut)
         *memoOut = memo;

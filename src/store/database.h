@@ -59,8 +59,8 @@ public:
     // Writes a new table file (and its memo file when it has memo fields) holding `rows`:
     // written beside `absPath`, synced and renamed into place.
     static void createTableFile(const QString& absPath, FieldList fields, const std::vector<Row>& rows);
-    static QByteArray tableFileBytes(FieldList& fields, const std::vector<Row>& rows,
-                                     const QString& tableName, QByteArray* memoOut);
+    static QByteArray tableFileBytes(FieldList& fields, const std::vector<Row>& rows, const QString& tableName,
+                                     QByteArray* memoOut);
 
 private:
     friend class UnitOfWork;

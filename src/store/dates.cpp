@@ -2,15 +2,9 @@
 
 namespace tv {
 
-QString dottedDate(const QDate& d)
-{
-    return d.toString(QStringLiteral("yyyy.MM.dd"));
-}
+QString dottedDate(const QDate& d) { return d.toString(QStringLiteral("yyyy.MM.dd")); }
 
-QString dateStamp(const QDate& d)
-{
-    return d.toString(QStringLiteral("yyyyMMdd"));
-}
+QString dateStamp(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")); }
 
 QString weekdayName(const QDate& d)
 {

@@ -12,30 +12,53 @@ namespace tv::dbf {
 
 namespace {
 
-std::uint16_t le16(const char* p) { return static_cast<std::uint16_t>(static_cast<unsigned char>(p[0]) | (static_cast<unsigned char>(p[1]) << 8)); }
+std::uint16_t le16(const char* p)
+{
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(p[0]) | (static_cast<unsigned char>(p[1]) << 8));
+}
 std::uint32_t le32(const char* p)
 {
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(p[0])) | (static_cast<std::uint32_t>(static_cast<unsigned char>(p[1])) << 8)
-         | (static_cast<std::uint32_t>(static_cast<unsigned char>(p[2])) << 16) | (static_cast<std::uint32_t>(static_cast<unsigned char>(p[3])) << 24);
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(p[0])) |
+           (static_cast<std::uint32_t>(static_cast<unsigned char>(p[1])) << 8) |
+           (static_cast<std::uint32_t>(static_cast<unsigned char>(p[2])) << 16) |
+           (static_cast<std::uint32_t>(static_cast<unsigned char>(p[3])) << 24);
 }
-void putLe16(char* p, std::uint16_t v) { p[0] = char(v & 0xFF); p[1] = char(v >> 8); }
-void putLe32(char* p, std::uint32_t v) { for (int i = 0; i < 4; ++i) p[i] = char((v >> (8 * i)) & 0xFF); }
+void putLe16(char* p, std::uint16_t v)
+{
+    p[0] = char(v & 0xFF);
+    p[1] = char(v >> 8);
+}
+void putLe32(char* p, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = char((v >> (8 * i)) & 0xFF);
+}
 
 bool knownVersion(unsigned char v)
 {
     switch (v) {
-    case 0x02: case 0x03: case 0x04: case 0x05: case 0x30: case 0x31: case 0x32:
-    case 0x43: case 0x63: case 0x83: case 0x8B: case 0x8E: case 0xCB: case 0xF5: case 0xFB:
+    case 0x02:
+    case 0x03:
+    case 0x04:
+    case 0x05:
+    case 0x30:
+    case 0x31:
+    case 0x32:
+    case 0x43:
+    case 0x63:
+    case 0x83:
+    case 0x8B:
+    case 0x8E:
+    case 0xCB:
+    case 0xF5:
+    case 0xFB:
         return true;
     default:
         return false;
     }
 }
 
-bool knownKind(char k)
-{
-    return std::strchr("CNFLDMIYTBGPVQW0", k) != nullptr && k != 0;
-}
+bool knownKind(char k) { return std::strchr("CNFLDMIYTBGPVQW0", k) != nullptr && k != 0; }
 
 [[noreturn]] void damaged(const QString& fileName, const QString& what)
 {
@@ -57,15 +80,9 @@ bool Header::hasMemoFields() const
     return false;
 }
 
-bool isCodePage936(unsigned char mark)
-{
-    return mark == 0x7A || mark == 0x4D;
-}
+bool isCodePage936(unsigned char mark) { return mark == 0x7A || mark == 0x4D; }
 
-int headerLengthOf(QByteArrayView first32)
-{
-    return first32.size() >= 12 ? le16(first32.data() + 8) : 0;
-}
+int headerLengthOf(QByteArrayView first32) { return first32.size() >= 12 ? le16(first32.data() + 8) : 0; }
 
 Header parseHeader(QByteArrayView bytes, std::int64_t fileSize, const QString& fileName)
 {
@@ -77,8 +94,8 @@ Header parseHeader(QByteArrayView bytes, std::int64_t fileSize, const QString& f
     if (!knownVersion(h.version))
         damaged(fileName, QStringLiteral("未知的表文件版本(首字节 %1)").arg(int(h.version)));
     const int yy = static_cast<unsigned char>(p[1]);
-    h.lastUpdate = QDate(yy < 80 ? 2000 + yy : 1900 + yy, static_cast<unsigned char>(p[2]),
-                         static_cast<unsigned char>(p[3]));
+    h.lastUpdate =
+        QDate(yy < 80 ? 2000 + yy : 1900 + yy, static_cast<unsigned char>(p[2]), static_cast<unsigned char>(p[3]));
     h.recordCount = le32(p + 4);
     h.headerLength = le16(p + 8);
     h.recordLength = le16(p + 10);
@@ -108,14 +125,14 @@ Header parseHeader(QByteArrayView bytes, std::int64_t fileSize, const QString& f
         f.decimals = static_cast<unsigned char>(d[17]);
         f.flags = static_cast<unsigned char>(d[18]);
         if (kind == 'C' && h.version != 0x30 && h.version != 0x31 && h.version != 0x32)
-            f.width |= f.decimals << 8, f.decimals = 0;   // Clipper-style long character fields
+            f.width |= f.decimals << 8, f.decimals = 0; // Clipper-style long character fields
         if (f.width <= 0)
             damaged(fileName, QStringLiteral("字段 %1 的宽度不正确").arg(f.name));
         if ((kind == 'N' || kind == 'F') && (f.decimals > 18 || f.decimals >= f.width))
             damaged(fileName, QStringLiteral("字段 %1 的小数位数不正确").arg(f.name));
         const int stated = static_cast<int>(le32(d + 12));
         f.offset = (stated > 0 && (h.version == 0x30 || h.version == 0x31 || h.version == 0x32)) ? stated : offset;
-        if (std::int64_t(f.offset) + f.width > h.recordLength)   // a damaged offset may be near INT_MAX
+        if (std::int64_t(f.offset) + f.width > h.recordLength) // a damaged offset may be near INT_MAX
             damaged(fileName, QStringLiteral("字段 %1 超出记录长度").arg(f.name));
         offset = f.offset + f.width;
         h.fields.push_back(f);
@@ -158,7 +175,8 @@ QByteArray buildHeader(FieldList& fields, std::uint32_t recordCount, const QDate
         if (!name || name->isEmpty() || name->size() > 10)
             throw StoreError(QStringLiteral("字段名“%1”不能使用:字段名最多 10 个字节(5 个汉字)。").arg(fields[i].name));
         if (fields[i].width < 1 || fields[i].width > 254)
-            throw StoreError(QStringLiteral("字段 %1 的宽度 %2 不正确(1 到 254)。").arg(fields[i].name).arg(fields[i].width));
+            throw StoreError(
+                QStringLiteral("字段 %1 的宽度 %2 不正确(1 到 254)。").arg(fields[i].name).arg(fields[i].width));
         std::memcpy(d, name->constData(), name->size());
         d[11] = static_cast<char>(fields[i].kind);
         putLe32(d + 12, std::uint32_t(fields[i].offset));
@@ -185,7 +203,7 @@ QByteArrayView trimmed(QByteArrayView raw)
     const char* p = raw.data();
     qsizetype b = 0, e = raw.size();
     const auto pad = [](char c) { return c == ' ' || c == '\0'; };
-    if (e == 0 || (!pad(p[0]) && !pad(p[e - 1])))   // a key that fills its field
+    if (e == 0 || (!pad(p[0]) && !pad(p[e - 1]))) // a key that fills its field
         return raw;
     // Texts are mostly padded far with blanks: skip them eight at a time first.
     constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
@@ -200,10 +218,7 @@ QByteArrayView trimmed(QByteArrayView raw)
     return raw.sliced(b, e - b);
 }
 
-bool logicalValue(char c)
-{
-    return c == 'T' || c == 't' || c == 'Y' || c == 'y';
-}
+bool logicalValue(char c) { return c == 'T' || c == 't' || c == 'Y' || c == 'y'; }
 
 namespace {
 
@@ -243,7 +258,7 @@ std::int64_t numericUnits(QByteArrayView raw, int scale)
     const QByteArrayView t = trimmed(raw);
     if (t.isEmpty())
         return 0;
-    if (auto units = plainUnits(t, scale))   // the common case, without a Decimal
+    if (auto units = plainUnits(t, scale)) // the common case, without a Decimal
         return *units;
     if (auto d = Decimal::parse(t))
         return d->unitsAt(scale);
@@ -266,7 +281,7 @@ Value decodeField(const FieldDef& f, QByteArrayView raw)
             bool ok = false;
             const double v = QByteArray(t.data(), t.size()).toDouble(&ok);
             const double units = v * double(pow10i(f.decimals)) + (v < 0 ? -0.5 : 0.5);
-            if (ok && std::fabs(units) < 9.2e18)   // beyond (or inf, nan): not a value of ours
+            if (ok && std::fabs(units) < 9.2e18) // beyond (or inf, nan): not a value of ours
                 return Decimal(static_cast<std::int64_t>(units), f.decimals);
         }
         return Decimal(0, f.decimals);
@@ -283,7 +298,7 @@ Value decodeField(const FieldDef& f, QByteArrayView raw)
                 v = v * 10 + (t[i] - '0');
             return v;
         };
-        return QDate(digits(0, 4), digits(4, 2), digits(6, 2));   // invalid (null) when no such day
+        return QDate(digits(0, 4), digits(4, 2), digits(6, 2)); // invalid (null) when no such day
     }
     case FieldKind::Integer:
         if (raw.size() >= 4) {
@@ -307,13 +322,22 @@ Value decodeField(const FieldDef& f, QByteArrayView raw)
 QByteArray blankField(const FieldDef& f)
 {
     switch (f.kind) {
-    case FieldKind::Logical: return QByteArray(1, 'F');
-    case FieldKind::Memo: case FieldKind::General: case FieldKind::Picture: case FieldKind::Blob:
+    case FieldKind::Logical:
+        return QByteArray(1, 'F');
+    case FieldKind::Memo:
+    case FieldKind::General:
+    case FieldKind::Picture:
+    case FieldKind::Blob:
         return f.width == 4 ? QByteArray(4, '\0') : QByteArray(f.width, ' ');
-    case FieldKind::Integer: case FieldKind::Currency: case FieldKind::DateTime: case FieldKind::Double:
-    case FieldKind::NullFlags: case FieldKind::Varbinary:
+    case FieldKind::Integer:
+    case FieldKind::Currency:
+    case FieldKind::DateTime:
+    case FieldKind::Double:
+    case FieldKind::NullFlags:
+    case FieldKind::Varbinary:
         return QByteArray(f.width, '\0');
-    case FieldKind::Numeric: case FieldKind::Float: {
+    case FieldKind::Numeric:
+    case FieldKind::Float: {
         QByteArray b(f.width, ' ');
         b[f.width - 1] = '0';
         if (f.decimals > 0 && f.width >= f.decimals + 2) {
@@ -347,7 +371,9 @@ QByteArray encodeField(const FieldDef& f, const Value& v, const QString& tableNa
         if (!bytes)
             refuse(tableName, f, QStringLiteral("中有无法保存的字符“%1”").arg(gbk::firstUnstorable(text)));
         if (bytes->size() > f.width)
-            refuse(tableName, f, QStringLiteral("的内容“%1”太长(最多 %2 个字节,即 %3 个汉字)").arg(text).arg(f.width).arg(f.width / 2));
+            refuse(
+                tableName, f,
+                QStringLiteral("的内容“%1”太长(最多 %2 个字节,即 %3 个汉字)").arg(text).arg(f.width).arg(f.width / 2));
         QByteArray out = *bytes;
         out.append(QByteArray(f.width - out.size(), ' '));
         return out;

@@ -6,10 +6,25 @@ namespace tv {
 
 std::int64_t pow10i(int n)
 {
-    static constexpr std::int64_t table[] = {1LL, 10LL, 100LL, 1000LL, 10000LL, 100000LL,
-        1000000LL, 10000000LL, 100000000LL, 1000000000LL, 10000000000LL, 100000000000LL,
-        1000000000000LL, 10000000000000LL, 100000000000000LL, 1000000000000000LL,
-        10000000000000000LL, 100000000000000000LL, 1000000000000000000LL};
+    static constexpr std::int64_t table[] = {1LL,
+                                             10LL,
+                                             100LL,
+                                             1000LL,
+                                             10000LL,
+                                             100000LL,
+                                             1000000LL,
+                                             10000000LL,
+                                             100000000LL,
+                                             1000000000LL,
+                                             10000000000LL,
+                                             100000000000LL,
+                                             1000000000000LL,
+                                             10000000000000LL,
+                                             100000000000000LL,
+                                             1000000000000000LL,
+                                             10000000000000000LL,
+                                             100000000000000000LL,
+                                             1000000000000000000LL};
     return table[n];
 }
 
@@ -24,8 +39,10 @@ std::int64_t divRoundHalfAway(__int128 a, std::int64_t b)
 std::optional<Decimal> Decimal::parse(QByteArrayView text)
 {
     qsizetype i = 0, n = text.size();
-    while (i < n && text[i] == ' ') ++i;
-    while (n > i && text[n - 1] == ' ') --n;
+    while (i < n && text[i] == ' ')
+        ++i;
+    while (n > i && text[n - 1] == ' ')
+        --n;
     if (i == n)
         return std::nullopt;
     bool neg = false;

@@ -36,10 +36,10 @@ public:
     QString toString() const { return QString::fromLatin1(format(scale_)); }
 
     friend bool operator==(const Decimal& a, const Decimal& b) { return compare(a, b) == 0; }
-    friend std::strong_ordering operator<=>(const Decimal& a, const Decimal& b) {
+    friend std::strong_ordering operator<=>(const Decimal& a, const Decimal& b)
+    {
         int c = compare(a, b);
-        return c < 0 ? std::strong_ordering::less
-             : c > 0 ? std::strong_ordering::greater : std::strong_ordering::equal;
+        return c < 0 ? std::strong_ordering::less : c > 0 ? std::strong_ordering::greater : std::strong_ordering::equal;
     }
 
 private:

@@ -10,12 +10,16 @@ inline const char* errnoReason(int err)
 {
     switch (err) {
     case ENOSPC:
-    case EDQUOT: return "磁盘空间不足";
+    case EDQUOT:
+        return "磁盘空间不足";
     case EROFS:
     case EACCES:
-    case EPERM: return "没有写入权限(目录或文件只读)";
-    case ENOENT: return "文件不存在";
-    default: return std::strerror(err);
+    case EPERM:
+        return "没有写入权限(目录或文件只读)";
+    case ENOENT:
+        return "文件不存在";
+    default:
+        return std::strerror(err);
     }
 }
 

@@ -15,7 +15,7 @@ inline std::uint64_t fnv(std::uint64_t h, QByteArrayView b)
 {
     for (char c : b)
         h = (h ^ static_cast<unsigned char>(c)) * kFnvPrime;
-    return (h ^ 0xFFu) * kFnvPrime;   // field separator
+    return (h ^ 0xFFu) * kFnvPrime; // field separator
 }
 
 inline std::uint64_t mix(std::uint64_t h)
@@ -146,7 +146,7 @@ void Index::erase(std::uint32_t recno)
 {
     const char* rec = record(recno);
     if (*rec == '*')
-        return;   // deleted rows are not indexed
+        return; // deleted rows are not indexed
     const std::uint32_t hash = std::uint32_t(hashOf(rec) >> 32);
     const std::size_t i = slotOf(rec, hash);
     Slot& s = slots_[i];
@@ -235,7 +235,7 @@ std::vector<std::uint32_t> Index::find(const QStringList& values) const
     for (const QString& v : values) {
         auto b = gbk::encode(v.trimmed());
         if (!b)
-            return {};   // a value GBK cannot hold is in no table
+            return {}; // a value GBK cannot hold is in no table
         encoded.push_back(*b);
     }
     for (const auto& e : encoded)

@@ -43,11 +43,11 @@ private:
     // One slot per distinct key, chaining its records in table order through next_.
     struct Slot {
         std::uint32_t hash = 0;
-        std::uint32_t head = 0;   // recno + 1; 0 = empty slot
+        std::uint32_t head = 0; // recno + 1; 0 = empty slot
         std::uint32_t tail = 0;
     };
     std::uint64_t hashOf(const char* rec) const;
-    std::uint32_t chainOf(QByteArrayView key) const;   // the key's first recno + 1, or 0
+    std::uint32_t chainOf(QByteArrayView key) const; // the key's first recno + 1, or 0
     static std::uint64_t hashKey(std::span<const QByteArrayView> key);
     bool matches(const char* rec, std::span<const QByteArrayView> key) const;
     bool sameKey(const char* a, const char* b) const;
@@ -61,7 +61,7 @@ private:
     const Table* t_;
     std::vector<int> fields_;
     std::vector<Slot> slots_;
-    std::vector<std::uint32_t> next_;   // per record: the next record of its key, recno + 1
+    std::vector<std::uint32_t> next_; // per record: the next record of its key, recno + 1
     std::size_t used_ = 0;
 };
 

@@ -22,7 +22,7 @@ bool InstanceLock::acquire()
     // Opening without O_TRUNC and never writing: a second start changes nothing on disk.
     const int fd = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
-        return true;   // a read-only office directory cannot hold the lock; start-up reports that itself
+        return true; // a read-only office directory cannot hold the lock; start-up reports that itself
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
         return false;

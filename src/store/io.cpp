@@ -21,7 +21,7 @@ WriteHook g_hook = nullptr;
 std::uint64_t g_syncs = 0;
 
 QByteArray native(const QString& path) { return QFile::encodeName(path); }
-}
+} // namespace
 
 void failAfter(int writes, int failures)
 {
@@ -56,9 +56,16 @@ File::File(const QString& path, Mode mode) : path_(path)
 {
     int flags = O_CLOEXEC;
     switch (mode) {
-    case Mode::ReadOnly: flags |= O_RDONLY; break;
-    case Mode::ReadWrite: flags |= O_RDWR; break;
-    case Mode::Create: flags |= O_RDWR | O_CREAT | O_TRUNC; countWrite(path); break;
+    case Mode::ReadOnly:
+        flags |= O_RDONLY;
+        break;
+    case Mode::ReadWrite:
+        flags |= O_RDWR;
+        break;
+    case Mode::Create:
+        flags |= O_RDWR | O_CREAT | O_TRUNC;
+        countWrite(path);
+        break;
     }
     fd_ = ::open(native(path).constData(), flags, 0644);
     if (fd_ < 0)

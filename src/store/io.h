@@ -44,12 +44,12 @@ private:
     QString path_;
 };
 
-void renameOver(const QString& from, const QString& to);   // rename + sync of the directory
+void renameOver(const QString& from, const QString& to); // rename + sync of the directory
 // rename alone: whole against a kill, not against a power cut (work tables only)
 void moveOver(const QString& from, const QString& to);
 void syncDir(const QString& dir);
 void removeFile(const QString& path);
-void makeDir(const QString& path);                          // one level, synced into its parent
+void makeDir(const QString& path); // one level, synced into its parent
 void removeTree(const QString& path);
 // Writes `bytes` into a new file beside `path`, syncs it and renames it over `path`.
 void replaceFile(const QString& path, QByteArrayView bytes);
@@ -66,7 +66,7 @@ bool sameFilesystem(const QString& a, const QString& b);
 // writes: -1, none fails.
 void failAfter(int writes, int failures = -1);
 int writesDone();
-void countWrite(const QString& path);   // raises the injected failure when due
+void countWrite(const QString& path); // raises the injected failure when due
 // Called before every write (null: nothing): a test that kills the process at a random instant
 // slows the writes down with it and learns when the first one begins.
 using WriteHook = void (*)();

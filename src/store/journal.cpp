@@ -13,7 +13,7 @@ namespace tv {
 
 namespace {
 
-constexpr std::uint32_t kMagic = 0x554A5654;   // "TVJU"
+constexpr std::uint32_t kMagic = 0x554A5654; // "TVJU"
 
 std::array<std::uint32_t, 256> makeCrcTable()
 {
@@ -42,20 +42,41 @@ struct Reader {
     bool ok = true;
     std::uint32_t u32()
     {
-        if (pos + 4 > d.size()) { ok = false; return 0; }
-        std::uint32_t v; std::memcpy(&v, d.data() + pos, 4); pos += 4; return v;
+        if (pos + 4 > d.size()) {
+            ok = false;
+            return 0;
+        }
+        std::uint32_t v;
+        std::memcpy(&v, d.data() + pos, 4);
+        pos += 4;
+        return v;
     }
     std::uint64_t u64()
     {
-        if (pos + 8 > d.size()) { ok = false; return 0; }
-        std::uint64_t v; std::memcpy(&v, d.data() + pos, 8); pos += 8; return v;
+        if (pos + 8 > d.size()) {
+            ok = false;
+            return 0;
+        }
+        std::uint64_t v;
+        std::memcpy(&v, d.data() + pos, 8);
+        pos += 8;
+        return v;
     }
     QByteArrayView bytes(std::uint32_t n)
     {
-        if (pos + qsizetype(n) > d.size()) { ok = false; return {}; }
-        auto v = d.sliced(pos, n); pos += n; return v;
+        if (pos + qsizetype(n) > d.size()) {
+            ok = false;
+            return {};
+        }
+        auto v = d.sliced(pos, n);
+        pos += n;
+        return v;
     }
-    QString str() { const auto n = u32(); return ok ? QString::fromUtf8(bytes(n)) : QString(); }
+    QString str()
+    {
+        const auto n = u32();
+        return ok ? QString::fromUtf8(bytes(n)) : QString();
+    }
 };
 
 } // namespace
@@ -84,17 +105,14 @@ void Journal::open()
     size_ = file_.size();
 }
 
-QString Journal::relative(const QString& abs) const
-{
-    return QDir(baseDir_).relativeFilePath(abs);
-}
+QString Journal::relative(const QString& abs) const { return QDir(baseDir_).relativeFilePath(abs); }
 
 void Journal::commit(const std::vector<FilePatch>& patches, const std::vector<FileRename>& renames)
 {
     open();
     QByteArray payload;
     put32(payload, std::uint32_t(patches.size()));
-    QString lastPath, lastRelative;   // patches come grouped by file
+    QString lastPath, lastRelative; // patches come grouped by file
     for (const auto& p : patches) {
         if (p.path != lastPath) {
             lastPath = p.path;
@@ -121,7 +139,7 @@ void Journal::commit(const std::vector<FilePatch>& patches, const std::vector<Fi
     bool written = false;
     try {
         if (file_.size() != before)
-            file_.truncate(before);   // the remains of a unit that failed to be written
+            file_.truncate(before); // the remains of a unit that failed to be written
         file_.writeAt(before, unit);
         written = true;
         file_.sync();
@@ -192,7 +210,7 @@ int Journal::replay(const QString& path, const QString& baseDir)
             break;
         const QByteArrayView payload = r.bytes(len);
         if (!r.ok || crc32(payload) != crc)
-            break;   // the torn last unit: never committed
+            break; // the torn last unit: never committed
         Reader p{payload};
         const std::uint32_t np = p.u32();
         for (std::uint32_t i = 0; i < np && p.ok; ++i) {

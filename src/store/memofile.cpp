@@ -9,18 +9,22 @@ namespace tv {
 namespace {
 std::uint32_t be32(const char* p)
 {
-    return (std::uint32_t(static_cast<unsigned char>(p[0])) << 24) | (std::uint32_t(static_cast<unsigned char>(p[1])) << 16)
-         | (std::uint32_t(static_cast<unsigned char>(p[2])) << 8) | std::uint32_t(static_cast<unsigned char>(p[3]));
+    return (std::uint32_t(static_cast<unsigned char>(p[0])) << 24) |
+           (std::uint32_t(static_cast<unsigned char>(p[1])) << 16) |
+           (std::uint32_t(static_cast<unsigned char>(p[2])) << 8) | std::uint32_t(static_cast<unsigned char>(p[3]));
 }
 void putBe32(char* p, std::uint32_t v)
 {
-    p[0] = char(v >> 24); p[1] = char(v >> 16); p[2] = char(v >> 8); p[3] = char(v);
+    p[0] = char(v >> 24);
+    p[1] = char(v >> 16);
+    p[2] = char(v >> 8);
+    p[3] = char(v);
 }
 [[noreturn]] void damaged(const QString& path, const QString& what)
 {
     throw StoreError(QStringLiteral("备注文件 %1 已损坏:%2。").arg(QDir::toNativeSeparators(path), what));
 }
-}
+} // namespace
 
 MemoFile::MemoFile(const QString& path, bool writable)
     : path_(path), file_(path, writable ? io::File::Mode::ReadWrite : io::File::Mode::ReadOnly)

@@ -9,7 +9,7 @@
 namespace tv {
 
 struct FilePatch {
-    QString path;          // absolute path of the file
+    QString path; // absolute path of the file
     std::int64_t offset;
     QByteArray bytes;
 };

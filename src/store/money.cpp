@@ -13,10 +13,7 @@ std::optional<Money> Money::parse(const QString& text)
     return Money(exact->units());
 }
 
-std::int64_t Money::roundedYuan() const
-{
-    return divRoundHalfAway(fen_, 100);
-}
+std::int64_t Money::roundedYuan() const { return divRoundHalfAway(fen_, 100); }
 
 Money Money::times(Money price, const Decimal& quantity)
 {

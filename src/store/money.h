@@ -33,8 +33,16 @@ public:
     constexpr Money operator+(Money o) const { return Money(fen_ + o.fen_); }
     constexpr Money operator-(Money o) const { return Money(fen_ - o.fen_); }
     constexpr Money operator-() const { return Money(-fen_); }
-    Money& operator+=(Money o) { fen_ += o.fen_; return *this; }
-    Money& operator-=(Money o) { fen_ -= o.fen_; return *this; }
+    Money& operator+=(Money o)
+    {
+        fen_ += o.fen_;
+        return *this;
+    }
+    Money& operator-=(Money o)
+    {
+        fen_ -= o.fen_;
+        return *this;
+    }
     constexpr auto operator<=>(const Money&) const = default;
 
 private:

@@ -1,9 +1,9 @@
 #include "queries.h"
 
-#include "unitofwork.h"
 #include "keys.h"
 #include "storeerror.h"
 #include "textcodec.h"
+#include "unitofwork.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -28,9 +28,8 @@ std::vector<std::uint32_t> openBillsOf(Database& db, const QString& resident)
     for (std::uint32_t recno : sfd.index({u"住户编号"}).find({resident}))
         if (!sfd.at(recno).logical(settled))
             open.push_back(recno);
-    std::stable_sort(open.begin(), open.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return sfd.at(a).raw(charge) < sfd.at(b).raw(charge);
-    });
+    std::stable_sort(open.begin(), open.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return sfd.at(a).raw(charge) < sfd.at(b).raw(charge); });
     return open;
 }
 

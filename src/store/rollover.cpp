@@ -57,7 +57,7 @@ std::vector<std::uint32_t> rowsWhere(const Table& t, int logicalField, bool want
 void sortByDate(const Table& t, std::vector<std::uint32_t>& recnos, int dateField)
 {
     struct Dated {
-        std::uint64_t date;   // the stored yyyymmdd bytes, big-endian: compares as the bytes do
+        std::uint64_t date; // the stored yyyymmdd bytes, big-endian: compares as the bytes do
         std::uint32_t recno;
     };
     std::vector<Dated> dated;
@@ -101,10 +101,7 @@ void writeEmptyLike(Database& db, const QString& table, const QString& dest)
 
 } // namespace
 
-QString yearDirName(const QString& year)
-{
-    return QStringLiteral("data/") + year;
-}
+QString yearDirName(const QString& year) { return QStringLiteral("data/") + year; }
 
 RolloverResult rollover(Database& db, const QDate& today)
 {
@@ -116,7 +113,9 @@ RolloverResult rollover(Database& db, const QDate& today)
 
     if (io::isDir(yearDir)) {
         db.setSearchPath(searchPathFor(result.year));
-        const auto pathOf = [&](const QString& table) -> QString { return yearDir + QLatin1Char('/') + table + QStringLiteral(".dbf"); };
+        const auto pathOf = [&](const QString& table) -> QString {
+            return yearDir + QLatin1Char('/') + table + QStringLiteral(".dbf");
+        };
         // Groups of tables added later of which the directory holds some: it has lost the rest.
         // A group wholly missing is one the directory predates.
         QStringList groupsPresent;
@@ -147,7 +146,8 @@ RolloverResult rollover(Database& db, const QDate& today)
     const QString prev = db.path(yearDirName(QString::number(today.year() - 1).rightJustified(4, QLatin1Char('0'))));
     const bool carry = io::isDir(prev);
     const QString newSrc = carry ? prev + QStringLiteral("/new.dbf") : db.dataDir() + QStringLiteral("/kongbiao.dbf");
-    const QString sfdSrc = carry ? prev + QStringLiteral("/sfd.dbf") : db.dataDir() + QStringLiteral("/sfdkongbiao.dbf");
+    const QString sfdSrc =
+        carry ? prev + QStringLiteral("/sfd.dbf") : db.dataDir() + QStringLiteral("/sfdkongbiao.dbf");
 
     {
         const Table& readings = db.tableAt(newSrc);

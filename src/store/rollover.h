@@ -14,14 +14,14 @@ class Database;
 namespace yearly {
 
 struct RolloverResult {
-    QString year;              // year1: the year of this run, fixed at start-up
-    bool created = false;      // the yearly directory was made by this call
+    QString year;         // year1: the year of this run, fixed at start-up
+    bool created = false; // the yearly directory was made by this call
     // Tables that were missing from an existing yearly directory and have been made empty. A
     // directory made before a group of tables was added gets that group without a mention.
     QStringList remade;
 };
 
-QString yearDirName(const QString& year);   // "data/2026"
+QString yearDirName(const QString& year); // "data/2026"
 
 // Sets the search path for the rest of the run and makes the yearly directory when it does
 // not exist. The new directory is built under the staging directory and renamed into place

@@ -29,10 +29,7 @@ unsigned char reverseBits(unsigned char b)
 } // namespace
 
 // Bit reversal followed by XOR with a bit-palindrome is its own inverse, and sends 48 to 0x56.
-unsigned char mapByte(unsigned char b)
-{
-    return static_cast<unsigned char>(reverseBits(b) ^ 0x5A);
-}
+unsigned char mapByte(unsigned char b) { return static_cast<unsigned char>(reverseBits(b) ^ 0x5A); }
 
 QByteArray mapped(const QByteArray& in)
 {
@@ -42,15 +39,9 @@ QByteArray mapped(const QByteArray& in)
     return out;
 }
 
-bool isScrambled(unsigned char first)
-{
-    return first == mapByte(kPlainMark);
-}
+bool isScrambled(unsigned char first) { return first == mapByte(kPlainMark); }
 
-QString glyPath(const Database& db)
-{
-    return db.locate(QStringLiteral("gly.dbf"));
-}
+QString glyPath(const Database& db) { return db.locate(QStringLiteral("gly.dbf")); }
 
 void bringTo(Database& db, Form form)
 {

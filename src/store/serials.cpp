@@ -1,8 +1,8 @@
 #include "serials.h"
 
-#include "unitofwork.h"
 #include "io.h"
 #include "storeerror.h"
+#include "unitofwork.h"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@ namespace tv::serials {
 
 namespace {
 
-constexpr int kWidth = 10;   // year + six digits
+constexpr int kWidth = 10; // year + six digits
 constexpr qint64 kPerYear = 1000000;
 
 // The file: one slot of kWidth characters per kind, each followed by a line end.
@@ -21,10 +21,7 @@ struct KindInfo {
     const char* table;
     const char16_t* field;
 };
-KindInfo infoOf(Kind kind)
-{
-    return kind == Kind::Receipt ? KindInfo{"jfjl", u"收据号"} : KindInfo{"zmjl", u"证明号"};
-}
+KindInfo infoOf(Kind kind) { return kind == Kind::Receipt ? KindInfo{"jfjl", u"收据号"} : KindInfo{"zmjl", u"证明号"}; }
 
 // The six-digit counter of a number of `year`, or 0 when it is not one.
 qint64 counterOf(QByteArrayView number, QByteArrayView year)
@@ -53,10 +50,7 @@ void ensureFile(const Database& db)
 
 } // namespace
 
-QString filePath(const Database& db)
-{
-    return db.officeDir() + QStringLiteral("/tarvelo.serials");
-}
+QString filePath(const Database& db) { return db.officeDir() + QStringLiteral("/tarvelo.serials"); }
 
 QString next(Database& db, Kind kind, const QString& year1)
 {

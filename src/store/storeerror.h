@@ -8,8 +8,7 @@ namespace tv {
 // logic on top of it; screens catch it and show message() in a box.
 class StoreError : public std::runtime_error {
 public:
-    explicit StoreError(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
+    explicit StoreError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
     const QString& message() const { return message_; }
 
 private:

@@ -41,10 +41,7 @@ Decimal RecordView::number(int field) const
     return Decimal();
 }
 
-Money RecordView::money(int field) const
-{
-    return Money::fromFen(dbf::numericUnits(raw(field), 2));
-}
+Money RecordView::money(int field) const { return Money::fromFen(dbf::numericUnits(raw(field), 2)); }
 
 QDate RecordView::date(int field) const
 {
@@ -76,22 +73,19 @@ Row RecordView::row() const
 namespace {
 std::uint64_t nextGeneration()
 {
-    static std::uint64_t last = 0;   // one thread
+    static std::uint64_t last = 0; // one thread
     return ++last;
 }
 } // namespace
 
 Table::Table(const QString& path, const QString& name, bool writable)
-    : path_(path), name_(name),
-      file_(path, writable ? io::File::Mode::ReadWrite : io::File::Mode::ReadOnly), generation_(nextGeneration())
+    : path_(path), name_(name), file_(path, writable ? io::File::Mode::ReadWrite : io::File::Mode::ReadOnly),
+      generation_(nextGeneration())
 {
     readHeader();
 }
 
-Table::~Table()
-{
-    unmap();
-}
+Table::~Table() { unmap(); }
 
 void Table::reload()
 {
@@ -190,7 +184,8 @@ std::vector<Row> Table::rows() const
 
 void Table::ensureMapped() const
 {
-    const std::size_t need = std::size_t(header_.headerLength) + std::size_t(header_.recordCount) * header_.recordLength;
+    const std::size_t need =
+        std::size_t(header_.headerLength) + std::size_t(header_.recordCount) * header_.recordLength;
     if (base_ && need <= mappedLen_)
         return;
     unmap();

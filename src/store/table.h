@@ -34,7 +34,7 @@ public:
     // Trimmed, exact comparison with already-encoded bytes.
     bool is(int field, QByteArrayView trimmedBytes) const { return key(field) == trimmedBytes; }
 
-    QString text(int field) const;      // character or memo field, trimmed
+    QString text(int field) const; // character or memo field, trimmed
     bool logical(int field) const { return dbf::logicalValue(raw(field)[0]); }
     Decimal number(int field) const;
     Money money(int field) const;
@@ -81,7 +81,7 @@ public:
     int field(QStringView name) const;
     int fieldOrMinus1(QStringView name) const;
 
-    std::uint32_t rowCount() const { return header_.recordCount; }   // deleted rows included
+    std::uint32_t rowCount() const { return header_.recordCount; } // deleted rows included
     std::uint32_t liveCount() const;
     RecordView at(std::uint32_t recno) const;
     Row read(std::uint32_t recno) const { return at(recno).row(); }

@@ -13,8 +13,8 @@ constexpr qsizetype kChunk = 1 << 20;
 }
 
 TableWriter::TableWriter(const QString& absPath, FieldList fields)
-    : path_(absPath), tmpPath_(absPath + QStringLiteral(".tvtmp")),
-      tableName_(QFileInfo(absPath).completeBaseName()), fields_(std::move(fields))
+    : path_(absPath), tmpPath_(absPath + QStringLiteral(".tvtmp")), tableName_(QFileInfo(absPath).completeBaseName()),
+      fields_(std::move(fields))
 {
     for (const FieldDef& f : fields_)
         if (f.isMemoPointer())
@@ -40,7 +40,7 @@ void TableWriter::append(const Row& row)
         for (size_t i = 0; i < fields_.size(); ++i)
             buffer_.append(dbf::encodeField(fields_[i], i < row.size() ? row[i] : Value(), tableName_));
     } catch (...) {
-        buffer_.truncate(start);   // the refused row leaves nothing behind
+        buffer_.truncate(start); // the refused row leaves nothing behind
         throw;
     }
     ++count_;
@@ -54,7 +54,7 @@ void TableWriter::flush()
         return;
     file_.writeAt(written_, buffer_);
     written_ += buffer_.size();
-    buffer_.truncate(0);   // keeps the chunk's capacity
+    buffer_.truncate(0); // keeps the chunk's capacity
 }
 
 void TableWriter::finish()

@@ -57,7 +57,8 @@ QByteArray UnitOfWork::encodeValue(TableOps& o, int field, const Value& v)
     if (const auto* s = std::get_if<QString>(&v)) {
         const auto enc = gbk::encode(*s);
         if (!enc)
-            throw StoreError(QStringLiteral("%1 表的字段 %2 中有无法保存的字符“%3”。").arg(t.name(), f.name, gbk::firstUnstorable(*s)));
+            throw StoreError(QStringLiteral("%1 表的字段 %2 中有无法保存的字符“%3”。")
+                                 .arg(t.name(), f.name, gbk::firstUnstorable(*s)));
         bytes = *enc;
     } else if (!std::holds_alternative<std::monostate>(v)) {
         throw StoreError(QStringLiteral("%1 表的字段 %2 应为文字。").arg(t.name(), f.name));
@@ -123,7 +124,8 @@ void UnitOfWork::set(Table& t, std::uint32_t recno, int field, const Value& v)
         throw StoreError(QStringLiteral("表 %1 中没有第 %2 行。").arg(t.name()).arg(recno + 1));
     const QByteArray b = encodeValue(o, field, v);
     const FieldDef& f = t.fields()[field];
-    addPatch(o, recno, std::int64_t(t.header().headerLength) + std::int64_t(recno) * t.header().recordLength + f.offset, b);
+    addPatch(o, recno, std::int64_t(t.header().headerLength) + std::int64_t(recno) * t.header().recordLength + f.offset,
+             b);
 }
 
 void UnitOfWork::update(Table& t, std::uint32_t recno, const Row& row)
@@ -140,7 +142,8 @@ void UnitOfWork::markDeleted(Table& t, std::uint32_t recno)
         throw std::logic_error("change after a purge of the same table in one unit");
     if (recno >= o.count)
         throw StoreError(QStringLiteral("表 %1 中没有第 %2 行。").arg(t.name()).arg(recno + 1));
-    addPatch(o, recno, std::int64_t(t.header().headerLength) + std::int64_t(recno) * t.header().recordLength, QByteArray(1, '*'));
+    addPatch(o, recno, std::int64_t(t.header().headerLength) + std::int64_t(recno) * t.header().recordLength,
+             QByteArray(1, '*'));
 }
 
 void UnitOfWork::remove(Table& t, std::uint32_t recno)
@@ -227,7 +230,7 @@ void UnitOfWork::commit()
         o->touched.erase(std::unique(o->touched.begin(), o->touched.end()), o->touched.end());
     }
     if (replacing)
-        db_.checkpoint();   // no earlier patch of a replaced file may be replayed over it
+        db_.checkpoint(); // no earlier patch of a replaced file may be replayed over it
 
     const std::vector<FileRename> renames = replacing ? stageReplacements() : std::vector<FileRename>();
     writeJournal(gatherPatches(), renames);
@@ -305,7 +308,8 @@ std::vector<FilePatch> UnitOfWork::gatherPatches()
         Table& t = *o->table;
         patches.insert(patches.end(), o->patches.begin(), o->patches.end());
         if (o->count != t.rowCount()) {
-            const std::int64_t end = std::int64_t(t.header().headerLength) + std::int64_t(o->count) * t.header().recordLength;
+            const std::int64_t end =
+                std::int64_t(t.header().headerLength) + std::int64_t(o->count) * t.header().recordLength;
             patches.push_back({t.path(), end, QByteArray(1, dbf::kEof)});
             patches.push_back({t.path(), 1, dbf::countPatch(o->count, QDate::currentDate())});
             t.file_.reserve(end + 1);
@@ -324,10 +328,12 @@ std::vector<FilePatch> UnitOfWork::gatherPatches()
 void UnitOfWork::writeJournal(const std::vector<FilePatch>& patches, const std::vector<FileRename>& renames)
 {
     try {
-        db_.journal().commit(patches, renames);   // the commit point
+        db_.journal().commit(patches, renames); // the commit point
     } catch (const Journal::Uncertain& e) {
         db_.markBroken();
-        throw StoreError(e.message() + QStringLiteral("\n无法确认这次操作是否已记入日志。请退出并重新启动程序,然后查看这次操作是否已完成。"));
+        throw StoreError(
+            e.message() +
+            QStringLiteral("\n无法确认这次操作是否已记入日志。请退出并重新启动程序,然后查看这次操作是否已完成。"));
     }
 }
 
@@ -343,7 +349,8 @@ void UnitOfWork::applyToFiles(const std::vector<FileRename>& renames, bool repla
             for (const auto& p : o->patches)
                 t.file_.writeAt(p.offset, p.bytes);
             if (o->count != t.rowCount()) {
-                const std::int64_t end = std::int64_t(t.header().headerLength) + std::int64_t(o->count) * t.header().recordLength;
+                const std::int64_t end =
+                    std::int64_t(t.header().headerLength) + std::int64_t(o->count) * t.header().recordLength;
                 t.file_.writeAt(end, QByteArray(1, dbf::kEof));
                 t.file_.writeAt(1, dbf::countPatch(o->count, QDate::currentDate()));
             }

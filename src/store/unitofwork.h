@@ -47,7 +47,7 @@ private:
         bool purge = false;
         std::set<std::uint32_t> removed;
         bool replace = false;
-        std::vector<QByteArray> records;   // the replacement's records
+        std::vector<QByteArray> records; // the replacement's records
     };
     TableOps& ops(Table& t);
     void addPatch(TableOps& o, std::uint32_t recno, std::int64_t offset, const QByteArray& bytes);

@@ -29,7 +29,7 @@ bool widenField(Database& db, Table& t, QStringView field, int width)
     out.reserve(out.size() + qsizetype(h.recordCount) * recordLength + 1);
     for (std::uint32_t i = 0; i < h.recordCount; ++i) {
         const RecordView r = t.at(i);
-        out.append(r.data()[0]);   // live or deleted, as it was
+        out.append(r.data()[0]); // live or deleted, as it was
         for (int f = 0; f < int(old.size()); ++f) {
             const QByteArrayView raw = r.raw(f);
             out.append(raw.data(), raw.size());

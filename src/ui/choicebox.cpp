@@ -9,8 +9,8 @@ namespace tv {
 ChoiceBox::ChoiceBox(const QStringList& offer, QWidget* parent) : QComboBox(parent)
 {
     setEditable(true);
-    setInsertPolicy(QComboBox::NoInsert);   // a typed value is a value, not a new entry
-    setCompleter(nullptr);                    // and stays as typed
+    setInsertPolicy(QComboBox::NoInsert); // a typed value is a value, not a new entry
+    setCompleter(nullptr);                // and stays as typed
     addItems(offer);
     setEditText({});
 }

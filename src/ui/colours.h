@@ -10,9 +10,6 @@ inline const QColor kHighlight{255, 200, 200};
 inline const QColor kPaleRow{250, 248, 240};
 
 // A style sheet fragment for a box drawn in the highlight.
-inline QString highlightStyle()
-{
-    return QStringLiteral("background-color: %1;").arg(kHighlight.name());
-}
+inline QString highlightStyle() { return QStringLiteral("background-color: %1;").arg(kHighlight.name()); }
 
 } // namespace tv::colours

@@ -44,7 +44,8 @@ int cellChrome(const QTableView* list)
 // column changes width.
 class SpareWidth : public QObject {
 public:
-    SpareWidth(QTableView* list, int column) : QObject(list), list_(list), column_(column), fitted_(list->columnWidth(column))
+    SpareWidth(QTableView* list, int column)
+        : QObject(list), list_(list), column_(column), fitted_(list->columnWidth(column))
     {
         list->horizontalHeader()->setStretchLastSection(false);
         list->viewport()->installEventFilter(this);
@@ -79,10 +80,7 @@ private:
 
 } // namespace
 
-void giveSpareWidthTo(QTableView* list, int column)
-{
-    new SpareWidth(list, column);
-}
+void giveSpareWidthTo(QTableView* list, int column) { new SpareWidth(list, column); }
 
 int fittedColumnWidth(const QTableView* list, int column, int bytes)
 {

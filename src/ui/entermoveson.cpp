@@ -52,14 +52,8 @@ private:
 
 } // namespace
 
-void enterMovesOn(QWidget* box)
-{
-    box->installEventFilter(new EnterAsTab(box));
-}
+void enterMovesOn(QWidget* box) { box->installEventFilter(new EnterAsTab(box)); }
 
-void enterMovesTo(QWidget* box, QWidget* target)
-{
-    box->installEventFilter(new EnterFocuses(box, target));
-}
+void enterMovesTo(QWidget* box, QWidget* target) { box->installEventFilter(new EnterFocuses(box, target)); }
 
 } // namespace tv

@@ -31,7 +31,8 @@ void addCommunityChoices(QComboBox* box, Database& db)
 
 void addOperatorChoices(QComboBox* box, Database& db)
 {
-    addChoices(box, db, QStringLiteral("gly"), u"管理员编号", u"管理员", QStringLiteral("全部管理员"), QStringLiteral(" "));
+    addChoices(box, db, QStringLiteral("gly"), u"管理员编号", u"管理员", QStringLiteral("全部管理员"),
+               QStringLiteral(" "));
 }
 
 } // namespace tv

@@ -81,8 +81,8 @@ QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons)
 
 QString widest::decimal(int digits, int decimals, bool minus)
 {
-    return (minus ? QStringLiteral("-") : QString()) + QString(digits, QLatin1Char('9')) + QLatin1Char('.')
-         + QString(decimals, QLatin1Char('9'));
+    return (minus ? QStringLiteral("-") : QString()) + QString(digits, QLatin1Char('9')) + QLatin1Char('.') +
+           QString(decimals, QLatin1Char('9'));
 }
 
 void holdWhole(QLineEdit* box, const QString& widest)
@@ -90,15 +90,18 @@ void holdWhole(QLineEdit* box, const QString& widest)
     // As QLineEdit works out its own size: the text, its two-pixel margins inside the frame and
     // the cursor, the text margins, then the style's frame around that.
     const QMargins text = box->textMargins(), contents = box->contentsMargins();
-    const int inner = box->fontMetrics().horizontalAdvance(widest) + 2 * 2 + 2 + text.left() + text.right()
-                    + contents.left() + contents.right();
+    const int inner = box->fontMetrics().horizontalAdvance(widest) + 2 * 2 + 2 + text.left() + text.right() +
+                      contents.left() + contents.right();
     QStyleOptionFrame option;
     option.initFrom(box);
     option.rect = box->rect();
     option.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
     option.midLineWidth = 0;
     option.state |= QStyle::State_Sunken;
-    const int need = box->style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(inner, box->fontMetrics().height()), box).width();
+    const int need =
+        box->style()
+            ->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(inner, box->fontMetrics().height()), box)
+            .width();
     box->setMinimumWidth(std::max(box->minimumWidth(), need));
     box->setMaximumWidth(std::max(box->maximumWidth(), need));
 }
@@ -116,10 +119,7 @@ void setInTabOrder(std::initializer_list<QWidget*> widgets, bool in)
         w->setFocusPolicy(in ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
-bool byWindowSwitch(Qt::FocusReason r)
-{
-    return r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason;
-}
+bool byWindowSwitch(Qt::FocusReason r) { return r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason; }
 
 void hideWhenFocusLeaves(QWidget* panel)
 {
@@ -184,7 +184,7 @@ protected:
         run();
         if (clicked && button && !button->isDown() && button->isEnabled() && button->isVisible())
             button->click();
-        return false;   // the release goes on to the widget that was pressed
+        return false; // the release goes on to the widget that was pressed
     }
 
 private:
@@ -203,9 +203,6 @@ private:
 
 } // namespace
 
-void afterFocusChange(QWidget* context, std::function<void()> show)
-{
-    new FocusChangeEnd(context, std::move(show));
-}
+void afterFocusChange(QWidget* context, std::function<void()> show) { new FocusChangeEnd(context, std::move(show)); }
 
 } // namespace tv

@@ -23,8 +23,7 @@ QLineEdit* digitBox(const char* name, int digits, QWidget* parent);
 QCheckBox* checkBox(const char* name, const QString& caption, bool ticked, QWidget* parent);
 // Whether Enter in a box of the dialog may press the button, as Qt lets it do by default.
 enum class EnterPresses { Yes, No };
-QPushButton* button(const char* name, const QString& caption, QWidget* parent,
-                    EnterPresses enter = EnterPresses::Yes);
+QPushButton* button(const char* name, const QString& caption, QWidget* parent, EnterPresses enter = EnterPresses::Yes);
 // A box that shows a value and takes no typing.
 QLineEdit* readOnlyBox(const char* name, QWidget* parent, Qt::FocusPolicy focus = Qt::StrongFocus);
 QComboBox* comboBox(const char* name, QWidget* parent);

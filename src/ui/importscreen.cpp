@@ -25,7 +25,8 @@ namespace tv {
 // needs a tick carries its check box in the first column.
 class ImportModel : public QAbstractTableModel {
 public:
-    ImportModel(const ImportPreview& preview, std::vector<bool>& ticked, std::function<void()> ticksChanged, QObject* parent)
+    ImportModel(const ImportPreview& preview, std::vector<bool>& ticked, std::function<void()> ticksChanged,
+                QObject* parent)
         : QAbstractTableModel(parent), preview_(preview), ticked_(ticked), ticksChanged_(std::move(ticksChanged))
     {
     }
@@ -34,15 +35,23 @@ public:
         beginResetModel();
         endResetModel();
     }
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(preview_.lines.size()); }
-    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(preview_.captions.size()); }
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(preview_.lines.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(preview_.captions.size());
+    }
     QVariant headerData(int section, Qt::Orientation o, int role) const override
     {
         if (role != Qt::DisplayRole)
             return {};
         if (o == Qt::Horizontal)
             return section < preview_.captions.size() ? preview_.captions[section] : QVariant();
-        return std::size_t(section) < preview_.lines.size() ? QVariant(qulonglong(preview_.lines[std::size_t(section)].sheetRow)) : QVariant();
+        return std::size_t(section) < preview_.lines.size()
+                   ? QVariant(qulonglong(preview_.lines[std::size_t(section)].sheetRow))
+                   : QVariant();
     }
     QVariant data(const QModelIndex& index, int role) const override
     {
@@ -96,7 +105,8 @@ ImportScreen::ImportScreen(AppContext& ctx, ImportRules rules, QWidget* parent)
 {
     setWindowTitle(rules_.title);
     setModal(true);
-    model_ = new ImportModel(preview_, ticked_, [this] { recheck(); }, this);
+    model_ = new ImportModel(
+        preview_, ticked_, [this] { recheck(); }, this);
     grid_ = new QTableView(this);
     grid_->setObjectName(QStringLiteral("preview"));
     grid_->setModel(model_);
@@ -167,8 +177,9 @@ bool ImportScreen::attempt(const std::function<void()>& work)
 
 void ImportScreen::chooseFile()
 {
-    const QString path = ctx_.platform.chooseOpenFile(this, QStringLiteral("选择要导入的文件"),
-                                                      QStringLiteral("电子表格 (*.xlsx *.csv)"), QStringLiteral("打开"), QString());
+    const QString path =
+        ctx_.platform.chooseOpenFile(this, QStringLiteral("选择要导入的文件"),
+                                     QStringLiteral("电子表格 (*.xlsx *.csv)"), QStringLiteral("打开"), QString());
     if (path.isEmpty())
         return;
     ReadSheet sheet;
@@ -216,8 +227,10 @@ void ImportScreen::showPreview()
             ++bad;
         }
     }
-    QString text = preview_.lines.empty() ? QString()
-                                          : QStringLiteral("共 %1 行,可导入 %2 行,有问题 %3 行").arg(preview_.lines.size()).arg(good).arg(bad);
+    QString text =
+        preview_.lines.empty()
+            ? QString()
+            : QStringLiteral("共 %1 行,可导入 %2 行,有问题 %3 行").arg(preview_.lines.size()).arg(good).arg(bad);
     if (bills)
         text += QStringLiteral(",合计金额 %1 元").arg(QString::fromLatin1(total.toDecimal().format(2)));
     summary_->setText(text);
@@ -232,18 +245,23 @@ void ImportScreen::import()
     for (std::size_t i = 0; i < preview_.lines.size(); ++i)
         preview_.importable(i, ticked_) ? ++good : preview_.lines[i].needsTick ? 0 : ++bad;
     if (good == 0) {
-        ctx_.platform.inform(this, preview_.lines.empty() ? QStringLiteral("请先选择要导入的文件。") : QStringLiteral("没有可以导入的行。"));
+        ctx_.platform.inform(this, preview_.lines.empty() ? QStringLiteral("请先选择要导入的文件。")
+                                                          : QStringLiteral("没有可以导入的行。"));
         return;
     }
     if (bad > 0) {
-        const MessageBox ask{QStringLiteral("有 %1 行有问题(红色),不能导入。\n选“是”只导入其余正确的 %2 行,选“否”一行也不导入。")
-                                 .arg(bad).arg(good),
-                             QStringLiteral("导入"), MessageBox::Icon::Question, MessageBox::Yes | MessageBox::No, MessageBox::No};
+        const MessageBox ask{
+            QStringLiteral("有 %1 行有问题(红色),不能导入。\n选“是”只导入其余正确的 %2 行,选“否”一行也不导入。")
+                .arg(bad)
+                .arg(good),
+            QStringLiteral("导入"), MessageBox::Icon::Question, MessageBox::Yes | MessageBox::No, MessageBox::No};
         if (ctx_.platform.message(this, ask) != MessageBox::Yes)
             return;
     }
     std::size_t written = 0;
-    if (!attempt([&] { runBusy(this, QStringLiteral("正在导入,请稍候……"), [&] { written = rules_.save(sheet_, ticked_); }); }))
+    if (!attempt([&] {
+            runBusy(this, QStringLiteral("正在导入,请稍候……"), [&] { written = rules_.save(sheet_, ticked_); });
+        }))
         return;
     // What was written is no longer to import: the file must be chosen again.
     sheet_ = {};

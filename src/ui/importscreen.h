@@ -1,7 +1,7 @@
 #pragma once
 #include "export/sheet.h"
-#include "sheetfile/sheetimport.h"
 #include "session/permission.h"
+#include "sheetfile/sheetimport.h"
 
 #include <QDialog>
 #include <functional>
@@ -16,9 +16,9 @@ class ImportModel;
 
 // What one import brings to the import screen.
 struct ImportRules {
-    QString title;              // window caption and heading
-    Permission permission;      // of "导入"
-    QString savedText;          // "%1" is the count written
+    QString title;         // window caption and heading
+    Permission permission; // of "导入"
+    QString savedText;     // "%1" is the count written
     // The preview of a sheet with these ticks (one per line); throws SheetReadError.
     std::function<ImportPreview(const ReadSheet&, const std::vector<bool>& ticked)> check;
     // Writes what the preview with these ticks imports, all in one unit of work; the count.

@@ -37,9 +37,10 @@ std::optional<SheetFormat> chooseFormat(QWidget* parent)
     xlsx->setChecked(true);
     auto* csv = new QRadioButton(QStringLiteral("CSV 文件(.csv,UTF-8)"), &dialog);
     csv->setObjectName(QStringLiteral("csvFormat"));
-    auto* note = new QLabel(QStringLiteral("注意:电子表格程序打开 CSV 文件时,会去掉住户编号、项目编号、单据号等编号开头的 0;"
-                                           ".xlsx 文件保留这些 0。"),
-                            &dialog);
+    auto* note =
+        new QLabel(QStringLiteral("注意:电子表格程序打开 CSV 文件时,会去掉住户编号、项目编号、单据号等编号开头的 0;"
+                                  ".xlsx 文件保留这些 0。"),
+                   &dialog);
     note->setObjectName(QStringLiteral("exportNote"));
     note->setWordWrap(true);
     auto* buttons = new QDialogButtonBox(&dialog);
@@ -75,7 +76,8 @@ void exportList(AppContext& ctx, QWidget* parent, const QString& name, const std
     const bool csv = *format == SheetFormat::Csv;
     const QString suffix = csv ? QStringLiteral(".csv") : QStringLiteral(".xlsx");
     const QString proposed = QDir::home().filePath(name + QLatin1Char('_') + dateStamp(ctx.platform.today()) + suffix);
-    QString path = ctx.platform.chooseSaveFile(parent, QStringLiteral("导出到文件"), csv ? kCsvFilter : kXlsxFilter, proposed);
+    QString path =
+        ctx.platform.chooseSaveFile(parent, QStringLiteral("导出到文件"), csv ? kCsvFilter : kXlsxFilter, proposed);
     if (path.isEmpty())
         return;
     if (!path.endsWith(suffix, Qt::CaseInsensitive))
@@ -86,30 +88,33 @@ void exportList(AppContext& ctx, QWidget* parent, const QString& name, const std
     bool whole = false;
     std::size_t rows = 0;
     try {
-        runBusy(parent, QStringLiteral("正在导出,请稍候……"), [&] {
-            const Sheet sheet = make();
-            rows = sheet.rows;
-            progress.total = int(rows);
-            whole = !progress.cancelled && writeSheet(sheet, *format, path, [&progress](std::size_t done) {
-                progress.done = int(done);
-                return !progress.cancelled;
-            });
-        }, &progress);
+        runBusy(
+            parent, QStringLiteral("正在导出,请稍候……"),
+            [&] {
+                const Sheet sheet = make();
+                rows = sheet.rows;
+                progress.total = int(rows);
+                whole = !progress.cancelled && writeSheet(sheet, *format, path, [&progress](std::size_t done) {
+                    progress.done = int(done);
+                    return !progress.cancelled;
+                });
+            },
+            &progress);
     } catch (const SheetError& e) {
         ctx.platform.message(parent, MessageBox{e.message, QStringLiteral("出错了"), MessageBox::Icon::Critical});
         return;
     }
     if (whole)
-        ctx.platform.inform(parent, QStringLiteral("已导出 %1 行到文件“%2”。").arg(rows).arg(QDir::toNativeSeparators(path)),
+        ctx.platform.inform(parent,
+                            QStringLiteral("已导出 %1 行到文件“%2”。").arg(rows).arg(QDir::toNativeSeparators(path)),
                             QStringLiteral("导出"), MessageBox::Icon::Information);
 }
 
 QPushButton* makeExportButton(AppContext& ctx, QWidget* parent, const QString& name, std::function<Sheet()> sheet)
 {
     QPushButton* b = button("exportButton", QStringLiteral("导出"), parent, EnterPresses::No);
-    QObject::connect(b, &QPushButton::clicked, parent, [&ctx, parent, name, sheet = std::move(sheet)] {
-        exportList(ctx, parent, name, sheet());
-    });
+    QObject::connect(b, &QPushButton::clicked, parent,
+                     [&ctx, parent, name, sheet = std::move(sheet)] { exportList(ctx, parent, name, sheet()); });
     return b;
 }
 
@@ -122,8 +127,9 @@ Sheet recordSheet(const QString& title, const RecordListModel& model)
     for (const RecordListModel::Column& c : model.columns()) {
         const FieldKind kind = table.fields()[std::size_t(c.field)].kind;
         const bool numeric = kind == FieldKind::Numeric || kind == FieldKind::Float;
-        s.columns.push_back({c.header, numeric ? SheetColumn::Kind::Number
-                                       : kind == FieldKind::Date ? SheetColumn::Kind::Date : SheetColumn::Kind::Text});
+        s.columns.push_back({c.header, numeric                   ? SheetColumn::Kind::Number
+                                       : kind == FieldKind::Date ? SheetColumn::Kind::Date
+                                                                 : SheetColumn::Kind::Text});
         fields.push_back(c.field);
     }
     s.rows = model.rows().size();
@@ -133,10 +139,17 @@ Sheet recordSheet(const QString& title, const RecordListModel& model)
             const FieldDef& f = table.fields()[std::size_t(fields[c])];
             switch (f.kind) {
             case FieldKind::Numeric:
-            case FieldKind::Float: cells[c] = r.number(fields[c]).roundedTo(f.decimals); break;
-            case FieldKind::Date: cells[c] = r.date(fields[c]); break;
-            case FieldKind::Logical: cells[c] = r.logical(fields[c]) ? QStringLiteral("是") : QStringLiteral("否"); break;
-            default: cells[c] = r.text(fields[c]);
+            case FieldKind::Float:
+                cells[c] = r.number(fields[c]).roundedTo(f.decimals);
+                break;
+            case FieldKind::Date:
+                cells[c] = r.date(fields[c]);
+                break;
+            case FieldKind::Logical:
+                cells[c] = r.logical(fields[c]) ? QStringLiteral("是") : QStringLiteral("否");
+                break;
+            default:
+                cells[c] = r.text(fields[c]);
             }
         }
     };

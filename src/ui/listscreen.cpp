@@ -69,7 +69,8 @@ ListScreen::ListScreen(AppContext& ctx, const Table& table, Rules rules, QWidget
 {
     setWindowTitle(rules_.caption);
     // Boxes that cannot be typed in look it.
-    setStyleSheet(QStringLiteral("QLineEdit:read-only, QPlainTextEdit:read-only { background-color: palette(window); }"));
+    setStyleSheet(
+        QStringLiteral("QLineEdit:read-only, QPlainTextEdit:read-only { background-color: palette(window); }"));
 
     auto* heading = screenHeading(rules_.heading, this);
 
@@ -93,10 +94,9 @@ QLayout* ListScreen::buildList(const Table& table)
 {
     model_ = new RecordListModel(table, rules_.columns, this);
     list_ = makeRecordList(model_, this);
-    connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                showRecord(current.isValid() ? std::optional(model_->recno(current.row())) : std::nullopt);
-            });
+    connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+        showRecord(current.isValid() ? std::optional(model_->recno(current.row())) : std::nullopt);
+    });
 
     auto* left = new QVBoxLayout;
     if (rules_.scopes != Rules::Scopes::None) {
@@ -161,9 +161,9 @@ void ListScreen::setPanel(QWidget* panel)
 
 bool ListScreen::permits(Action action)
 {
-    const std::optional<Permission> permission = action == Action::Edit ? rules_.editPermission
-                                               : action == Action::Add  ? rules_.addPermission
-                                                                        : rules_.deletePermission;
+    const std::optional<Permission> permission = action == Action::Edit  ? rules_.editPermission
+                                                 : action == Action::Add ? rules_.addPermission
+                                                                         : rules_.deletePermission;
     return !permission || permitted(ctx_, *permission, this);
 }
 
@@ -187,7 +187,8 @@ QString ListScreen::listTitle() const
 {
     QString title = rules_.caption;
     if (currentScope_)
-        title += scope() == Scope::Current ? QStringLiteral(" 当前小区:") + ctx_.login.xqm : QStringLiteral(" 全部小区");
+        title +=
+            scope() == Scope::Current ? QStringLiteral(" 当前小区:") + ctx_.login.xqm : QStringLiteral(" 全部小区");
     if (listHoldsMatches_)
         title += QStringLiteral(" 查找结果");
     return title;
@@ -262,7 +263,8 @@ void ListScreen::select(int row)
     if (index.row() == currentRow())
         showRecord(model_->recno(index.row()));
     else
-        list_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        list_->selectionModel()->setCurrentIndex(index,
+                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     list_->scrollTo(index);
 }
 
@@ -287,8 +289,8 @@ int ListScreen::rowOr(std::optional<std::uint32_t> recno, int fallback) const
 bool ListScreen::confirm(const QString& text, const QString& title)
 {
     return ctx_.platform.message(this, MessageBox{text, title, MessageBox::Icon::Warning,
-                                                  MessageBox::Ok | MessageBox::Cancel, MessageBox::Ok})
-        == MessageBox::Ok;
+                                                  MessageBox::Ok | MessageBox::Cancel, MessageBox::Ok}) ==
+           MessageBox::Ok;
 }
 
 Outcome ListScreen::attempt(const std::function<Outcome()>& write)
@@ -296,7 +298,7 @@ Outcome ListScreen::attempt(const std::function<Outcome()>& write)
     Outcome o;
     try {
         o = write();
-    } catch (const StoreError& e) {   // nothing was written
+    } catch (const StoreError& e) { // nothing was written
         o = Outcome::refuse(e.message());
     }
     if (!o.message.isEmpty())
@@ -316,7 +318,8 @@ void ListScreen::editClicked()
         setMode(Mode::Edit);
         return;
     }
-    const bool confirmed = !rules_.confirmEdit || confirm(QStringLiteral("确定要修改数据吗?"), QStringLiteral("修改确认"));
+    const bool confirmed =
+        !rules_.confirmEdit || confirm(QStringLiteral("确定要修改数据吗?"), QStringLiteral("修改确认"));
     if (confirmed && attempt([this] { return saveEdit(); }).refused)
         return;
     // The row just changed stays current, also when the change moved it in the list.
@@ -380,7 +383,8 @@ void ListScreen::searchClicked()
             showRows(listRows(rules_.noMatchShowsAll ? Scope::All : scope()), false);
             return;
         }
-        ctx_.platform.inform(this, QStringLiteral("查找成功!找到了") + QString::number(found.size()) + QStringLiteral("条记录!"));
+        ctx_.platform.inform(this, QStringLiteral("查找成功!找到了") + QString::number(found.size()) +
+                                       QStringLiteral("条记录!"));
         setMode(rules_.showAllStage ? Mode::Result : Mode::Browse);
         showRows(std::move(found), true);
         list_->setFocus();
@@ -407,7 +411,7 @@ void ListScreen::closeClicked()
 void ListScreen::scopeClicked()
 {
     if (mode_ != Mode::Browse && mode_ != Mode::Result)
-        return;   // in search mode the option is one of the conditions
+        return; // in search mode the option is one of the conditions
     setMode(Mode::Browse);
     reload();
     select(0);

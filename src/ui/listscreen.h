@@ -108,15 +108,15 @@ protected:
     ActivationHook& hook() const { return *hook_; }
     Scope scope() const;
     std::optional<std::uint32_t> currentRecno() const;
-    int currentRow() const;   // -1: none
+    int currentRow() const; // -1: none
     // The row at `row` of the list becomes current and the list takes the focus.
     void makeCurrent(int row);
     // A box drawn in the light red of required boxes, or in its normal colours.
     static void setRequired(QWidget* box, bool required);
 
 private:
-    QLayout* buildList(const Table& table);   // the list under the scope options
-    QLayout* buildButtons();                  // the mode buttons and 导出, then the navigation
+    QLayout* buildList(const Table& table); // the list under the scope options
+    QLayout* buildButtons();                // the mode buttons and 导出, then the navigation
     void setMode(Mode mode);
     // The list holds the rows of the chosen scope; the caller selects the current one.
     void reload();

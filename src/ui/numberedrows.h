@@ -12,8 +12,7 @@ namespace tv {
 // gives out. `Rows` derives from it and provides refusal(record), row(record), find(number),
 // nextNumber() and its database and table (db_, t_); `usedUp` is the refusal of an add once
 // every number is taken.
-template <typename Rows, typename Record>
-class NumberedRows {
+template <typename Rows, typename Record> class NumberedRows {
 public:
     explicit NumberedRows(QString usedUp) : usedUp_(std::move(usedUp)) {}
 

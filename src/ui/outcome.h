@@ -12,7 +12,7 @@ struct Outcome {
     bool refused = false;
     QString message;
     int box = -1;
-    std::optional<std::uint32_t> recno;   // the row an add appended
+    std::optional<std::uint32_t> recno; // the row an add appended
 
     static Outcome refuse(const QString& message, int box = -1) { return {true, message, box, {}}; }
     static Outcome done(const QString& message = {}, std::optional<std::uint32_t> recno = {})

@@ -17,8 +17,9 @@ class ActivationHook;
 // so a resident or community typed since the last pick stays.
 class PickerResult {
 public:
-    PickerResult(QString xqh = {}, QString xqhBefore = {})
-        : xqxz_xqh(std::move(xqh)), xqxz_xqh_b(std::move(xqhBefore)) {}
+    PickerResult(QString xqh = {}, QString xqhBefore = {}) : xqxz_xqh(std::move(xqh)), xqxz_xqh_b(std::move(xqhBefore))
+    {
+    }
 
     QString xqxz_xqh;
     QString xqxz_xqh_b;
@@ -33,10 +34,7 @@ public:
     void open(ActivationHook& hook, QDialog& picker);
 
     // What the picker left, during the screen's activation on its return; nothing otherwise.
-    std::optional<QString> returned() const
-    {
-        return returning_ ? std::optional(xqxz_xqh) : std::nullopt;
-    }
+    std::optional<QString> returned() const { return returning_ ? std::optional(xqxz_xqh) : std::nullopt; }
 
 private:
     bool returning_ = false;

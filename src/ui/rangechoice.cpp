@@ -24,10 +24,10 @@ namespace {
 constexpr RangeLevel kLevels[] = {RangeLevel::Community, RangeLevel::Building, RangeLevel::Unit, RangeLevel::Room};
 
 struct LevelLook {
-    const char* name;          // object names: <name>List, <name>Choice
-    const char16_t* label;     // of the drop-down
-    const char16_t* header;    // of the list's value column
-    int valueBytes;            // the stored widths of the value and the name
+    const char* name;       // object names: <name>List, <name>Choice
+    const char16_t* label;  // of the drop-down
+    const char16_t* header; // of the list's value column
+    int valueBytes;         // the stored widths of the value and the name
     int nameBytes;
 };
 constexpr LevelLook kLooks[] = {
@@ -45,7 +45,7 @@ QTableView* makeList(RangeListModel* model, const char* name, QWidget* parent)
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setFocusPolicy(Qt::ClickFocus);   // the lists are not in the tab order
+    list->setFocusPolicy(Qt::ClickFocus); // the lists are not in the tab order
     list->verticalHeader()->hide();
     list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 6);
     list->horizontalHeader()->setStretchLastSection(true);
@@ -71,8 +71,7 @@ QString RangePolicy::standardEntry(RangeLevel level, const RangeItem& item)
     return {};
 }
 
-RangeChoice::RangeChoice(RangePolicy policy, QWidget* parent)
-    : QWidget(parent), policy_(std::move(policy))
+RangeChoice::RangeChoice(RangePolicy policy, QWidget* parent) : QWidget(parent), policy_(std::move(policy))
 {
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -88,7 +87,8 @@ RangeChoice::RangeChoice(RangePolicy policy, QWidget* parent)
         l.list = makeList(l.model, look.name, this);
         fitColumns(l.list, {look.valueBytes, look.nameBytes});
         // The list is as wide as its columns, so that no value is cut.
-        int columns = 2 * l.list->frameWidth() + l.list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, l.list);
+        int columns =
+            2 * l.list->frameWidth() + l.list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, l.list);
         for (int c = 0; c < l.model->columnCount(); ++c)
             columns += l.list->columnWidth(c);
         l.list->setMinimumWidth(columns);
@@ -197,8 +197,8 @@ bool RangeChoice::choose(RangeLevel level, const std::optional<QString>& value)
     int row = -1;
     if (value) {
         const auto& items = at(level).model->items();
-        const auto found = std::find_if(items.begin(), items.end(),
-                                        [&](const RangeItem& i) { return i.value == value->trimmed(); });
+        const auto found =
+            std::find_if(items.begin(), items.end(), [&](const RangeItem& i) { return i.value == value->trimmed(); });
         if (found == items.end())
             return false;
         row = int(found - items.begin());
@@ -252,7 +252,7 @@ void RangeChoice::showUnnarrowedLists()
             if (items[i].value == was->value)
                 row = int(i);
         if (row >= 0)
-            items[std::size_t(row)] = *was;   // the very entry chosen (its resident), not another of that value
+            items[std::size_t(row)] = *was; // the very entry chosen (its resident), not another of that value
         fill(level, std::move(items), row);
     };
     keep(RangeLevel::Community, index_->communities());
@@ -261,10 +261,7 @@ void RangeChoice::showUnnarrowedLists()
     keep(RangeLevel::Room, index_->allRooms());
 }
 
-QString RangeChoice::entry(RangeLevel level) const
-{
-    return at(level).box->currentText();
-}
+QString RangeChoice::entry(RangeLevel level) const { return at(level).box->currentText(); }
 
 RangeSelection RangeChoice::selection() const
 {
@@ -272,7 +269,8 @@ RangeSelection RangeChoice::selection() const
         const RangeItem* item = chosenItem(level);
         return item ? std::optional<QString>(item->value) : std::nullopt;
     };
-    return {value(RangeLevel::Community), value(RangeLevel::Building), value(RangeLevel::Unit), value(RangeLevel::Room)};
+    return {value(RangeLevel::Community), value(RangeLevel::Building), value(RangeLevel::Unit),
+            value(RangeLevel::Room)};
 }
 
 const RangeItem* RangeChoice::chosenItem(RangeLevel level) const
@@ -281,14 +279,8 @@ const RangeItem* RangeChoice::chosenItem(RangeLevel level) const
     return l.chosen < 0 ? nullptr : &l.model->items()[std::size_t(l.chosen)];
 }
 
-const std::vector<RangeItem>& RangeChoice::items(RangeLevel level) const
-{
-    return at(level).model->items();
-}
+const std::vector<RangeItem>& RangeChoice::items(RangeLevel level) const { return at(level).model->items(); }
 
-QComboBox* RangeChoice::dropDown(RangeLevel level) const
-{
-    return at(level).box;
-}
+QComboBox* RangeChoice::dropDown(RangeLevel level) const { return at(level).box; }
 
 } // namespace tv

@@ -19,13 +19,13 @@ enum class RangeLevel { Community, Building, Unit, Room };
 // What a screen makes of the cascading range choice: its "all" entries, how a list row reads in
 // the drop-down, and what the room list holds.
 struct RangePolicy {
-    QString allCommunities = QStringLiteral("00全部小区");   // or "00请选择小区"
+    QString allCommunities = QStringLiteral("00全部小区"); // or "00请选择小区"
     QString allBuildings = QStringLiteral("全部栋");
     QString allUnits = QStringLiteral("全部单元");
     QString allRooms = QStringLiteral("全部住户");
     RangeIndex::Rooms rooms = RangeIndex::Rooms::Distinct;
-    bool roomNames = false;   // the room list shows the resident's 姓名 beside the room
-    bool communityClickChoosesAgain = false;   // a click on the chosen community row chooses it again
+    bool roomNames = false;                  // the room list shows the resident's 姓名 beside the room
+    bool communityClickChoosesAgain = false; // a click on the chosen community row chooses it again
 
     // The drop-down entry of a list row: 小区号 + 小区名, 栋号 + "栋", 单元 + "单元", 房号 + "号".
     static QString standardEntry(RangeLevel level, const RangeItem& item);
@@ -74,7 +74,7 @@ private:
         RangeListModel* model = nullptr;
         QTableView* list = nullptr;
         QComboBox* box = nullptr;
-        int chosen = -1;   // row of the list; -1: the "all" entry
+        int chosen = -1; // row of the list; -1: the "all" entry
     };
     Level& at(RangeLevel level) { return levels_[std::size_t(level)]; }
     const Level& at(RangeLevel level) const { return levels_[std::size_t(level)]; }

@@ -41,7 +41,8 @@ void CommunityList::put(const RecordView& r)
     RangeItem item{r.text(number_), r.text(name_)};
     // After every item of a smaller number, and of the same number in an earlier row.
     std::size_t at = 0;
-    while (at < items_.size() && (items_[at].value < item.value || (items_[at].value == item.value && recnos_[at] < r.recno())))
+    while (at < items_.size() &&
+           (items_[at].value < item.value || (items_[at].value == item.value && recnos_[at] < r.recno())))
         ++at;
     items_.insert(items_.begin() + std::ptrdiff_t(at), std::move(item));
     recnos_.insert(recnos_.begin() + std::ptrdiff_t(at), r.recno());
@@ -139,10 +140,8 @@ bool ResidentRanges::operator==(const ResidentRanges& o) const
 // ---- RangeIndex ----------------------------------------------------------------------------
 
 RangeIndex::RangeIndex(Database& db)
-    : zhzl_(&db.table(QStringLiteral("zhzl"))),
-      communities_(&db.table(QStringLiteral("xq")).kept<CommunityList>()),
-      ranges_(&zhzl_->kept<ResidentRanges>()),
-      nameField_(zhzl_->field(u"姓名"))
+    : zhzl_(&db.table(QStringLiteral("zhzl"))), communities_(&db.table(QStringLiteral("xq")).kept<CommunityList>()),
+      ranges_(&zhzl_->kept<ResidentRanges>()), nameField_(zhzl_->field(u"姓名"))
 {
 }
 
@@ -151,7 +150,7 @@ std::optional<QByteArray> RangeIndex::partKey(Part part, const QString& value) c
     std::optional<QByteArray> bytes = gbk::encode(value.trimmed());
     const int width = ranges_->width(part);
     if (!bytes || bytes->size() > width)
-        return std::nullopt;   // no stored value can equal it
+        return std::nullopt; // no stored value can equal it
     *bytes += QByteArray(width - bytes->size(), '\0');
     return bytes;
 }
@@ -245,7 +244,10 @@ std::vector<RangeItem> RangeIndex::itemsAt(Part part, const std::vector<std::uin
     return out;
 }
 
-std::vector<RangeItem> RangeIndex::allBuildings() const { return itemsAt(Part::Building, ranges_->firstOfEach(Part::Building)); }
+std::vector<RangeItem> RangeIndex::allBuildings() const
+{
+    return itemsAt(Part::Building, ranges_->firstOfEach(Part::Building));
+}
 std::vector<RangeItem> RangeIndex::allUnits() const { return itemsAt(Part::Unit, ranges_->firstOfEach(Part::Unit)); }
 std::vector<RangeItem> RangeIndex::allRooms() const { return itemsAt(Part::Room, ranges_->firstOfEach(Part::Room)); }
 
@@ -273,8 +275,8 @@ std::vector<std::uint32_t> RangeIndex::inRange(const RangeSelection& s, Order or
         const char* k = keyOf(rows[i]);
         bool match = true;
         for (int p = Part::Building; p < kParts && match; ++p)
-            match = !levels[p]->has_value()
-                    || std::memcmp(k + ranges_->offset(Part(p)), want[p].data(), std::size_t(ranges_->width(Part(p)))) == 0;
+            match = !levels[p]->has_value() || std::memcmp(k + ranges_->offset(Part(p)), want[p].data(),
+                                                           std::size_t(ranges_->width(Part(p)))) == 0;
         if (match)
             out.push_back(rows[i]);
     }

@@ -14,9 +14,9 @@ class Database;
 
 // One row of a range list: a community, a building, a unit or a room.
 struct RangeItem {
-    QString value;               // trimmed stored value: 小区号, 栋号, 单元 or 房号
-    QString name;                // 小区名 of a community, 姓名 of a room's resident, else empty
-    std::uint32_t recno = 0;     // a zhzl row holding the value (rooms: the row of the room's resident)
+    QString value;           // trimmed stored value: 小区号, 栋号, 单元 or 房号
+    QString name;            // 小区名 of a community, 姓名 of a room's resident, else empty
+    std::uint32_t recno = 0; // a zhzl row holding the value (rooms: the row of the room's resident)
     bool operator==(const RangeItem&) const = default;
 };
 
@@ -38,7 +38,7 @@ public:
 private:
     int number_ = -1, name_ = -1;
     std::vector<RangeItem> items_;
-    std::vector<std::uint32_t> recnos_;   // per item: its row of xq
+    std::vector<std::uint32_t> recnos_; // per item: its row of xq
 };
 
 // The residents of zhzl sorted by community, building, unit and room (each trimmed, compared
@@ -75,7 +75,7 @@ private:
     int width_[PartCount]{};
     int offset_[PartCount]{};
     int stride_ = 0;
-    std::vector<char> keys_;              // per record number: its parts (live rows only)
+    std::vector<char> keys_; // per record number: its parts (live rows only)
     std::vector<std::uint32_t> order_;
     mutable std::optional<std::vector<std::uint32_t>> firstOfEach_[PartCount];
 };

@@ -16,15 +16,9 @@ void RangeListModel::setItems(std::vector<RangeItem> items)
     endResetModel();
 }
 
-int RangeListModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(items_.size());
-}
+int RangeListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(items_.size()); }
 
-int RangeListModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(headers_.size());
-}
+int RangeListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(headers_.size()); }
 
 QVariant RangeListModel::data(const QModelIndex& index, int role) const
 {

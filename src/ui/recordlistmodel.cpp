@@ -29,10 +29,7 @@ int RecordListModel::fieldWidth(int column) const
     return table_.fields()[std::size_t(columns_[std::size_t(column)].field)].width;
 }
 
-int RecordListModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(rows_.size());
-}
+int RecordListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
 
 int RecordListModel::columnCount(const QModelIndex& parent) const
 {

@@ -29,8 +29,7 @@ bool agree(QByteArrayView stored, QByteArrayView typed)
 
 } // namespace
 
-TextCondition::TextCondition(int field, const QString& typed, Compare compare)
-    : field_(field), compare_(compare)
+TextCondition::TextCondition(int field, const QString& typed, Compare compare) : field_(field), compare_(compare)
 {
     QString t = typed.trimmed();
     active_ = !t.isEmpty();
@@ -68,7 +67,10 @@ namespace detail {
 void sortByKeys(const Table& t, const std::vector<int>& keyFields,
                 std::vector<std::pair<const char*, std::uint32_t>>& rows)
 {
-    struct Key { int offset; int width; };
+    struct Key {
+        int offset;
+        int width;
+    };
     std::vector<Key> keys;
     for (int f : keyFields)
         keys.push_back({t.fields()[f].offset, t.fields()[f].width});

@@ -22,9 +22,6 @@ Outcome appendRow(Database& db, Table& t, const Row& row)
     return Outcome::done(QStringLiteral("录入成功!"), recno);
 }
 
-Decimal typedNumber(const QString& typed)
-{
-    return Decimal::parseText(typed.trimmed()).value_or(Decimal());
-}
+Decimal typedNumber(const QString& typed) { return Decimal::parseText(typed.trimmed()).value_or(Decimal()); }
 
 } // namespace tv

@@ -1,6 +1,6 @@
 // The super-user and ordinary-user rules of the administrators, enforced by the logic itself.
-#include "support/admindata.h"
 #include "store/unitofwork.h"
+#include "support/admindata.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +65,8 @@ TEST_F(AdministratorsTest, RoleMatrix)
         {"ordinary edits own", "002", "002", Act::EditName, u"修改成功!"},
         {"ordinary edits other", "002", "003", Act::EditName, u"普通用户只能更改自己的资料!请点重新选择用户!"},
         {"ordinary types other", "002", "003", Act::EditTypeOrdinary, u"普通用户只能更改自己的资料!请点重新选择用户!"},
-        {"ordinary takes super while one exists", "002", "002", Act::EditTypeSuper, u"系统中只能有一个超级用户,请重新选择用户类型!"},
+        {"ordinary takes super while one exists", "002", "002", Act::EditTypeSuper,
+         u"系统中只能有一个超级用户,请重新选择用户类型!"},
         {"ordinary adds", "002", "", Act::Add, u"普通用户没有增加管理员的权限!"},
         {"ordinary deletes own", "002", "002", Act::Delete, u"普通用户没有删除管理员的权限!"},
         {"ordinary deletes other", "002", "003", Act::Delete, u"普通用户没有删除管理员的权限!"},
@@ -112,7 +113,7 @@ TEST_F(AdministratorsTest, ChangingTheOwnRowRefreshesTheLoginStateAtOnce)
 {
     LoginState op = data.as(QStringLiteral("001"));
     Administrator own = admins.read(*admins.find(QStringLiteral("001")));
-    own.flags[15] = false;   // 统计汇总
+    own.flags[15] = false; // 统计汇总
     own.name = QStringLiteral("张老三");
     ASSERT_FALSE(admins.change(op, own).refused);
     EXPECT_FALSE(op.tjhz);
@@ -122,7 +123,7 @@ TEST_F(AdministratorsTest, ChangingTheOwnRowRefreshesTheLoginStateAtOnce)
     Administrator other = admins.read(*admins.find(QStringLiteral("002")));
     other.flags.fill(false);
     ASSERT_FALSE(admins.change(op, other).refused);
-    EXPECT_TRUE(op.xtcs);   // another row's flags are not the operator's
+    EXPECT_TRUE(op.xtcs); // another row's flags are not the operator's
 }
 
 TEST_F(AdministratorsTest, AnEmptyNameIsRefused)
@@ -169,8 +170,9 @@ TEST_F(AdministratorsTest, PasswordsAreStoredOnlyInProtectedForm)
     Administrator added{{}, QStringLiteral("赵六"), Administrators::kSuper, {}};
     ASSERT_FALSE(admins.add(op, added, QStringLiteral(" secret "), QStringLiteral("secret")).refused);
     EXPECT_EQ(added.number, QStringLiteral("004"));
-    EXPECT_EQ(added.type, Administrators::kOrdinary);   // a new administrator is never the super user
-    ASSERT_FALSE(admins.changePassword(op, QStringLiteral("002"), QStringLiteral("neu"), QStringLiteral("neu")).refused);
+    EXPECT_EQ(added.type, Administrators::kOrdinary); // a new administrator is never the super user
+    ASSERT_FALSE(
+        admins.changePassword(op, QStringLiteral("002"), QStringLiteral("neu"), QStringLiteral("neu")).refused);
     const QStringList stored = data.onDisk(QStringLiteral("gly.dbf"), u"密码");
     for (const auto& [row, typed] : {std::pair{1, "neu"}, std::pair{3, "secret"}}) {
         EXPECT_TRUE(password::isProtected(stored[row]));
@@ -184,7 +186,11 @@ TEST_F(AdministratorsTest, AMistypedOrMissingPasswordIsRefusedWithNothingWritten
 {
     LoginState op = data.as(QStringLiteral("001"));
     const QByteArray before = data.bytes(QStringLiteral("gly.dbf"));
-    const struct { const char* password; const char* confirmation; const char16_t* message; } adds[] = {
+    const struct {
+        const char* password;
+        const char* confirmation;
+        const char16_t* message;
+    } adds[] = {
         {"", "", u"管理员密码不能为空!"},
         {"abc", "abd", u"两次输入的密码不一致,请重新输入!"},
     };
@@ -193,14 +199,20 @@ TEST_F(AdministratorsTest, AMistypedOrMissingPasswordIsRefusedWithNothingWritten
         EXPECT_EQ(admins.add(op, added, QString::fromLatin1(c.password), QString::fromLatin1(c.confirmation)).message,
                   QString::fromUtf16(c.message));
     }
-    const struct { const char16_t* password; const char16_t* confirmation; const char16_t* message; } changes[] = {
+    const struct {
+        const char16_t* password;
+        const char16_t* confirmation;
+        const char16_t* message;
+    } changes[] = {
         {u"", u"", u"你输入的新密码无效,请重新输入!"},
         {u"新密码", u"新密码", u"你输入的新密码无效,请重新输入!"},
         {u"abc", u"abd", u"两次输入的新密码不一致,请重新输入!"},
     };
     for (const auto& c : changes)
-        EXPECT_EQ(admins.changePassword(op, QStringLiteral("002"), QString::fromUtf16(c.password),
-                                        QString::fromUtf16(c.confirmation)).message,
+        EXPECT_EQ(admins
+                      .changePassword(op, QStringLiteral("002"), QString::fromUtf16(c.password),
+                                      QString::fromUtf16(c.confirmation))
+                      .message,
                   QString::fromUtf16(c.message));
     EXPECT_EQ(data.bytes(QStringLiteral("gly.dbf")), before);
 }

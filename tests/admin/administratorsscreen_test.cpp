@@ -1,8 +1,8 @@
 // The administrators screen through its real widgets, the fake desktop answering.
+#include "store/unitofwork.h"
 #include "support/admindata.h"
 #include "support/exportflow.h"
 #include "support/probe.h"
-#include "store/unitofwork.h"
 
 #include "admin/administratorsscreen.h"
 #include "ui/colours.h"
@@ -83,19 +83,21 @@ private Q_SLOTS:
     void modesAndCaptions_data()
     {
         QTest::addColumn<QString>("button");
-        QTest::addColumn<QStringList>("captions");   // edit, add, delete, search, close, password
-        QTest::addColumn<QString>("enabled");        // the same buttons and the list
+        QTest::addColumn<QStringList>("captions"); // edit, add, delete, search, close, password
+        QTest::addColumn<QString>("enabled");      // the same buttons and the list
         QTest::addColumn<QStringList>("pinkBoxes");
         QTest::addColumn<bool>("newPasswordShown");
         const QStringList pw{QStringLiteral("newPasswordBox"), QStringLiteral("confirmationBox")};
-        QTest::newRow("编辑") << "editButton" << QStringList{"完成", "增加", "删除", "查找", "取消", "更改密码"} << "1000100"
-                            << QStringList{"typeBox"} << false;
-        QTest::newRow("增加") << "addButton" << QStringList{"编辑", "完成", "删除", "查找", "取消", "更改密码"} << "0100100"
-                            << QStringList{"numberBox", "nameBox", "passwordBox", "typeBox", "confirmationBox"} << false;
+        QTest::newRow("编辑") << "editButton" << QStringList{"完成", "增加", "删除", "查找", "取消", "更改密码"}
+                              << "1000100" << QStringList{"typeBox"} << false;
+        QTest::newRow("增加") << "addButton" << QStringList{"编辑", "完成", "删除", "查找", "取消", "更改密码"}
+                              << "0100100"
+                              << QStringList{"numberBox", "nameBox", "passwordBox", "typeBox", "confirmationBox"}
+                              << false;
         QTest::newRow("查找") << "searchButton" << QStringList{"编辑", "增加", "删除", "开始查找", "取消", "更改密码"}
-                            << "0001100" << QStringList{"numberBox", "nameBox", "typeBox"} << false;
+                              << "0001100" << QStringList{"numberBox", "nameBox", "typeBox"} << false;
         QTest::newRow("更改密码") << "passwordButton" << QStringList{"编辑", "增加", "删除", "查找", "取消", "确认更改"}
-                              << "0000110" << pw << true;
+                                  << "0000110" << pw << true;
     }
     void modesAndCaptions()
     {
@@ -106,7 +108,8 @@ private Q_SLOTS:
         QFETCH(bool, newPasswordShown);
         Opened s(QStringLiteral("001"));
         s.click(qPrintable(button));
-        const char* const buttons[] = {"editButton", "addButton", "deleteButton", "searchButton", "closeButton", "passwordButton"};
+        const char* const buttons[] = {"editButton",   "addButton",   "deleteButton",
+                                       "searchButton", "closeButton", "passwordButton"};
         QStringList seen;
         QString on;
         for (const char* b : buttons) {
@@ -119,7 +122,8 @@ private Q_SLOTS:
         for (const QString& box : pinkBoxes)
             QVERIFY2(pink(s.get(box)), qPrintable(box));
         QCOMPARE(s.box("newPasswordBox")->isVisible(), newPasswordShown);
-        QCOMPARE(s.get<QPushButton>("passwordButton")->isVisible(), button == u"editButton" || button == u"passwordButton");
+        QCOMPARE(s.get<QPushButton>("passwordButton")->isVisible(),
+                 button == u"editButton" || button == u"passwordButton");
         if (button == u"addButton") {
             QCOMPARE(s.text("numberBox"), QStringLiteral("自动填写"));
             QCOMPARE(s.get<QComboBox>("typeBox")->count(), 1);
@@ -139,15 +143,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("op");
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("button");
-        QTest::addColumn<QString>("refusal");   // empty: the mode is entered
+        QTest::addColumn<QString>("refusal"); // empty: the mode is entered
         QTest::addColumn<bool>("nameAndFlagsEditable");
-        QTest::newRow("super edits another row") << "001" << 1 << "editButton" << "" << true;
-        QTest::newRow("ordinary edits his own row") << "002" << 1 << "editButton" << "" << false;
-        QTest::newRow("ordinary edits another row") << "002" << 2 << "editButton" << "普通用户只能更改自己的资料!请点重新选择用户!" << false;
-        QTest::newRow("ordinary adds") << "002" << 1 << "addButton" << "普通用户没有增加管理员的权限!" << false;
-        QTest::newRow("ordinary deletes") << "002" << 1 << "deleteButton" << "普通用户没有删除管理员的权限!" << false;
-        QTest::newRow("ordinary changes another's password") << "002" << 0 << "passwordButton" << "你无权更改该管理员的密码!" << false;
-        QTest::newRow("ordinary changes his password") << "002" << 1 << "passwordButton" << "" << false;
+        QTest::newRow("super edits another row") << "001" << 1 << "editButton"
+                                                 << "" << true;
+        QTest::newRow("ordinary edits his own row") << "002" << 1 << "editButton"
+                                                    << "" << false;
+        QTest::newRow("ordinary edits another row") << "002" << 2 << "editButton"
+                                                    << "普通用户只能更改自己的资料!请点重新选择用户!" << false;
+        QTest::newRow("ordinary adds") << "002" << 1 << "addButton"
+                                       << "普通用户没有增加管理员的权限!" << false;
+        QTest::newRow("ordinary deletes") << "002" << 1 << "deleteButton"
+                                          << "普通用户没有删除管理员的权限!" << false;
+        QTest::newRow("ordinary changes another's password") << "002" << 0 << "passwordButton"
+                                                             << "你无权更改该管理员的密码!" << false;
+        QTest::newRow("ordinary changes his password") << "002" << 1 << "passwordButton"
+                                                       << "" << false;
     }
     void roleRules()
     {
@@ -184,9 +195,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("message");
-        QTest::newRow("ordinary takes the super type") << "002" << 1 << "超级用户" << "系统中只能有一个超级用户,请重新选择用户类型!";
-        QTest::newRow("super gives it to another") << "001" << 2 << "超级用户" << "系统中只能有一个超级用户!,请重新选择用户类型!";
-        QTest::newRow("super drops his own 统计汇总") << "001" << 0 << "超级用户" << "修改成功!";
+        QTest::newRow("ordinary takes the super type") << "002" << 1 << "超级用户"
+                                                       << "系统中只能有一个超级用户,请重新选择用户类型!";
+        QTest::newRow("super gives it to another") << "001" << 2 << "超级用户"
+                                                   << "系统中只能有一个超级用户!,请重新选择用户类型!";
+        QTest::newRow("super drops his own 统计汇总") << "001" << 0 << "超级用户"
+                                                      << "修改成功!";
     }
     void editDone()
     {
@@ -254,14 +268,26 @@ private Q_SLOTS:
 
     void addNumbersAndStores_data()
     {
-        QTest::addColumn<QString>("greatest");   // an extra row's number; empty: none
+        QTest::addColumn<QString>("greatest"); // an extra row's number; empty: none
         QTest::addColumn<QString>("confirmation");
         QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("number");     // shown after the add; empty: still adding
-        QTest::newRow("after 003") << "" << "n4" << "录入成功!" << "004";
-        QTest::newRow("after a gap") << "010" << "n4" << "录入成功!" << "011";
-        QTest::newRow("999 taken") << "999" << "n4" << "管理员编号已用到最大的999,不能再增加管理员!" << "";
-        QTest::newRow("confirmation differs") << "" << "n5" << "两次输入的密码不一致,请重新输入!" << "";
+        QTest::addColumn<QString>("number"); // shown after the add; empty: still adding
+        QTest::newRow("after 003") << ""
+                                   << "n4"
+                                   << "录入成功!"
+                                   << "004";
+        QTest::newRow("after a gap") << "010"
+                                     << "n4"
+                                     << "录入成功!"
+                                     << "011";
+        QTest::newRow("999 taken") << "999"
+                                   << "n4"
+                                   << "管理员编号已用到最大的999,不能再增加管理员!"
+                                   << "";
+        QTest::newRow("confirmation differs") << ""
+                                              << "n5"
+                                              << "两次输入的密码不一致,请重新输入!"
+                                              << "";
     }
     void addNumbersAndStores()
     {
@@ -304,7 +330,7 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(screen.mode(), ListScreen::Mode::Browse);
-        QCOMPARE(p.box("numberBox")->text(), number);   // the new row is current
+        QCOMPARE(p.box("numberBox")->text(), number); // the new row is current
         QCOMPARE(p.box("nameBox")->text(), QStringLiteral("钱七"));
         QCOMPARE(p.box("passwordBox")->text(), QStringLiteral("******"));
         QVERIFY(p.get<QCheckBox>("flag14")->isChecked());
@@ -322,10 +348,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("confirmation");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty") << "" << "" << "你输入的新密码无效,请重新输入!";
-        QTest::newRow("the hint") << "新密码" << "新密码" << "你输入的新密码无效,请重新输入!";
-        QTest::newRow("confirmation differs") << "abc" << "abd" << "两次输入的新密码不一致,请重新输入!";
-        QTest::newRow("changed") << " abc " << "abc" << "密码更改成功!";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "你输入的新密码无效,请重新输入!";
+        QTest::newRow("the hint") << "新密码"
+                                  << "新密码"
+                                  << "你输入的新密码无效,请重新输入!";
+        QTest::newRow("confirmation differs") << "abc"
+                                              << "abd"
+                                              << "两次输入的新密码不一致,请重新输入!";
+        QTest::newRow("changed") << " abc "
+                                 << "abc"
+                                 << "密码更改成功!";
     }
     void passwordChange()
     {

@@ -16,7 +16,9 @@ TEST(Backup, TheBackupDirectoryRule)
     const QString root = tmp.path();
     QDir(root).mkpath(QStringLiteral("旧/物业收费数据备份/物业收费数据备份"));
     QDir(root).mkpath(QStringLiteral("另/物业收费数据备份"));
-    const struct { QString chosen, expected; } cases[] = {
+    const struct {
+        QString chosen, expected;
+    } cases[] = {
         {root, root + QStringLiteral("/物业收费数据备份")},
         {root + QStringLiteral("/另/物业收费数据备份"), root + QStringLiteral("/另/物业收费数据备份")},
         {root + QStringLiteral("/旧/物业收费数据备份"), root + QStringLiteral("/旧/物业收费数据备份/物业收费数据备份")},
@@ -31,7 +33,10 @@ TEST(Backup, ADirectoryInsideDataIsRefused)
     AdminData data;
     QDir(data.dir().path()).mkpath(QStringLiteral("data/2026/sub"));
     const QString p = data.dir().path();
-    const struct { QString dir; bool inside; } cases[] = {
+    const struct {
+        QString dir;
+        bool inside;
+    } cases[] = {
         {p + QStringLiteral("/data"), true},
         {p + QStringLiteral("/data/2026/sub/物业收费数据备份"), true},
         {p + QStringLiteral("/data/../data/x"), true},
@@ -54,22 +59,26 @@ TEST(Backup, SuccessOnlyOnExitCodeZeroWithTheArchiveWritten)
     };
     EXPECT_EQ(backup::packFailure({false, -1, {}}, archive, started), QStringLiteral("无法启动备份程序 bfhf。"));
     write("PK\x03\x04 zip");
-    EXPECT_EQ(backup::packFailure({true, 1, QStringLiteral("磁盘已满\n")}, archive, started), QStringLiteral("磁盘已满"));
+    EXPECT_EQ(backup::packFailure({true, 1, QStringLiteral("磁盘已满\n")}, archive, started),
+              QStringLiteral("磁盘已满"));
     EXPECT_EQ(backup::packFailure({true, 0, {}}, archive, started), std::nullopt);
-    EXPECT_TRUE(backup::packFailure({true, 0, {}}, archive, started.addSecs(5)).has_value());   // an older archive
+    EXPECT_TRUE(backup::packFailure({true, 0, {}}, archive, started.addSecs(5)).has_value()); // an older archive
     write("garbage");
     EXPECT_TRUE(backup::packFailure({true, 0, {}}, archive, started).has_value());
     QFile::remove(archive);
     EXPECT_TRUE(backup::packFailure({true, 0, {}}, archive, started).has_value());
-
 }
 
 TEST(Backup, WhatARestoreThatFailedSays)
 {
-    const struct { ProgramResult ended; std::optional<QString> said; } cases[] = {
+    const struct {
+        ProgramResult ended;
+        std::optional<QString> said;
+    } cases[] = {
         {{true, 0, {}}, std::nullopt},
         {{false, -1, {}}, QStringLiteral("恢复失败,数据没有改变。无法启动备份程序 bfhf。")},
-        {{true, 1, QStringLiteral("备份文件 x.b 已损坏或不完整: 校验错误\n")}, QStringLiteral("恢复失败,数据没有改变。备份文件 x.b 已损坏或不完整: 校验错误")},
+        {{true, 1, QStringLiteral("备份文件 x.b 已损坏或不完整: 校验错误\n")},
+         QStringLiteral("恢复失败,数据没有改变。备份文件 x.b 已损坏或不完整: 校验错误")},
         {{true, 3, QStringLiteral("备份文件已损坏,数据没有改变。备份中缺少表 data/zhzl.dbf。\n")},
          QStringLiteral("备份文件已损坏,数据没有改变。备份中缺少表 data/zhzl.dbf。")},
         {{true, 3, {}}, QStringLiteral("恢复失败,数据没有改变。备份程序 bfhf 异常结束(代码 3)。")},

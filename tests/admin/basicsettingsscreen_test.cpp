@@ -1,7 +1,7 @@
 // The basic settings screen through its real widgets, the fake desktop answering.
+#include "store/unitofwork.h"
 #include "support/admindata.h"
 #include "support/probe.h"
-#include "store/unitofwork.h"
 
 #include "admin/basicsettingsscreen.h"
 #include "shell/mainwindow.h"
@@ -81,7 +81,7 @@ private Q_SLOTS:
         QCOMPARE(w.get<QComboBox>("communityBox")->count(), 1);
         const QString shown = w.box("passwordBox")->text();
         QCOMPARE(shown.isEmpty(), !autoLogin);
-        QVERIFY(shown.count(QLatin1Char('*')) == shown.size());   // a mask, never the credential
+        QVERIFY(shown.count(QLatin1Char('*')) == shown.size()); // a mask, never the credential
         QCOMPARE(w.box("passwordBox")->echoMode(), QLineEdit::Password);
         QVERIFY(w.get<QCheckBox>("checkResolutionBox")->isChecked());
         QVERIFY(!w.get<QCheckBox>("rotateBox")->isChecked());
@@ -104,9 +104,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("no community") << false << "" << "" << "请输入自动登陆小区名!" << "communityBox";
-        QTest::newRow("no name") << true << " " << "x" << "请输入自动登陆用户名!" << "userNameBox";
-        QTest::newRow("no password") << true << "张三" << "  " << "请输入自动登陆密码!" << "passwordBox";
+        QTest::newRow("no community") << false << ""
+                                      << ""
+                                      << "请输入自动登陆小区名!"
+                                      << "communityBox";
+        QTest::newRow("no name") << true << " "
+                                 << "x"
+                                 << "请输入自动登陆用户名!"
+                                 << "userNameBox";
+        QTest::newRow("no password") << true << "张三"
+                                     << "  "
+                                     << "请输入自动登陆密码!"
+                                     << "passwordBox";
     }
     void autoLoginChecks()
     {
@@ -136,14 +145,23 @@ private Q_SLOTS:
     // as it was (with name and community) when auto-login is unticked.
     void confirmStores_data()
     {
-        QTest::addColumn<bool>("autoLogin");   // ticked on "确定" (it was on at opening)
-        QTest::addColumn<QString>("typed");    // empty: the mask is left alone
+        QTest::addColumn<bool>("autoLogin"); // ticked on "确定" (it was on at opening)
+        QTest::addColumn<QString>("typed");  // empty: the mask is left alone
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("storedTitle");
         QTest::addColumn<QString>("paper");
-        QTest::newRow("mask kept, empty title") << true << "" << "  " << "." << "A4";
-        QTest::newRow("typed password") << true << "s1" << " 物业收费单 " << "物业收费单" << "B5";
-        QTest::newRow("auto-login unticked") << false << "" << "收费单" << "收费单" << "A4";
+        QTest::newRow("mask kept, empty title") << true << ""
+                                                << "  "
+                                                << "."
+                                                << "A4";
+        QTest::newRow("typed password") << true << "s1"
+                                        << " 物业收费单 "
+                                        << "物业收费单"
+                                        << "B5";
+        QTest::newRow("auto-login unticked") << false << ""
+                                             << "收费单"
+                                             << "收费单"
+                                             << "A4";
     }
     void confirmStores()
     {
@@ -211,7 +229,8 @@ private Q_SLOTS:
             QVERIFY(s.c.platform.messages().empty());
             QCOMPARE(main.backgroundPath(), s.data.dir().file(picture));
         } else {
-            QCOMPARE(s.c.platform.lastMessage(), (MessageBox{QStringLiteral("背景文件有误,请再换一次试试!"), QStringLiteral("出错了")}));
+            QCOMPARE(s.c.platform.lastMessage(),
+                     (MessageBox{QStringLiteral("背景文件有误,请再换一次试试!"), QStringLiteral("出错了")}));
             QVERIFY(main.backgroundPath().isEmpty());
         }
         w.click("cancelButton");

@@ -1,7 +1,7 @@
 // The data maintenance screen through its real widgets, the fake desktop answering.
+#include "store/unitofwork.h"
 #include "support/admindata.h"
 #include "support/probe.h"
-#include "store/unitofwork.h"
 
 #include "admin/backup.h"
 #include "admin/datamaintenancescreen.h"
@@ -78,7 +78,8 @@ private Q_SLOTS:
         DataMaintenanceScreen screen(c.ctx);
         Probe(&screen).get<QPushButton>(button)->click();
         QCOMPARE(c.platform.messages().size(), 1u);
-        QCOMPARE(c.platform.lastMessage(), (MessageBox{QStringLiteral("权限不足,请与管理员联系!"), QStringLiteral("系统提示")}));
+        QCOMPARE(c.platform.lastMessage(),
+                 (MessageBox{QStringLiteral("权限不足,请与管理员联系!"), QStringLiteral("系统提示")}));
         QVERIFY(c.platform.fileDialogs().empty());
         QVERIFY(c.platform.startedPrograms().empty());
         QCOMPARE(data.bytes(QStringLiteral("gly.dbf")), before);
@@ -109,7 +110,7 @@ private Q_SLOTS:
         QCOMPARE(started.program, data.dir().path() + QStringLiteral("/sysfile/bfhf"));
         QCOMPARE(started.args, backup::packArguments(archive));
         QCOMPARE(started.workDir, data.dir().path());
-        QVERIFY(c.platform.messages().empty());   // nothing said before the archiver has ended
+        QVERIFY(c.platform.messages().empty()); // nothing said before the archiver has ended
         if (exitCode == 0) {
             QFile f(archive);
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -138,7 +139,7 @@ private Q_SLOTS:
         platform.queueOpenFile(target.path() + QStringLiteral("/20261222.b"));
         platform.queueProgramResult({true, 1, QStringLiteral("磁盘已满")});
         Probe(&screen).get<QPushButton>("restoreButton")->click();
-        QTRY_COMPARE(platform.messages().size(), 3u);   // the question, then the failure
+        QTRY_COMPARE(platform.messages().size(), 3u); // the question, then the failure
         QCOMPARE(platform.startedPrograms().size(), 2u);
         for (const auto& started : platform.startedPrograms()) {
             QCOMPARE(started.program, program.path() + QStringLiteral("/sysfile/bfhf"));
@@ -192,7 +193,8 @@ private Q_SLOTS:
                 QCOMPARE(r.residentsAtNextStart(), 0);
             }
         }
-        QCOMPARE(outcomes, (std::set<QString>{QStringLiteral("unchanged"), QStringLiteral("unscrambled"), QStringLiteral("at the next start")}));
+        QCOMPARE(outcomes, (std::set<QString>{QStringLiteral("unchanged"), QStringLiteral("unscrambled"),
+                                              QStringLiteral("at the next start")}));
     }
 
     void resetRefusesCommunitiesWithoutAdministrators()
@@ -204,7 +206,8 @@ private Q_SLOTS:
         c.platform.queueAnswer(MessageBox::Ok);
         const QByteArray before = data.bytes(QStringLiteral("xq.dbf"));
         Probe(&screen).get<QPushButton>("resetButton")->click();
-        QCOMPARE(c.platform.lastMessage(), (MessageBox{QStringLiteral("清空小区资料须同时清空管理员数据!"), QStringLiteral("项目选择错误")}));
+        QCOMPARE(c.platform.lastMessage(),
+                 (MessageBox{QStringLiteral("清空小区资料须同时清空管理员数据!"), QStringLiteral("项目选择错误")}));
         QCOMPARE(data.bytes(QStringLiteral("xq.dbf")), before);
         QVERIFY(!c.platform.exited());
     }

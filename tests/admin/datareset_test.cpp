@@ -1,6 +1,6 @@
 // The data reset: each box empties exactly its table, as one unit of work, gly scrambled after.
-#include "support/admindata.h"
 #include "store/unitofwork.h"
+#include "support/admindata.h"
 
 #include "admin/datareset.h"
 #include "store/scramble.h"
@@ -13,9 +13,9 @@ namespace {
 
 // Every table the reset can touch, relative to data/, with one row each: the table of each box
 // in box order, then the others.
-const QStringList kFiles{"zhzl.dbf", "config.dbf", "dw.dbf", "gly.dbf", "2026/sfd.dbf", "2026/new.dbf",
-                         "sfxm.dbf", "xq.dbf", "2026/gdl.dbf", "2026/old.dbf", "2026/jfjl.dbf", "2026/jfmx.dbf",
-                         "2026/zmjl.dbf"};
+const QStringList kFiles{"zhzl.dbf",      "config.dbf",    "dw.dbf",       "gly.dbf",      "2026/sfd.dbf",
+                         "2026/new.dbf",  "sfxm.dbf",      "xq.dbf",       "2026/gdl.dbf", "2026/old.dbf",
+                         "2026/jfjl.dbf", "2026/jfmx.dbf", "2026/zmjl.dbf"};
 
 // The tables a box empties: its own, and with the bills the year's records of payments and
 // certificates.
@@ -42,7 +42,7 @@ TEST(DataReset, EachBoxEmptiesExactlyItsTable)
 {
     for (int item = 0; item < datareset::kItemCount; ++item) {
         if (item == datareset::Communities)
-            continue;   // only together with the administrators, below
+            continue; // only together with the administrators, below
         AdminData data;
         fillEveryTable(data);
         std::map<QString, QByteArray> before;
@@ -92,7 +92,10 @@ TEST(DataReset, TheSettingsRowGetsTheResetDefaults)
 
 TEST(DataReset, CommunitiesOnlyTogetherWithTheAdministrators)
 {
-    const struct { std::vector<datareset::Item> ticked; const char16_t* refusal; } cases[] = {
+    const struct {
+        std::vector<datareset::Item> ticked;
+        const char16_t* refusal;
+    } cases[] = {
         {{}, u"至少选择一个项目！,请选择要清空的项目!"},
         {{datareset::Communities}, u"清空小区资料须同时清空管理员数据!"},
         {{datareset::Communities, datareset::Residents}, u"清空小区资料须同时清空管理员数据!"},
@@ -122,7 +125,7 @@ TEST(DataReset, AFailureChangesNoTable)
     std::map<QString, QByteArray> before;
     for (const QString& f : kFiles)
         before[f] = data.bytes(f);
-    QFile::remove(data.dir().data(QStringLiteral("2026/gdl.dbf")));   // the last ticked table is missing
+    QFile::remove(data.dir().data(QStringLiteral("2026/gdl.dbf"))); // the last ticked table is missing
     datareset::Choice all{};
     all.fill(true);
     EXPECT_THROW(datareset::run(data.db(), QStringLiteral("2026"), all), StoreError);

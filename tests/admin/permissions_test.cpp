@@ -26,15 +26,21 @@ namespace {
 using Make = QWidget* (*)(AppContext&, QWidget*);
 
 template <class S> QWidget* make(AppContext& ctx, QWidget* parent) { return new S(ctx, parent); }
-QWidget* makeQuickPaymentScreen(AppContext& ctx, QWidget* parent) { return new QuickPaymentScreen(ctx, QStringLiteral("010101101"), parent); }
-QWidget* makeFixedChargeDetailScreen(AppContext& ctx, QWidget* parent) { return new FixedChargeDetailScreen(ctx, QStringLiteral("010101101"), QStringLiteral("0003"), parent); }
+QWidget* makeQuickPaymentScreen(AppContext& ctx, QWidget* parent)
+{
+    return new QuickPaymentScreen(ctx, QStringLiteral("010101101"), parent);
+}
+QWidget* makeFixedChargeDetailScreen(AppContext& ctx, QWidget* parent)
+{
+    return new FixedChargeDetailScreen(ctx, QStringLiteral("010101101"), QStringLiteral("0003"), parent);
+}
 
 struct Guarded {
     const char* name;
     bool LoginState::*flag;
-    Make make;             // null: `trigger` is an action of the main window's menu or toolbar
-    const char* trigger;   // the button of the screen, or the action
-    bool systemTitle;      // the refusal is titled "系统提示"
+    Make make;           // null: `trigger` is an action of the main window's menu or toolbar
+    const char* trigger; // the button of the screen, or the action
+    bool systemTitle;    // the refusal is titled "系统提示"
 };
 
 const Guarded kGuarded[] = {

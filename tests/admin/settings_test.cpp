@@ -1,6 +1,6 @@
 // The settings row of the basic settings: round trip, the "." title, the auto-login credential.
-#include "support/admindata.h"
 #include "store/unitofwork.h"
+#include "support/admindata.h"
 
 #include "admin/settings.h"
 
@@ -25,7 +25,13 @@ QString credential(AdminData& d) { return d.onDisk(QStringLiteral("config.dbf"),
 
 TEST(Settings, RoundTripAndReceiptSettingsAtOnce)
 {
-    const struct { const char* lines; const char16_t* title; const char* paper; const char16_t* storedTitle; int dyts; } cases[] = {
+    const struct {
+        const char* lines;
+        const char16_t* title;
+        const char* paper;
+        const char16_t* storedTitle;
+        int dyts;
+    } cases[] = {
         {"12", u"  物业收费单 ", "A4", u"物业收费单", 12},
         {"0", u"", "B5", u".", 0},
         {"-3", u"   ", "A4", u".", -3},
@@ -44,7 +50,8 @@ TEST(Settings, RoundTripAndReceiptSettingsAtOnce)
         EXPECT_EQ(login.dyts, c.dyts);
         EXPECT_EQ(login.dybt, QString::fromUtf16(c.title).trimmed());
         EXPECT_EQ(login.sfdzx, QString::fromLatin1(c.paper));
-        EXPECT_EQ(data.onDisk(QStringLiteral("config.dbf"), u"收费单标题"), QStringList{QString::fromUtf16(c.storedTitle)});
+        EXPECT_EQ(data.onDisk(QStringLiteral("config.dbf"), u"收费单标题"),
+                  QStringList{QString::fromUtf16(c.storedTitle)});
 
         Database again(data.dir().path());
         const SettingsForm back = Settings(again).read();
@@ -58,7 +65,13 @@ TEST(Settings, RoundTripAndReceiptSettingsAtOnce)
 
 TEST(Settings, AutoLoginChecksInOrderAndWritesNothingOnARefusal)
 {
-    const struct { const char16_t* community; const char16_t* name; const char* typed; const char16_t* message; int box; } cases[] = {
+    const struct {
+        const char16_t* community;
+        const char16_t* name;
+        const char* typed;
+        const char16_t* message;
+        int box;
+    } cases[] = {
         {u"", u"张三", "s1", u"请输入自动登陆小区名!", Settings::CommunityBox},
         {u"阳光小区", u" ", "s1", u"请输入自动登陆用户名!", Settings::UserNameBox},
         {u"阳光小区", u"张三", "", u"请输入自动登陆密码!", Settings::PasswordBox},
@@ -85,11 +98,11 @@ TEST(Settings, TheCredentialIsTheTypedPasswordProtectedWithTheRowsSalt)
     LoginState login;
     ASSERT_FALSE(s.save(autoLoginAs(u"张三", "s1"), login).refused);
     const QString stored = data.onDisk(QStringLiteral("gly.dbf"), u"密码")[0];
-    EXPECT_EQ(credential(data), stored);   // what the login compares against
+    EXPECT_EQ(credential(data), stored); // what the login compares against
 
     ASSERT_FALSE(s.save(autoLoginAs(u"张三", "wrong"), login).refused);
     EXPECT_TRUE(password::isProtected(credential(data)));
-    EXPECT_NE(credential(data), stored);   // never a copy of the row's value
+    EXPECT_NE(credential(data), stored); // never a copy of the row's value
     EXPECT_TRUE(password::matches(QStringLiteral("wrong"), credential(data)));
 
     ASSERT_FALSE(s.save(autoLoginAs(u"无此人", "x"), login).refused);
@@ -106,7 +119,7 @@ TEST(Settings, TheMaskKeepsTheStoredCredentialAndUntickingKeepsTheAutoLoginField
 
     SettingsForm f = s.read();
     EXPECT_TRUE(f.credentialKept);
-    EXPECT_TRUE(f.typedPassword.isEmpty());   // the stored value never reaches the form
+    EXPECT_TRUE(f.typedPassword.isEmpty()); // the stored value never reaches the form
     EXPECT_EQ(f.userName, QStringLiteral("张三"));
     f.title = QStringLiteral("新标题");
     ASSERT_FALSE(s.save(f, login).refused);
@@ -146,8 +159,15 @@ TEST(Settings, APlainPasswordRowIsCheckedAndUpgradedAsTheLoginDoes)
 
 TEST(Settings, BackgroundRotation)
 {
-    const struct { const char* stored; const char* next; bool pictureThere; } cases[] = {
-        {"01", "02", true}, {"06", "07", true}, {"07", "01", true}, {"03", "03", false},
+    const struct {
+        const char* stored;
+        const char* next;
+        bool pictureThere;
+    } cases[] = {
+        {"01", "02", true},
+        {"06", "07", true},
+        {"07", "01", true},
+        {"03", "03", false},
     };
     for (const auto& c : cases) {
         AdminData data;
@@ -161,7 +181,8 @@ TEST(Settings, BackgroundRotation)
             data.dir().write(QStringLiteral("img/bg/bg%1.jpg").arg(QLatin1String(c.next)), "jpeg");
         const auto picture = Settings(data.db()).nextBackground();
         EXPECT_EQ(picture.has_value(), c.pictureThere) << c.stored;
-        EXPECT_EQ(data.onDisk(QStringLiteral("config.dbf"), u"背景"), QStringList{QString::fromLatin1(c.next)}) << c.stored;
+        EXPECT_EQ(data.onDisk(QStringLiteral("config.dbf"), u"背景"), QStringList{QString::fromLatin1(c.next)})
+            << c.stored;
     }
 }
 

@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
-#include <functional>
 #include <QTemporaryDir>
+#include <functional>
 #include <sys/stat.h>
 
 namespace tv::test {
@@ -285,14 +285,18 @@ TEST_F(Bfhf, DamagedTablesAreRefusedWithDataUntouched)
         std::function<void(const QString&)> damage;
     } cases[] = {
         {"garbage gly.dbf", [](const QString& d) { writeFile(d + "gly.dbf", QByteArray(600, 'g')); }},
-        {"gly.dbf scrambled, cut short", [](const QString& d) {
+        {"gly.dbf scrambled, cut short",
+         [](const QString& d) {
              QFile f(d + "gly.dbf");
              f.open(QIODevice::ReadOnly);
              writeFile(d + "gly.dbf", scramble::mapped(f.readAll().left(200)));
          }},
-        {"a table without one of its fields", [](const QString& d) { writeWithout(d + "zhzl.dbf", schema::zhzl(), "手机"); }},
-        {"a yearly table without one of its fields", [](const QString& d) { writeWithout(d + "2026/sfd.dbf", schema::sfd(), "应交金额"); }},
-        {"a field of another kind", [](const QString& d) {
+        {"a table without one of its fields",
+         [](const QString& d) { writeWithout(d + "zhzl.dbf", schema::zhzl(), "手机"); }},
+        {"a yearly table without one of its fields",
+         [](const QString& d) { writeWithout(d + "2026/sfd.dbf", schema::sfd(), "应交金额"); }},
+        {"a field of another kind",
+         [](const QString& d) {
              FieldList f = schema::sfxm();
              f[6] = charField(u"金额单价", 7);
              Database::createTableFile(d + "sfxm.dbf", f, {});
@@ -310,7 +314,8 @@ TEST_F(Bfhf, DamagedTablesAreRefusedWithDataUntouched)
         const auto before = snapshot(dir());
         const Ended r = bfhf(dir(), unpack(zip));
         EXPECT_EQ(r.exitCode, 3);
-        EXPECT_TRUE(r.errorOutput.startsWith(QStringLiteral("备份文件已损坏,数据没有改变。"))) << r.errorOutput.toStdString();
+        EXPECT_TRUE(r.errorOutput.startsWith(QStringLiteral("备份文件已损坏,数据没有改变。")))
+            << r.errorOutput.toStdString();
         EXPECT_FALSE(r.errorOutput.contains(QLatin1String(".restore"))) << r.errorOutput.toStdString();
         EXPECT_FALSE(r.errorOutput.trimmed().contains(QLatin1Char('\n')));
         EXPECT_TRUE(snapshot(dir()) == before);
@@ -324,12 +329,14 @@ TEST_F(Bfhf, GoodBackupsStillRestore)
         const char* what;
         std::function<void(const QString&)> change;
     } cases[] = {
-        {"gly.dbf scrambled", [](const QString& d) {
+        {"gly.dbf scrambled",
+         [](const QString& d) {
              QFile f(d + "gly.dbf");
              f.open(QIODevice::ReadOnly);
              writeFile(d + "gly.dbf", scramble::mapped(f.readAll()));
          }},
-        {"an older installation's narrower password field", [](const QString& d) {
+        {"an older installation's narrower password field",
+         [](const QString& d) {
              FieldList f = schema::gly();
              f[2].width = 10;
              Database::createTableFile(d + "gly.dbf", f, {});

@@ -20,7 +20,7 @@ TEST(RestoreSwap, EveryInterruptedStepEndsWithOneWholeTree)
     const Tree newTree{{"data/", {}}, {"data/gly.dbf", "new"}};
     const struct {
         const char* step;
-        std::vector<std::pair<QString, QByteArray>> dirs;   // directory → its gly.dbf
+        std::vector<std::pair<QString, QByteArray>> dirs; // directory → its gly.dbf
         Tree after;
     } cases[] = {
         {"nothing to do", {{data, "old"}}, oldTree},

@@ -1,7 +1,7 @@
 #include "actions.h"
 
-#include "payment/bills.h"
 #include "fixture.h"
+#include "payment/bills.h"
 
 #include "admin/datareset.h"
 #include "bfhf/archive.h"
@@ -16,8 +16,6 @@
 #include "payment/paymentrecord.h"
 #include "query/summaries.h"
 #include "shell/firstrun.h"
-#include "support/keptsummaries.h"
-#include "store/unitofwork.h"
 #include "store/instancelock.h"
 #include "store/io.h"
 #include "store/keys.h"
@@ -25,6 +23,8 @@
 #include "store/rollover.h"
 #include "store/scramble.h"
 #include "store/storeerror.h"
+#include "store/unitofwork.h"
+#include "support/keptsummaries.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -119,10 +119,19 @@ void saveWaterReading(Database& db, const QDate& today)
     const std::optional<MeterItem> item = meterItem(db, resident.left(2), meter);
     if (!base || !item)
         throw std::logic_error("the generated data has no base reading or no water meter");
-    const ReadingEntry entry{resident.left(2), resident.mid(2), QStringLiteral("住户1号"), resident.mid(2, 2),
-                             resident.mid(4, 2), resident.mid(6), meter, false, item->share.toString(),
-                             item->price.toString(), Decimal(base->value.unitsAt(2) + 1500, 2).toString(),
-                             QStringLiteral("本月水表读数"), readingNumber(db, resident, today, item->item, base)};
+    const ReadingEntry entry{resident.left(2),
+                             resident.mid(2),
+                             QStringLiteral("住户1号"),
+                             resident.mid(2, 2),
+                             resident.mid(4, 2),
+                             resident.mid(6),
+                             meter,
+                             false,
+                             item->share.toString(),
+                             item->price.toString(),
+                             Decimal(base->value.unitsAt(2) + 1500, 2).toString(),
+                             QStringLiteral("本月水表读数"),
+                             readingNumber(db, resident, today, item->item, base)};
     const auto reading = prepareReading(db, entry, today, item->capacity);
     if (const auto* refusal = std::get_if<ReadingRefusal>(&reading))
         throw std::logic_error(refusal->message.toStdString());
@@ -219,7 +228,7 @@ void committedButNotApplied(const QString& dir)
             });
             commitAsOne(db, steps);
         },
-        [](Database& db) { return db.broken(); });   // the failure came after the commit point
+        [](Database& db) { return db.broken(); }); // the failure came after the commit point
     if (QFileInfo(dir + QStringLiteral("/tarvelo.journal")).size() == 0)
         throw std::logic_error("the unit did not reach the journal");
 }
@@ -232,8 +241,8 @@ void halfBuiltYear(const QString& dir)
         dir, [](Database& db) { yearly::rollover(db, kNextYearDay); },
         [](Database& db) {
             const QString year = QString::number(kNextYearDay.year());
-            return QDir(db.stagingDir() + QLatin1Char('/') + year).entryList(QDir::Files).size() >= 2
-                && !io::isDir(db.path(yearly::yearDirName(year)));
+            return QDir(db.stagingDir() + QLatin1Char('/') + year).entryList(QDir::Files).size() >= 2 &&
+                   !io::isDir(db.path(yearly::yearDirName(year)));
         });
 }
 
@@ -292,8 +301,9 @@ const payrecord::Operator kSuperUser{QStringLiteral("001"), QStringLiteral("王�
 void payAllOf(Database& db, const QDate& today, const QString& resident)
 {
     const auto bills = openBills(db, resident);
-    const auto done = payrecord::payBills(db, {kSuperUser, resident.left(2), resident, QStringLiteral("住户"), bills,
-                                               tickedTotal(bills) - Money::fromFen(50)},
+    const auto done = payrecord::payBills(db,
+                                          {kSuperUser, resident.left(2), resident, QStringLiteral("住户"), bills,
+                                           tickedTotal(bills) - Money::fromFen(50)},
                                           QDateTime(today, QTime(10, 0)), QString::number(today.year()));
     if (const auto* refused = std::get_if<payrecord::PayRefusal>(&done))
         throw std::logic_error(refused->message.toStdString());
@@ -319,7 +329,8 @@ template <class F> auto atWorkIn(F f)
         warmUpSummaries(db);
         f(db, today);
         if (const QStringList stale = test::staleSummaries(db); !db.broken() && !stale.isEmpty())
-            throw std::logic_error("kept summaries differ from a fresh build: " + stale.join(QStringLiteral(", ")).toStdString());
+            throw std::logic_error("kept summaries differ from a fresh build: " +
+                                   stale.join(QStringLiteral(", ")).toStdString());
     };
 }
 
@@ -340,20 +351,22 @@ void recoverLikeStartup(const QString& dir, const QDate& today)
 const std::vector<Action>& actions()
 {
     static const std::vector<Action> list{
-        {"rollover", kNextYearDay, [](const QString& dir, const QDate& today) {
+        {"rollover", kNextYearDay,
+         [](const QString& dir, const QDate& today) {
              Database db(dir);
              yearly::rollover(db, today);
          }},
-        {"scramble", kWorkDay, atWorkIn([](Database& db, const QDate&) { scramble::bringTo(db, scramble::Form::Scrambled); })},
-        {"unscramble", kWorkDay, atWorkIn([](Database& db, const QDate&) { scramble::bringTo(db, scramble::Form::Plain); }),
+        {"scramble", kWorkDay,
+         atWorkIn([](Database& db, const QDate&) { scramble::bringTo(db, scramble::Form::Scrambled); })},
+        {"unscramble", kWorkDay,
+         atWorkIn([](Database& db, const QDate&) { scramble::bringTo(db, scramble::Form::Plain); }),
          [](const QString& dir) {
              Database db(dir);
              scramble::bringTo(db, scramble::Form::Scrambled);
          }},
-        {"first-run", kWorkDay,
-         atWorkIn([](Database& db, const QDate&) {
-             firstrun::write(db, {QStringLiteral("西山物业"), QStringLiteral("李经理"), QStringLiteral("x"), QStringLiteral("x"),
-                                  QStringLiteral("南湖小区"), firstrun::communityNumber(db)});
+        {"first-run", kWorkDay, atWorkIn([](Database& db, const QDate&) {
+             firstrun::write(db, {QStringLiteral("西山物业"), QStringLiteral("李经理"), QStringLiteral("x"),
+                                  QStringLiteral("x"), QStringLiteral("南湖小区"), firstrun::communityNumber(db)});
          }),
          [](const QString& dir) {
              Database db(dir);
@@ -367,18 +380,22 @@ const std::vector<Action>& actions()
              u.remove(db.table(QStringLiteral("zhzl")), 4);
              u.commit();
          })},
-        {"resident-delete", kWorkDay, atWorkIn([](Database& db, const QDate&) { Residents(db).remove(QStringLiteral("010102101")); })},
+        {"resident-delete", kWorkDay,
+         atWorkIn([](Database& db, const QDate&) { Residents(db).remove(QStringLiteral("010102101")); })},
         {"reading", kWorkDay, atWorkIn(saveWaterReading)},
-        {"pay-ten", kWorkDay, atWorkIn([](Database& db, const QDate& today) { payAllOf(db, today, QStringLiteral("010101101")); })},
+        {"pay-ten", kWorkDay,
+         atWorkIn([](Database& db, const QDate& today) { payAllOf(db, today, QStringLiteral("010101101")); })},
         {"void", kWorkDay, atWorkIn([](Database& db, const QDate& today) {
              const QString year = QString::number(today.year());
-             const auto done = payrecord::voidReceipt(db, {kSuperUser, year + QStringLiteral("000001"), QStringLiteral("收错住户")}, today, year);
+             const auto done = payrecord::voidReceipt(
+                 db, {kSuperUser, year + QStringLiteral("000001"), QStringLiteral("收错住户")}, today, year);
              if (const auto* refused = std::get_if<payrecord::VoidRefusal>(&done))
                  throw std::logic_error(refused->message.toStdString());
          }),
          paidOneResident(QStringLiteral("010101102"))},
         {"certificate", kWorkDay, atWorkIn([](Database& db, const QDate& today) {
-             const auto done = certificate::issue(db, kSuperUser, QStringLiteral("020101101"), today, QString::number(today.year()));
+             const auto done =
+                 certificate::issue(db, kSuperUser, QStringLiteral("020101101"), today, QString::number(today.year()));
              if (const auto* refused = std::get_if<certificate::Refusal>(&done))
                  throw std::logic_error(refused->message.toStdString());
          }),
@@ -390,9 +407,30 @@ const std::vector<Action>& actions()
              datareset::run(db, QString::number(today.year()), all);
          })},
         {"restore", kWorkDay, restoreBackup, backupWaiting},
-        {"fixed-generation", kWorkDay, atWorkIn([](Database& db, const QDate& today) { const RangeIndex r(db); fixedcharge::generate(db, r, {{QStringLiteral("01")}, QStringLiteral("0003"), QStringLiteral("物业管理费"), fixedcharge::Formula::PerMonth, Money::fromYuan(30), Money::fromYuan(30), QStringLiteral("四月物业管理费"), fixedcharge::Months(0x008)}, today, QString::number(today.year())); })},
-        {"fixed-collection", kWorkDay, atWorkIn([](Database& db, const QDate& today) { fixedcharge::collect(db, {QStringLiteral("010101101"), QStringLiteral("0004"), QStringLiteral("物业管理费"), Money::fromYuan(30), Money::fromYuan(30), QStringLiteral("收取五月 物业管理费"), fixedcharge::Months(0x010)}, today); })},
-        {"charge-status-repair", kWorkDay, atWorkIn([](Database& db, const QDate& today) { ChargeStatus(db, QString::number(today.year()), QStringLiteral("01"), QStringLiteral("0003")).repair(); }), stoppedWithGaps},
+        {"fixed-generation", kWorkDay, atWorkIn([](Database& db, const QDate& today) {
+             const RangeIndex r(db);
+             fixedcharge::generate(db, r,
+                                   {{QStringLiteral("01")},
+                                    QStringLiteral("0003"),
+                                    QStringLiteral("物业管理费"),
+                                    fixedcharge::Formula::PerMonth,
+                                    Money::fromYuan(30),
+                                    Money::fromYuan(30),
+                                    QStringLiteral("四月物业管理费"),
+                                    fixedcharge::Months(0x008)},
+                                   today, QString::number(today.year()));
+         })},
+        {"fixed-collection", kWorkDay, atWorkIn([](Database& db, const QDate& today) {
+             fixedcharge::collect(db,
+                                  {QStringLiteral("010101101"), QStringLiteral("0004"), QStringLiteral("物业管理费"),
+                                   Money::fromYuan(30), Money::fromYuan(30), QStringLiteral("收取五月 物业管理费"),
+                                   fixedcharge::Months(0x010)},
+                                  today);
+         })},
+        {"charge-status-repair", kWorkDay, atWorkIn([](Database& db, const QDate& today) {
+             ChargeStatus(db, QString::number(today.year()), QStringLiteral("01"), QStringLiteral("0003")).repair();
+         }),
+         stoppedWithGaps},
         {"journal-replay", kWorkDay, recoverLikeStartup, committedButNotApplied},
         {"rollover-cleanup", kNextYearDay, recoverLikeStartup, halfBuiltYear},
         {"restore-swap", kWorkDay, recoverLikeStartup, unpackedBackupWaiting},

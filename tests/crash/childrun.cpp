@@ -68,8 +68,7 @@ Child::Child(const QStringList& args)
     }
     pollfd p{out_, POLLIN, 0};
     int r;
-    while ((r = ::poll(&p, 1, 60000)) < 0 && errno == EINTR) {
-    }
+    while ((r = ::poll(&p, 1, 60000)) < 0 && errno == EINTR) {}
     char said = 0;
     if (r <= 0 || ::read(out_, &said, 1) != 1 || said != 'S') {
         ::kill(pid_, SIGKILL);
@@ -97,7 +96,7 @@ void Child::killAt(long long write, long long micros)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0 || c != 'w') {
-            ::kill(pid_, SIGKILL);   // the action has ended (what it said after is lost: it finished)
+            ::kill(pid_, SIGKILL); // the action has ended (what it said after is lost: it finished)
             finishedEarly_ = n > 0;
             return;
         }
@@ -105,16 +104,14 @@ void Child::killAt(long long write, long long micros)
     }
     const long long at = monotonicNs() + micros * 1000;
     const timespec t{time_t(at / kNs), long(at % kNs)};
-    while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
-    }
+    while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {}
     ::kill(pid_, SIGKILL);
 }
 
 ChildRun Child::wait()
 {
     ChildRun run;
-    while (::waitpid(pid_, &run.status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid_, &run.status, 0) < 0 && errno == EINTR) {}
     reaped_ = true;
     const QByteArray rest = readAll(out_);
     const qsizetype f = rest.indexOf('F');
@@ -127,9 +124,6 @@ ChildRun Child::wait()
     return run;
 }
 
-ChildRun runChild(const QStringList& args)
-{
-    return Child(args).wait();
-}
+ChildRun runChild(const QStringList& args) { return Child(args).wait(); }
 
 } // namespace tv::crash

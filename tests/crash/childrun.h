@@ -6,17 +6,17 @@ namespace tv::crash {
 
 // How a run of crashchild ended.
 struct ChildRun {
-    bool finished = false;   // the child reported the end of its action before any kill
-    long long writes = 0;    // writes its action made (when finished)
-    long long micros = 0;    // how long its action took (when finished)
-    int status = 0;          // as waitpid reports it
+    bool finished = false; // the child reported the end of its action before any kill
+    long long writes = 0;  // writes its action made (when finished)
+    long long micros = 0;  // how long its action took (when finished)
+    int status = 0;        // as waitpid reports it
 };
 
 // crashchild, running. The constructor returns once the child has said that its action starts.
 class Child {
 public:
     explicit Child(const QStringList& args);
-    ~Child();   // kills the child if it still runs
+    ~Child(); // kills the child if it still runs
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
 

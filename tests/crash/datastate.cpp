@@ -8,8 +8,8 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <stdexcept>
 
@@ -84,7 +84,8 @@ QString describe(const std::pair<bool, Row>& record)
     QStringList parts;
     for (const Value& v : record.second)
         parts << describe(v);
-    return (record.first ? QStringLiteral("*[") : QStringLiteral("[")) + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
+    return (record.first ? QStringLiteral("*[") : QStringLiteral("[")) + parts.join(QStringLiteral(", ")) +
+           QLatin1Char(']');
 }
 
 } // namespace
@@ -187,7 +188,8 @@ QString firstDifference(const DataState& a, const DataState& b)
 QStringList leftovers(const QString& dir)
 {
     QStringList out;
-    QDirIterator tmp(dir + QStringLiteral("/data"), {QStringLiteral("*.tvtmp")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator tmp(dir + QStringLiteral("/data"), {QStringLiteral("*.tvtmp")}, QDir::Files | QDir::Hidden,
+                     QDirIterator::Subdirectories);
     while (tmp.hasNext())
         out << tmp.next();
     QDirIterator staged(dir + QStringLiteral("/.staging"), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);

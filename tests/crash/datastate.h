@@ -14,8 +14,8 @@ namespace tv::crash {
 inline constexpr const char* kSerialsFile = "tarvelo.serials";
 
 // Every record of every table under data/ (deleted ones included, in file order), by path
-// relative to data/, as our engine reads it, and the numbers file as one row of its text. Password fields hold only their length, so that
-// freshly salted hashes compare equal and no password value is ever printed.
+// relative to data/, as our engine reads it, and the numbers file as one row of its text. Password fields hold only
+// their length, so that freshly salted hashes compare equal and no password value is ever printed.
 struct DataState {
     std::map<QString, std::vector<std::pair<bool, Row>>> tables;
     bool operator==(const DataState&) const = default;
@@ -23,7 +23,7 @@ struct DataState {
 
 struct Reading {
     DataState state;
-    QStringList problems;   // tables that do not open or read, files whose size the header belies
+    QStringList problems; // tables that do not open or read, files whose size the header belies
 };
 
 // Reads the data directory of the program directory `dir`, and checks that every table file is

@@ -67,34 +67,56 @@ void makeYear(const QString& dir, int year, const QStringList& residents, int pa
             qint64 value = 1000 * (r + 1);
             for (int month = 1; month <= 6; ++month) {
                 const QDate day(year, month, 10 + r % 15);
-                const QString number = keys::billNumber(z, day.toString("yyyyMMdd"), QString::fromLatin1(m.item), 99 + month);
+                const QString number =
+                    keys::billNumber(z, day.toString("yyyyMMdd"), QString::fromLatin1(m.item), 99 + month);
                 value += 1234 + 17 * r + 100 * month;
-                readings.push_back(rowOf(nf, {{u"住户编号", z}, {u"项目", QString::fromUtf8(m.name)}, {u"抄表日期", day},
-                                              {u"抄表数据", fen(value)}, {u"底数", month == 6}, {u"抄表编号", number},
+                readings.push_back(rowOf(nf, {{u"住户编号", z},
+                                              {u"项目", QString::fromUtf8(m.name)},
+                                              {u"抄表日期", day},
+                                              {u"抄表数据", fen(value)},
+                                              {u"底数", month == 6},
+                                              {u"抄表编号", number},
                                               {u"处理情况", QStringLiteral("未处理")}}));
                 if (month == 1)
                     continue;
                 const qint64 usage = 1234 + 17 * r + 100 * month;
-                bills.push_back(rowOf(sf, {{u"单据号", number}, {u"住户编号", z}, {u"姓名", nameOf(r)},
-                                           {u"交费名称", QString::fromUtf8(m.charge)}, {u"交费日期", day},
-                                           {u"单价", fen(m.priceFen)}, {u"数量", fen(usage)}, {u"分摊系数", fen(0)},
-                                           {u"应交金额", fen((usage * m.priceFen + 50) / 100)}, {u"处理情况", month <= paidMonths},
-                                           {u"摘要", QStringLiteral("%1月%2读数").arg(month).arg(QString::fromUtf8(m.name))},
-                                           {u"是否交费", true}}));
+                bills.push_back(
+                    rowOf(sf, {{u"单据号", number},
+                               {u"住户编号", z},
+                               {u"姓名", nameOf(r)},
+                               {u"交费名称", QString::fromUtf8(m.charge)},
+                               {u"交费日期", day},
+                               {u"单价", fen(m.priceFen)},
+                               {u"数量", fen(usage)},
+                               {u"分摊系数", fen(0)},
+                               {u"应交金额", fen((usage * m.priceFen + 50) / 100)},
+                               {u"处理情况", month <= paidMonths},
+                               {u"摘要", QStringLiteral("%1月%2读数").arg(month).arg(QString::fromUtf8(m.name))},
+                               {u"是否交费", true}}));
             }
         }
         for (const char* item : kFixedItems) {
             const QString it = QString::fromLatin1(item);
-            Row g = rowOf(gf, {{u"编号", keys::monthRowKey(z, QString::number(year), it)}, {u"住户编号", z},
-                               {u"项目编号", it}, {u"情况", QStringLiteral("部分")}, {u"状态", QStringLiteral("正常")}});
+            Row g = rowOf(gf, {{u"编号", keys::monthRowKey(z, QString::number(year), it)},
+                               {u"住户编号", z},
+                               {u"项目编号", it},
+                               {u"情况", QStringLiteral("部分")},
+                               {u"状态", QStringLiteral("正常")}});
             for (int m = 0; m < 12; ++m)
                 g[std::size_t(3 + m)] = m < 3 ? QStringLiteral("已交") : QStringLiteral("未交");
             months.push_back(g);
             const QDate day(year, 3, 1);
-            bills.push_back(rowOf(sf, {{u"单据号", keys::billNumber(z, day.toString("yyyyMMdd"), it, 100)}, {u"住户编号", z},
-                                       {u"姓名", nameOf(r)}, {u"交费名称", QStringLiteral("物业管理费")}, {u"交费日期", day},
-                                       {u"单价", fen(3000)}, {u"数量", fen(0)}, {u"分摊系数", fen(0)}, {u"应交金额", fen(9000)},
-                                       {u"处理情况", r % 3 == 0}, {u"摘要", QStringLiteral("%1年1月至3月物业管理费").arg(year)},
+            bills.push_back(rowOf(sf, {{u"单据号", keys::billNumber(z, day.toString("yyyyMMdd"), it, 100)},
+                                       {u"住户编号", z},
+                                       {u"姓名", nameOf(r)},
+                                       {u"交费名称", QStringLiteral("物业管理费")},
+                                       {u"交费日期", day},
+                                       {u"单价", fen(3000)},
+                                       {u"数量", fen(0)},
+                                       {u"分摊系数", fen(0)},
+                                       {u"应交金额", fen(9000)},
+                                       {u"处理情况", r % 3 == 0},
+                                       {u"摘要", QStringLiteral("%1年1月至3月物业管理费").arg(year)},
                                        {u"是否交费", true}}));
         }
     }
@@ -119,41 +141,66 @@ void makeProgramDir(const QString& dir, int residentsPerUnit)
     const QStringList residents = residentNumbers(residentsPerUnit);
     std::map<QString, std::vector<Row>> rows;
 
-    rows["xq"] = {rowOf(schema::xq(), {{u"小区号", QStringLiteral("01")}, {u"小区名", QStringLiteral("东湖花园")},
-                                       {u"小区地址", QStringLiteral("东湖路1号")}, {u"楼宇数量", Decimal::integer(3)},
+    rows["xq"] = {rowOf(schema::xq(), {{u"小区号", QStringLiteral("01")},
+                                       {u"小区名", QStringLiteral("东湖花园")},
+                                       {u"小区地址", QStringLiteral("东湖路1号")},
+                                       {u"楼宇数量", Decimal::integer(3)},
                                        {u"备注", QStringLiteral("一期\n二期在建")}}),
-                  rowOf(schema::xq(), {{u"小区号", QStringLiteral("02")}, {u"小区名", QStringLiteral("西山苑")},
-                                       {u"小区地址", QStringLiteral("西山大道88号")}, {u"备注", QStringLiteral(" ")}})};
+                  rowOf(schema::xq(), {{u"小区号", QStringLiteral("02")},
+                                       {u"小区名", QStringLiteral("西山苑")},
+                                       {u"小区地址", QStringLiteral("西山大道88号")},
+                                       {u"备注", QStringLiteral(" ")}})};
     for (int i = 0; i < residents.size(); ++i) {
         const QString& z = residents[i];
-        rows["zhzl"].push_back(rowOf(schema::zhzl(), {{u"住户编号", z}, {u"姓名", nameOf(i)}, {u"建筑面积", fen(8000 + 37 * i)},
-                                                      {u"手机", QStringLiteral("139%1").arg(i, 8, 10, QLatin1Char('0'))},
-                                                      {u"小区号", z.left(2)}, {u"栋号", z.mid(2, 2)}, {u"单元", z.mid(4, 2)},
-                                                      {u"房号", z.mid(6, 3)}, {u"工作单位", QStringLiteral("市第%1中学").arg(i % 7 + 1)}}));
+        rows["zhzl"].push_back(
+            rowOf(schema::zhzl(), {{u"住户编号", z},
+                                   {u"姓名", nameOf(i)},
+                                   {u"建筑面积", fen(8000 + 37 * i)},
+                                   {u"手机", QStringLiteral("139%1").arg(i, 8, 10, QLatin1Char('0'))},
+                                   {u"小区号", z.left(2)},
+                                   {u"栋号", z.mid(2, 2)},
+                                   {u"单元", z.mid(4, 2)},
+                                   {u"房号", z.mid(6, 3)},
+                                   {u"工作单位", QStringLiteral("市第%1中学").arg(i % 7 + 1)}}));
     }
     for (const Meter& m : kMeters)
-        rows["sfxm"].push_back(rowOf(schema::sfxm(), {{u"项目编号", QString::fromLatin1(m.item)}, {u"小区号", QStringLiteral("01")},
-                                                      {u"收费类别", QStringLiteral("非固定类")}, {u"仪表名称", QString::fromUtf8(m.name)},
-                                                      {u"收费名称", QString::fromUtf8(m.charge)}, {u"收费周期", QStringLiteral("按月收取")},
-                                                      {u"金额单价", fen(m.priceFen)}, {u"收费范围", QStringLiteral("全部住户")},
+        rows["sfxm"].push_back(rowOf(schema::sfxm(), {{u"项目编号", QString::fromLatin1(m.item)},
+                                                      {u"小区号", QStringLiteral("01")},
+                                                      {u"收费类别", QStringLiteral("非固定类")},
+                                                      {u"仪表名称", QString::fromUtf8(m.name)},
+                                                      {u"收费名称", QString::fromUtf8(m.charge)},
+                                                      {u"收费周期", QStringLiteral("按月收取")},
+                                                      {u"金额单价", fen(m.priceFen)},
+                                                      {u"收费范围", QStringLiteral("全部住户")},
                                                       {u"使用公式", QStringLiteral("E.单价*(数量+分摊系数)")},
-                                                      {u"其它说明", QStringLiteral("按月抄表")}, {u"容量", fen(1000000)}}));
+                                                      {u"其它说明", QStringLiteral("按月抄表")},
+                                                      {u"容量", fen(1000000)}}));
     for (const char* item : kFixedItems)
-        rows["sfxm"].push_back(rowOf(schema::sfxm(), {{u"项目编号", QString::fromLatin1(item)}, {u"小区号", QStringLiteral("01")},
-                                                      {u"收费类别", QStringLiteral("固定类")}, {u"收费名称", QStringLiteral("物业管理费")},
-                                                      {u"金额单价", fen(3000)}, {u"使用公式", QStringLiteral("B.单价*月数")}}));
-    Row admin = rowOf(schema::gly(), {{u"管理员编号", QStringLiteral("001")}, {u"管理员", QStringLiteral("王主任")},
-                                      {u"密码", QStringLiteral("(fixture: no password)")}, {u"用户类型", QStringLiteral("超级用户")}});
+        rows["sfxm"].push_back(rowOf(schema::sfxm(), {{u"项目编号", QString::fromLatin1(item)},
+                                                      {u"小区号", QStringLiteral("01")},
+                                                      {u"收费类别", QStringLiteral("固定类")},
+                                                      {u"收费名称", QStringLiteral("物业管理费")},
+                                                      {u"金额单价", fen(3000)},
+                                                      {u"使用公式", QStringLiteral("B.单价*月数")}}));
+    Row admin = rowOf(schema::gly(), {{u"管理员编号", QStringLiteral("001")},
+                                      {u"管理员", QStringLiteral("王主任")},
+                                      {u"密码", QStringLiteral("(fixture: no password)")},
+                                      {u"用户类型", QStringLiteral("超级用户")}});
     for (std::size_t i = 4; i < admin.size(); ++i)
         admin[i] = true;
     rows["gly"] = {admin};
-    rows["config"] = {rowOf(schema::config(), {{u"自动登陆", false}, {u"检测分辩率", true}, {u"背景", QStringLiteral("01")},
-                                               {u"自动背景", false}, {u"打印条数", Decimal::integer(7)},
-                                               {u"收费单标题", QStringLiteral("东湖物业收费单")}, {u"收费单纸型", QStringLiteral("B5")}})};
+    rows["config"] = {rowOf(schema::config(), {{u"自动登陆", false},
+                                               {u"检测分辩率", true},
+                                               {u"背景", QStringLiteral("01")},
+                                               {u"自动背景", false},
+                                               {u"打印条数", Decimal::integer(7)},
+                                               {u"收费单标题", QStringLiteral("东湖物业收费单")},
+                                               {u"收费单纸型", QStringLiteral("B5")}})};
     rows["dw"] = {rowOf(schema::dw(), {{u"单位名称", QStringLiteral("东湖物业管理有限公司")}})};
 
     for (const auto& t : schema::dataTables())
-        Database::createTableFile(dir + QStringLiteral("/data/") + t.name + QStringLiteral(".dbf"), t.fields, rows[t.name]);
+        Database::createTableFile(dir + QStringLiteral("/data/") + t.name + QStringLiteral(".dbf"), t.fields,
+                                  rows[t.name]);
     makeYear(dir, kWorkDay.year(), residents, 3);
 }
 

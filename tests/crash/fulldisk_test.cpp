@@ -38,7 +38,8 @@ public:
     explicit SmallFilesystem(const QString& where, const char* size = "2m") : dir_(where)
     {
         QDir().mkpath(dir_);
-        mounted_ = ::geteuid() == 0 && run(QStringLiteral("/bin/mount"), {"-t", "tmpfs", "-o", QStringLiteral("size=%1").arg(size), "tmpfs", dir_});
+        mounted_ = ::geteuid() == 0 && run(QStringLiteral("/bin/mount"),
+                                           {"-t", "tmpfs", "-o", QStringLiteral("size=%1").arg(size), "tmpfs", dir_});
     }
     ~SmallFilesystem()
     {
@@ -60,8 +61,7 @@ public:
         ASSERT_GE(fd, 0);
         for (const int chunk : {65536, 4096, 512, 1}) {
             const QByteArray b(chunk, 'x');
-            while (::write(fd, b.constData(), size_t(chunk)) == chunk) {
-            }
+            while (::write(fd, b.constData(), size_t(chunk)) == chunk) {}
         }
         const off_t size = ::lseek(fd, 0, SEEK_END);
         ASSERT_EQ(::ftruncate(fd, std::max<off_t>(0, size - leave)), 0);
@@ -131,7 +131,7 @@ TEST_P(FullDisk, SaysSoAndLeavesTheTablesAsTheyWere)
         QString message;
         try {
             action.run(dir, action.today);
-        } catch (const std::exception& e) {   // the store's errors, and the archiver's
+        } catch (const std::exception& e) { // the store's errors, and the archiver's
             message = QString::fromUtf8(e.what());
         }
         if (message.isEmpty()) {
@@ -155,7 +155,9 @@ TEST_P(FullDisk, SaysSoAndLeavesTheTablesAsTheyWere)
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, FullDisk, testing::ValuesIn(writeActions()),
-                         [](const testing::TestParamInfo<QString>& i) { return QString(i.param).replace('-', '_').toStdString(); });
+                         [](const testing::TestParamInfo<QString>& i) {
+                             return QString(i.param).replace('-', '_').toStdString();
+                         });
 
 // A program directory that cannot be written: the start-up says so before it writes anything,
 // and every action refuses with a clear message, leaving the files as they were.
@@ -178,7 +180,7 @@ TEST(ReadOnlyData, StartupSaysSoAndActionsRefuse)
 
     for (const Action& a : actions()) {
         if (a.prepare)
-            continue;   // their starting state cannot be made on a read-only directory
+            continue; // their starting state cannot be made on a read-only directory
         QString message;
         try {
             a.run(dir, a.today);
@@ -212,7 +214,8 @@ TEST(DataOnItsOwnFilesystem, StartupRefusesItAndWritesNothing)
     Startup s(fake, dir);
     EXPECT_EQ(s.run(), std::optional<int>(1));
     ASSERT_EQ(fake.messages().size(), 1u);
-    EXPECT_TRUE(fake.lastMessage().text.contains(QStringLiteral("不在同一个磁盘分区上"))) << fake.lastMessage().text.toStdString();
+    EXPECT_TRUE(fake.lastMessage().text.contains(QStringLiteral("不在同一个磁盘分区上")))
+        << fake.lastMessage().text.toStdString();
     EXPECT_EQ(filesOf(dir), before);
     EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/tarvelo.journal")));
 }

@@ -73,7 +73,7 @@ private Q_SLOTS:
         FakePlatform fake;
         Startup next(fake, p.path());
         bool setupShown = false;
-        test::onNextModal([&](QWidget* w) {   // no administrator yet: the first-run setup
+        test::onNextModal([&](QWidget* w) { // no administrator yet: the first-run setup
             setupShown = true;
             qobject_cast<QDialog*>(w)->reject();
         });

@@ -37,7 +37,8 @@ KillHarness::KillHarness(const Action& action, int slowMicros, bool keepFaults)
     copyTree(base_, afterDir);
     const ChildRun clean = runChild(childArgs(action_, afterDir, slowMicros_));
     if (!clean.finished || !WIFEXITED(clean.status) || WEXITSTATUS(clean.status) != 0)
-        throw std::runtime_error("the action does not run to its end on the generated data: " + action_.name.toStdString());
+        throw std::runtime_error("the action does not run to its end on the generated data: " +
+                                 action_.name.toStdString());
     after_ = withoutWorkRows(startUpAndRead(afterDir, action_.today));
 
     writes_ = clean.writes;
@@ -64,7 +65,8 @@ QString KillHarness::killOnce(std::mt19937_64& rng)
     if (!fault.isEmpty()) {
         ++tally_.faults;
         if (keepFaults_ && kept_ < 3) {
-            const QString keep = QDir::temp().filePath(QStringLiteral("tarvelo-crash-%1-%2").arg(action_.name).arg(++kept_));
+            const QString keep =
+                QDir::temp().filePath(QStringLiteral("tarvelo-crash-%1-%2").arg(action_.name).arg(++kept_));
             QDir(keep).removeRecursively();
             copyTree(dir, keep);
             return fault + QStringLiteral(" (killed %1 µs after write %2; kept in %3)").arg(delay).arg(write).arg(keep);

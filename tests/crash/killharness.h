@@ -12,10 +12,10 @@ namespace tv::crash {
 // What the kills of one action came to.
 struct Tally {
     int kills = 0;
-    int midAction = 0;   // the child had not finished its action when it was killed
-    int asBefore = 0;    // the start-up after the kill found the data as before the action
-    int asAfter = 0;     // … or as the action leaves it when it runs to its end
-    int faults = 0;      // anything else
+    int midAction = 0; // the child had not finished its action when it was killed
+    int asBefore = 0;  // the start-up after the kill found the data as before the action
+    int asAfter = 0;   // … or as the action leaves it when it runs to its end
+    int faults = 0;    // anything else
 };
 
 // Kills one action at random instants and checks every time that the next start-up finds the

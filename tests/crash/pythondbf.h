@@ -14,7 +14,7 @@ public:
     ~PythonDbf();
 
     struct Result {
-        std::map<QString, int> liveRows;   // by path relative to data/
+        std::map<QString, int> liveRows; // by path relative to data/
         QStringList errors;
     };
     Result check(const QString& programDir);

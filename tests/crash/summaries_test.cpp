@@ -48,15 +48,9 @@ INSTANTIATE_TEST_SUITE_P(Actions, AfterAction, testing::ValuesIn(actionNames()),
                              return name;
                          });
 
-void expectDone(const Outcome& o)
-{
-    ASSERT_FALSE(o.refused) << o.message.toStdString();
-}
+void expectDone(const Outcome& o) { ASSERT_FALSE(o.refused) << o.message.toStdString(); }
 
-Resident residentOf(Residents& residents, const QString& number)
-{
-    return residents.read(*residents.find(number));
-}
+Resident residentOf(Residents& residents, const QString& number) { return residents.read(*residents.find(number)); }
 
 // A resident added, changed, renumbered (its bills stay under the old number) and deleted, and a
 // community added and renamed: after each, every kept summary equals a fresh build, and the
@@ -72,8 +66,10 @@ TEST(KeptSummaries, FollowResidentAndCommunityWrites)
     Residents residents(db);
     const auto owed = [&](const char* number) { return OpenArrears(db).of(QByteArray(number)).size(); };
     const auto inUnit = [&](const char* building, const char* unit) {
-        return RangeIndex(db).rooms(QStringLiteral("01"), QString::fromLatin1(building), QString::fromLatin1(unit),
-                                    RangeIndex::Rooms::PerResident).size();
+        return RangeIndex(db)
+            .rooms(QStringLiteral("01"), QString::fromLatin1(building), QString::fromLatin1(unit),
+                   RangeIndex::Rooms::PerResident)
+            .size();
     };
     const std::size_t unitBefore = inUnit("01", "01"), all = residents.all().size();
     ASSERT_GT(owed("010101101"), 0u);
@@ -100,7 +96,7 @@ TEST(KeptSummaries, FollowResidentAndCommunityWrites)
     EXPECT_EQ(test::staleSummaries(db), QStringList());
     EXPECT_EQ(inUnit("01", "01"), unitBefore);
     EXPECT_EQ(inUnit("03", "01"), otherBefore + 1);
-    EXPECT_GT(owed("010101101"), 0u);   // bills are not renumbered with the resident
+    EXPECT_GT(owed("010101101"), 0u); // bills are not renumbered with the resident
 
     expectDone(residents.remove(added.number));
     EXPECT_EQ(test::staleSummaries(db), QStringList());

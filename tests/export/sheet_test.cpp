@@ -35,9 +35,14 @@ Sheet sample()
     s.rows = 3;
     s.fill = [](std::size_t row, std::vector<SheetCell>& cells) {
         switch (row) {
-        case 0: cells = {u"000100101"_s, u"张三,\"老张\""_s, Money::fromFen(1230), QDate(2026, 1, 5), Decimal(8850, 2)}; break;
-        case 1: cells = {u"007"_s, u"欧阳锦绣花园业主委员会代表"_s, Money::fromFen(-5), QDate(), Decimal(3, 0)}; break;
-        default: cells = {u"0"_s, QString(), Money(), std::monostate{}, std::monostate{}};
+        case 0:
+            cells = {u"000100101"_s, u"张三,\"老张\""_s, Money::fromFen(1230), QDate(2026, 1, 5), Decimal(8850, 2)};
+            break;
+        case 1:
+            cells = {u"007"_s, u"欧阳锦绣花园业主委员会代表"_s, Money::fromFen(-5), QDate(), Decimal(3, 0)};
+            break;
+        default:
+            cells = {u"0"_s, QString(), Money(), std::monostate{}, std::monostate{}};
         }
     };
     return s;
@@ -48,10 +53,7 @@ struct Mode {
     std::size_t constantMemoryFrom;
 };
 
-void PrintTo(const Mode& m, std::ostream* os)
-{
-    *os << m.name;
-}
+void PrintTo(const Mode& m, std::ostream* os) { *os << m.name; }
 
 class XlsxRoundTrip : public ::testing::TestWithParam<Mode> {};
 
@@ -65,18 +67,28 @@ TEST_P(XlsxRoundTrip, ValuesTypesZerosAndChineseComeBack)
     for (const QJsonValue& c : book[u"cells"_s].toArray()) {
         const QJsonArray a = c.toArray();
         const QString value = a[3].isDouble() ? QString::number(a[3].toDouble()) : a[3].toString();
-        cells << u"%1,%2 %3 %4 %5%6"_s.arg(a[0].toInt()).arg(a[1].toInt()).arg(a[2].toString(), value, a[4].toString(),
-                                                                            a[5].toBool() ? u" bold"_s : QString());
+        cells << u"%1,%2 %3 %4 %5%6"_s.arg(a[0].toInt())
+                     .arg(a[1].toInt())
+                     .arg(a[2].toString(), value, a[4].toString(), a[5].toBool() ? u" bold"_s : QString());
     }
     const QStringList expected = {
         u"1,1 str 住户资料管理 全部小区 General"_s,
-        u"2,1 str 住户编号 General bold"_s, u"2,2 str 住户姓名 General bold"_s, u"2,3 str 欠费金额 General bold"_s,
-        u"2,4 str 入住日期 General bold"_s, u"2,5 str 面积 General bold"_s,
-        u"3,1 str 000100101 General"_s, u"3,2 str 张三,\"老张\" General"_s, u"3,3 float 12.3 0.00"_s,
-        u"3,4 datetime 2026-01-05 yyyy-mm-dd"_s, u"3,5 float 88.5 0.00"_s,
-        u"4,1 str 007 General"_s, u"4,2 str 欧阳锦绣花园业主委员会代表 General"_s, u"4,3 float -0.05 0.00"_s,
+        u"2,1 str 住户编号 General bold"_s,
+        u"2,2 str 住户姓名 General bold"_s,
+        u"2,3 str 欠费金额 General bold"_s,
+        u"2,4 str 入住日期 General bold"_s,
+        u"2,5 str 面积 General bold"_s,
+        u"3,1 str 000100101 General"_s,
+        u"3,2 str 张三,\"老张\" General"_s,
+        u"3,3 float 12.3 0.00"_s,
+        u"3,4 datetime 2026-01-05 yyyy-mm-dd"_s,
+        u"3,5 float 88.5 0.00"_s,
+        u"4,1 str 007 General"_s,
+        u"4,2 str 欧阳锦绣花园业主委员会代表 General"_s,
+        u"4,3 float -0.05 0.00"_s,
         u"4,5 int 3 0"_s,
-        u"5,1 str 0 General"_s, u"5,3 int 0 0.00"_s,
+        u"5,1 str 0 General"_s,
+        u"5,3 int 0 0.00"_s,
     };
     EXPECT_EQ(cells, expected);
     EXPECT_EQ(book[u"freeze"_s].toString(), u"A3"_s);
@@ -100,9 +112,8 @@ TEST(CsvRoundTrip, HeaderAndRowsAsPlainValuesWithBom)
     const QJsonObject csv = readBack(path);
     EXPECT_TRUE(csv[u"bom"_s].toBool());
     EXPECT_EQ(csvRows(csv), (QStringList{u"住户编号|住户姓名|欠费金额|入住日期|面积"_s,
-                                 u"000100101|张三,\"老张\"|12.30|2026-01-05|88.50"_s,
-                                 u"007|欧阳锦绣花园业主委员会代表|-0.05||3"_s,
-                                 u"0||0.00||"_s}));
+                                         u"000100101|张三,\"老张\"|12.30|2026-01-05|88.50"_s,
+                                         u"007|欧阳锦绣花园业主委员会代表|-0.05||3"_s, u"0||0.00||"_s}));
 }
 
 QStringList entries(const QString& dir)
@@ -149,6 +160,5 @@ TEST(SheetWrite, UnwritablePlaceSaysSoInChinese)
     }
     EXPECT_EQ(entries(dir.path()), QStringList());
 }
-
 
 } // namespace

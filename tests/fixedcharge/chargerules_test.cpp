@@ -46,20 +46,28 @@ TEST(Quote, FormulaByMode)
         Box box;
         bool perResident;
     } cases[] = {
-        {"D.单价*面积*月数", "1.5", months({7, 8, 9}), area80, "2026年三季度物业费360", "360.00", "360.00", Box::Shown, false},
-        {"D.单价*面积*月数", "1.5", months({7, 8, 9}), range, "2026年三季度物业费单价*面积*月数", "0.00", "1.50", Box::Hidden, true},
-        {"D.单价*面积*月数", "0", months({7, 8, 9}), area80, "2026年三季度物业费", "0.00", "0.00", Box::Unchanged, false},
-        {"B.单价*月数", "30", months({1, 5}), range, "2026年、一月、五月物业费60", "60.00", "60.00", Box::Unchanged, false},
-        {"B.单价*月数", "30", months({1, 5}), area80, "2026年、一月、五月物业费60", "60.00", "60.00", Box::Unchanged, false},
+        {"D.单价*面积*月数", "1.5", months({7, 8, 9}), area80, "2026年三季度物业费360", "360.00", "360.00", Box::Shown,
+         false},
+        {"D.单价*面积*月数", "1.5", months({7, 8, 9}), range, "2026年三季度物业费单价*面积*月数", "0.00", "1.50",
+         Box::Hidden, true},
+        {"D.单价*面积*月数", "0", months({7, 8, 9}), area80, "2026年三季度物业费", "0.00", "0.00", Box::Unchanged,
+         false},
+        {"B.单价*月数", "30", months({1, 5}), range, "2026年、一月、五月物业费60", "60.00", "60.00", Box::Unchanged,
+         false},
+        {"B.单价*月数", "30", months({1, 5}), area80, "2026年、一月、五月物业费60", "60.00", "60.00", Box::Unchanged,
+         false},
         {"B.单价*月数", "0", months({1, 2}), range, "2026年、一月、二月物业费", "0.00", "0.00", Box::Unchanged, false},
-        {"A.不使用公式", "30.4", months({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}), range, "2026年全年物业费30", "30.40", "30.40", Box::Unchanged, false},
+        {"A.不使用公式", "30.4", months({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}), range, "2026年全年物业费30", "30.40",
+         "30.40", Box::Unchanged, false},
         {"C.单价*年", "120.5", months({2}), area80, "2026年、二月物业费121", "120.50", "120.50", Box::Unchanged, false},
         {"C.单价*年", "0", months({2}), range, "2026年、二月物业费", "0.00", "0.00", Box::Unchanged, false},
-        {"E.单价*(数量+分摊系数)", "10", months({2}), range, "2026年、二月物业费", "0.00", "10.00", Box::Unchanged, false},
+        {"E.单价*(数量+分摊系数)", "10", months({2}), range, "2026年、二月物业费", "0.00", "10.00", Box::Unchanged,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.formula << " " << c.price << " " << c.remark);
-        const Quote q = quoteFor("2026", c.ticked, "物业费", formulaOf(QString::fromUtf8(c.formula)), yuan(c.price), c.area);
+        const Quote q =
+            quoteFor("2026", c.ticked, "物业费", formulaOf(QString::fromUtf8(c.formula)), yuan(c.price), c.area);
         EXPECT_EQ(q.remark, QString::fromUtf8(c.remark));
         EXPECT_EQ(q.amount.toString(), c.amount);
         EXPECT_EQ(q.actual.toString(), c.actual);
@@ -75,7 +83,8 @@ TEST(Preview, TellsWhatEachResidentIsCharged)
     EXPECT_EQ(quotedPreview(range, q, "物业管理费"), "01阳光小区 02栋 全部单元 全部住户 每户收取30元 物业管理费");
     q = quoteFor("2026", months({1}), "物业管理费", Formula::PerAreaMonth, yuan("1.5"), std::nullopt);
     EXPECT_EQ(quotedPreview(range, q, "物业管理费"), "01阳光小区 02栋 全部单元 全部住户 实收 物业管理费");
-    EXPECT_EQ(pricedPreview(range, yuan("2.5"), "物业管理费"), "01阳光小区 02栋 全部单元 全部住户 每户收取3元 物业管理费");
+    EXPECT_EQ(pricedPreview(range, yuan("2.5"), "物业管理费"),
+              "01阳光小区 02栋 全部单元 全部住户 每户收取3元 物业管理费");
 }
 
 } // namespace

@@ -1,6 +1,6 @@
+#include "cases.h"
 #include "fixedcharge/collection.h"
 #include "fixedcharge/detailticks.h"
-#include "cases.h"
 #include "support/fixeddata.h"
 
 #include "store/io.h"
@@ -25,7 +25,7 @@ TEST(DetailTicks, LocksFollowTheChargedMonths)
     using L = BoxLook;
     const struct {
         Months open;
-        std::array<L, 7> looks;   // 一季度 … 四季度, 上半年, 下半年, 全年
+        std::array<L, 7> looks; // 一季度 … 四季度, 上半年, 下半年, 全年
     } cases[] = {
         {kAll, {L::Open, L::Open, L::Open, L::Open, L::Open, L::Open, L::Open}},
         {Months(), {L::Charged, L::Charged, L::Charged, L::Charged, L::Charged, L::Charged, L::Unavailable}},
@@ -52,7 +52,7 @@ TEST(DetailTicks, APeriodWithAChargedMonthCannotBeTicked)
     EXPECT_FALSE(t.clickPeriod(Period::Year));
     EXPECT_EQ(t.ticked(), months({1}));
     EXPECT_EQ(t.tickedPeriod(), std::nullopt);
-    EXPECT_FALSE(t.clickMonth(2));   // locked: nothing changes
+    EXPECT_FALSE(t.clickMonth(2)); // locked: nothing changes
     EXPECT_TRUE(t.clickMonth(3));
     EXPECT_EQ(t.ticked(), months({1, 3}));
 }
@@ -131,7 +131,7 @@ TEST_F(Detail, OpensWithTheItemTheResidentAndTheOpenMonths)
 
     const DetailOpening missing = openDetail(data.db(), "010101109", "0009");
     EXPECT_FALSE(missing.item || missing.resident);
-    EXPECT_EQ(missing.open, Months());   // no row: every month locked
+    EXPECT_EQ(missing.open, Months()); // no row: every month locked
 }
 
 // 37.5 is asked as 38 yuan and stored as 37.50; bill and months on disk together; a second
@@ -143,8 +143,9 @@ TEST_F(Detail, CollectionWritesTheBillAndTheMonths)
     EXPECT_EQ(std::get<Collected>(out).message, "收费单据生成完成! 一共有1个住户产生了收费单据\n下面转入收费窗口!");
     EXPECT_EQ(data.monthRow("010101101", "0002"), "xx.......... 部分 正常 01010110120260002");
     using B = test::FixedData::BillSeen;
-    EXPECT_EQ(data.bills(), (std::vector<B>{{"010101101202603150002100", "010101101", "张三", "物业费", "收取2026年 一月 物业费",
-                                              "1.50", "37.50", "0.00", "0.00", false, true, test::kFixedToday}}));
+    EXPECT_EQ(data.bills(),
+              (std::vector<B>{{"010101101202603150002100", "010101101", "张三", "物业费", "收取2026年 一月 物业费",
+                               "1.50", "37.50", "0.00", "0.00", false, true, test::kFixedToday}}));
 
     ASSERT_TRUE(std::holds_alternative<Collected>(collect(data.db(), collection(months({3, 4})), test::kFixedToday)));
     EXPECT_EQ(data.billNumbers().last(), "010101101202603150002101");
@@ -161,10 +162,11 @@ TEST_F(Detail, StaleOrMissingMonthsAreRefused)
         if (!std::holds_alternative<CollectionRefusal>(out))
             return QString("collected");
         const CollectionRefusal& r = std::get<CollectionRefusal>(out);
-        return QString(r.message + " | " + r.title);   // an empty title: the default one
+        return QString(r.message + " | " + r.title); // an empty title: the default one
     };
     EXPECT_EQ(refusal(collection(months({1, 2}))), "所选月份中已有交费记录,请关闭本窗口后重新查询再交费! | 系统提示");
-    EXPECT_EQ(refusal(collection(months({1}), "10", "010101102")), "没有找到该住户本年度该项目的交费月份记录,不能收费! | 系统提示");
+    EXPECT_EQ(refusal(collection(months({1}), "10", "010101102")),
+              "没有找到该住户本年度该项目的交费月份记录,不能收费! | 系统提示");
     EXPECT_EQ(refusal(collection(months({1}), "10", "010101109")), "你所选择的范围内没有住户!请重新选择或取消! | ");
     EXPECT_EQ(data.bytes("2026/gdl") + data.bytes("2026/sfd"), before);
 
@@ -195,20 +197,20 @@ TEST(DetailCollection, IsOnDiskWholeOrNotAtAll)
             data.db().checkpoint();
         }
     };
-    test::failEachWriteInTurn<Seeded>(
-        [&](Seeded& s) { collect(s.data.db(), c, test::kFixedToday); },
-        [](Seeded& s, bool failed) {
-            Database again(s.data.dir().path());
-            again.recover();
-            again.setSearchPath({QStringLiteral("data"), QStringLiteral("data/2026")});
-            const Table& gdl = again.table("gdl");
-            const bool marked = gdl.at(0).text(gdl.field(u"一月")) == MonthRows::kPaid;
-            const std::uint32_t bills = again.table("sfd").liveCount();
-            EXPECT_TRUE((bills == 0 && !marked) || (bills == 1 && marked)) << bills << " " << marked;
-            if (!failed) {
-                EXPECT_TRUE(bills == 1 && marked);
-            }
-        });
+    test::failEachWriteInTurn<Seeded>([&](Seeded& s) { collect(s.data.db(), c, test::kFixedToday); },
+                                      [](Seeded& s, bool failed) {
+                                          Database again(s.data.dir().path());
+                                          again.recover();
+                                          again.setSearchPath({QStringLiteral("data"), QStringLiteral("data/2026")});
+                                          const Table& gdl = again.table("gdl");
+                                          const bool marked = gdl.at(0).text(gdl.field(u"一月")) == MonthRows::kPaid;
+                                          const std::uint32_t bills = again.table("sfd").liveCount();
+                                          EXPECT_TRUE((bills == 0 && !marked) || (bills == 1 && marked))
+                                              << bills << " " << marked;
+                                          if (!failed) {
+                                              EXPECT_TRUE(bills == 1 && marked);
+                                          }
+                                      });
 }
 
 } // namespace

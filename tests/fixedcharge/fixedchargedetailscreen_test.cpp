@@ -25,7 +25,7 @@ private:
             data.putResidents({{"010101101", "张三", "80"}});
             data.putItems({{"0002", "01", "物业费", "1.5", "D.单价*面积*月数"}});
             data.putMonthRow("010101101", "0002", {2});
-            data.putMonthRow("010101101", "0003", {});   // of an item sfxm no longer holds
+            data.putMonthRow("010101101", "0003", {}); // of an item sfxm no longer holds
             sc.platform.setToday(test::kFixedToday);
             screen = new FixedChargeDetailScreen(sc.ctx, resident, item);
             screen->show();
@@ -60,7 +60,8 @@ private Q_SLOTS:
     void theAmountsShowWhole()
     {
         Screen s;
-        QCOMPARE(test::cutBoxes(s.screen, {{"amount", "999999999.99"}, {"itemPrice", "9999.99"}, {"residentArea", "9999.99"}}),
+        QCOMPARE(test::cutBoxes(s.screen,
+                                {{"amount", "999999999.99"}, {"itemPrice", "9999.99"}, {"residentArea", "9999.99"}}),
                  QStringList());
         QVERIFY(test::fitsSmallScreen(s.screen));
     }
@@ -101,7 +102,7 @@ private Q_SLOTS:
         s.click("month3");
         QLineEdit* amount = s.box("amount");
         amount->clear();
-        QTest::keyClicks(amount, "1a2.345");   // a number of two decimals at most
+        QTest::keyClicks(amount, "1a2.345"); // a number of two decimals at most
         QCOMPARE(amount->text(), QString("12.34"));
         amount->setText("0");
         s.click("collect");

@@ -1,12 +1,12 @@
 #include "fixedcharge/fixedchargegenerationscreen.h"
 #include "support/fixeddata.h"
 
-#include "ui/rangechoice.h"
 #include "platform/activationhook.h"
 #include "support/blink.h"
 #include "support/modal.h"
 #include "support/probe.h"
 #include "support/textfit.h"
+#include "ui/rangechoice.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -63,8 +63,9 @@ private Q_SLOTS:
         s.click("generate");
         const auto& shown = s.sc.platform.messages();
         QCOMPARE(shown.size(), std::size_t(3));
-        QCOMPARE(shown[0], (MessageBox{"确定要对所选择的范围的住户生成收费单据吗?", "录入确认", MessageBox::Icon::Warning,
-                                       MessageBox::Ok | MessageBox::Cancel, MessageBox::Ok}));
+        QCOMPARE(shown[0],
+                 (MessageBox{"确定要对所选择的范围的住户生成收费单据吗?", "录入确认", MessageBox::Icon::Warning,
+                             MessageBox::Ok | MessageBox::Cancel, MessageBox::Ok}));
         QCOMPARE(shown[1].text, QString("收费单据生成完成! 一共有1个住户产生了收费单据"));
         QCOMPARE(shown[2].text, QString("缴费成功,是否转到快速缴费窗口？,"));
         QCOMPARE(shown[2].buttons, MessageBox::Yes | MessageBox::No);
@@ -76,7 +77,7 @@ private Q_SLOTS:
     {
         Screen s;
         s.choose(RangeLevel::Community, "02");
-        QCOMPARE(s.items()->currentText(), QString("无收费项目"));   // none in 02
+        QCOMPARE(s.items()->currentText(), QString("无收费项目")); // none in 02
         s.choose(RangeLevel::Community, "01");
         s.chooseItem("0002");
         s.choose(RangeLevel::Building, "01");
@@ -108,7 +109,7 @@ private Q_SLOTS:
         QCOMPARE(s.text("price"), QString("0.00"));
         QCOMPARE(s.text("remark"), QString());
         QCOMPARE(s.text("itemName"), QString());
-        s.click(s.month(1));   // no item: no name, no amount
+        s.click(s.month(1)); // no item: no name, no amount
         QCOMPARE(s.text("remark"), QString("2026年、一月"));
         QCOMPARE(s.text("preview"), QString("00全部小区 全部栋 全部单元 全部住户"));
         s.click(s.month(1));
@@ -156,7 +157,7 @@ private Q_SLOTS:
         s.choose(RangeLevel::Room, "101");
         s.chooseItem("0004");
         s.click(s.month(1));
-        QCOMPARE(s.text("remark"), QString("2026年、一月保洁费2100"));   // 30 × 1 × 70
+        QCOMPARE(s.text("remark"), QString("2026年、一月保洁费2100")); // 30 × 1 × 70
         s.get<ActivationHook>()->fire();
         QCOMPARE(s.get<QComboBox>("roomChoice")->currentText(), QString("101号赵六"));
         s.click(s.month(1));
@@ -186,7 +187,8 @@ private Q_SLOTS:
     void thePriceAndTheAmountShowWhole()
     {
         Screen s;
-        QCOMPARE(test::cutBoxes(s.screen.get(), {{"price", "-9999999.99"}, {"actual", "-999999999.99"}}), QStringList());
+        QCOMPARE(test::cutBoxes(s.screen.get(), {{"price", "-9999999.99"}, {"actual", "-999999999.99"}}),
+                 QStringList());
         QVERIFY(test::fitsSmallScreen(s.screen.get()));
     }
 
@@ -204,7 +206,8 @@ private Q_SLOTS:
         Screen s;
         auto* prompt = s.get<QLabel>("itemPrompt");
         s.choose(RangeLevel::Community, "02");
-        QCOMPARE(test::blinkPattern(s.screen.get(), prompt), QString("+-++-+" "+-+-++-"));
+        QCOMPARE(test::blinkPattern(s.screen.get(), prompt), QString("+-++-+"
+                                                                     "+-+-++-"));
         s.data.putItems({{"0005", "01", "电视费", "12", "C.单价*年"}, {"0007", "02", "保安费", "5", "A.不使用公式"}});
         s.choose(RangeLevel::Community, "01");
         auto* items = s.get<QComboBox>("items");

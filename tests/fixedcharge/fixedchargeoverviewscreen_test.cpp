@@ -2,12 +2,12 @@
 #include "fixedcharge/fixedchargeoverviewscreen.h"
 #include "support/fixeddata.h"
 
-#include "ui/rangechoice.h"
+#include "support/blink.h"
 #include "support/exportflow.h"
 #include "support/pdftext.h"
 #include "support/probe.h"
-#include "support/blink.h"
 #include "support/textfit.h"
+#include "ui/rangechoice.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -29,7 +29,8 @@ private:
         std::unique_ptr<FixedChargeOverviewScreen> screen;
         Screen()
         {
-            std::vector<test::AreaResident> rs{{"010101101", "张三", "80", "5551", "1390001"}, {"010101102", "李四", "60"}};
+            std::vector<test::AreaResident> rs{{"010101101", "张三", "80", "5551", "1390001"},
+                                               {"010101102", "李四", "60"}};
             for (int i = 3; i <= 21; ++i)
                 rs.push_back({QString("010102%1").arg(100 + i), "某", "50"});
             data.putResidents(rs);
@@ -54,9 +55,14 @@ private Q_SLOTS:
     void theTotalsShowWhole()
     {
         Screen s;
-        QCOMPARE(test::cutBoxes(s.screen.get(), {{"pageUnpaid", "999999"}, {"pagePaid", "999999"}, {"pagePartly", "999999"},
-                                                 {"stopped", "当前999999/总999999"}, {"residentCount", "999999"},
-                                                 {"totalUnpaid", "999999"}, {"totalPaid", "999999"}, {"pages", "9999/9999"}}),
+        QCOMPARE(test::cutBoxes(s.screen.get(), {{"pageUnpaid", "999999"},
+                                                 {"pagePaid", "999999"},
+                                                 {"pagePartly", "999999"},
+                                                 {"stopped", "当前999999/总999999"},
+                                                 {"residentCount", "999999"},
+                                                 {"totalUnpaid", "999999"},
+                                                 {"totalPaid", "999999"},
+                                                 {"pages", "9999/9999"}}),
                  QStringList());
         QVERIFY(test::fitsSmallScreen(s.screen.get()));
     }
@@ -86,7 +92,8 @@ private Q_SLOTS:
         Screen s;
         QCOMPARE(s.items()->currentText(), QString("0000请选择项目"));
         auto* prompt = s.get<QLabel>("itemPrompt");
-        QCOMPARE(test::blinkPattern(s.screen.get(), prompt), QString("+-++-+" "+-+-++-"));   // blinks until an item is chosen
+        QCOMPARE(test::blinkPattern(s.screen.get(), prompt), QString("+-++-+"
+                                                                     "+-+-++-")); // blinks until an item is chosen
         QVERIFY(!s.resident(0)->isVisible());
         s.items()->setCurrentIndex(1);
         QCOMPARE(s.resident(0)->text(), QString("01栋01单元101号"));
@@ -115,7 +122,8 @@ private Q_SLOTS:
         s.items()->setCurrentIndex(1);
         s.click(s.resident(1));
         QCOMPARE(s.sc.platform.lastMessage().text,
-                 QString("\n该住户的0002物业费已停止计费或不在系统监测中! 若要使用\n该功能,请在收费项目管理中将该收费项目设置为\"开始计费\""));
+                 QString("\n该住户的0002物业费已停止计费或不在系统监测中! "
+                         "若要使用\n该功能,请在收费项目管理中将该收费项目设置为\"开始计费\""));
         QVERIFY(!s.find<FixedChargeDetailScreen>());
         s.click(s.resident(0));
         QTRY_VERIFY(s.find<FixedChargeDetailScreen>() && s.find<FixedChargeDetailScreen>()->isVisible());
@@ -173,7 +181,7 @@ private Q_SLOTS:
     {
         Screen s;
         s.items()->setCurrentIndex(1);
-        s.listing(3);   // 已交清: none
+        s.listing(3); // 已交清: none
         QCOMPARE(s.sc.platform.lastMessage(), (MessageBox{"没在符合条件的住户", "系统提示!"}));
         s.listing(4);
         QCOMPARE(s.sc.platform.printPreviews().size(), std::size_t(1));
@@ -187,7 +195,8 @@ private Q_SLOTS:
         // The header follows the boxes as they are now: back at "0000请选择项目", every item.
         s.items()->setCurrentIndex(0);
         s.listing(4);
-        QVERIFY(test::pdfPages(s.sc.platform.printPreviews().back().pdfPath)[0].contains("范围: 01阳光 全部栋 全部单元 全部住户 全部收费项目"));
+        QVERIFY(test::pdfPages(s.sc.platform.printPreviews().back().pdfPath)[0].contains(
+            "范围: 01阳光 全部栋 全部单元 全部住户 全部收费项目"));
     }
 
     // "导出数据" offers the same five listings and writes the listed rows with the print's
@@ -200,7 +209,7 @@ private Q_SLOTS:
         QCOMPARE(menu->actions().size(), 5);
         QVERIFY(menu->actions().at(4)->text().startsWith("导出"));
         QTemporaryDir dir;
-        menu->actions().at(3)->trigger();   // 已交清: none
+        menu->actions().at(3)->trigger(); // 已交清: none
         QCOMPARE(s.sc.platform.lastMessage(), (MessageBox{"没在符合条件的住户", "系统提示!"}));
         QVERIFY(s.sc.platform.fileDialogs().empty());
 

@@ -1,7 +1,7 @@
-#include "fixedcharge/fixedbill.h"
-#include "store/unitofwork.h"
-#include "fixedcharge/generation.h"
 #include "cases.h"
+#include "fixedcharge/fixedbill.h"
+#include "fixedcharge/generation.h"
+#include "store/unitofwork.h"
 #include "support/fixeddata.h"
 
 #include "store/io.h"
@@ -20,32 +20,65 @@ namespace {
 
 TEST(GenerationChecks, InScreenOrderWithTheirFocus)
 {
-    const GenerationForm good{true, "物业费", yuan("30"), "全部小区 全部栋 全部单元 全部住户", "2026年、一月物业费30", months({1}),
-                              Formula::PerMonth, yuan("30")};
+    const GenerationForm good{
+        true,        "物业费",          yuan("30"), "全部小区 全部栋 全部单元 全部住户", "2026年、一月物业费30",
+        months({1}), Formula::PerMonth, yuan("30")};
     EXPECT_EQ(checkGeneration(good), std::nullopt);
-    EXPECT_EQ(checkGeneration({true, "物业费", yuan("0"), good.preview, good.remark, good.months, Formula::PerMonth, yuan("0")}),
+    EXPECT_EQ(checkGeneration(
+                  {true, "物业费", yuan("0"), good.preview, good.remark, good.months, Formula::PerMonth, yuan("0")}),
               std::nullopt);
 
-    const auto with = [&](auto change) { GenerationForm f = good; change(f); return checkGeneration(f); };
-    const GenerationRefusal noItem{"你选择的范围内没有忝加固定类收费项目,请先忝加后再执行该操作!", GenerationBox::Item, {}};
+    const auto with = [&](auto change) {
+        GenerationForm f = good;
+        change(f);
+        return checkGeneration(f);
+    };
+    const GenerationRefusal noItem{
+        "你选择的范围内没有忝加固定类收费项目,请先忝加后再执行该操作!", GenerationBox::Item, {}};
     const GenerationRefusal badItem{"你选择的固定类收费项目有误! 请先更改后再执行该操作!", GenerationBox::Item, {}};
-    EXPECT_EQ(with([](GenerationForm& f) { f.hasItem = false; f.remark.clear(); }), noItem);
+    EXPECT_EQ(with([](GenerationForm& f) {
+                  f.hasItem = false;
+                  f.remark.clear();
+              }),
+              noItem);
     EXPECT_EQ(with([](GenerationForm& f) { f.itemName = "  "; }), badItem);
     EXPECT_EQ(with([](GenerationForm& f) { f.price = yuan("-0.01"); }), badItem);
     // A negative "实收" is refused after the unit price, wherever the bills take their amount from
     // it: every case but formula D with a price, whose bills go by each resident's floor area.
     const GenerationRefusal negativeActual{"实收金额不能为负数!请重新输入!", GenerationBox::Actual, {}};
-    EXPECT_EQ(with([](GenerationForm& f) { f.price = yuan("-1"); f.actual = yuan("-1"); }), badItem);
+    EXPECT_EQ(with([](GenerationForm& f) {
+                  f.price = yuan("-1");
+                  f.actual = yuan("-1");
+              }),
+              badItem);
     for (const Formula formula : {Formula::Plain, Formula::PerMonth, Formula::PerYear, Formula::Other})
-        EXPECT_EQ(with([&](GenerationForm& f) { f.formula = formula; f.actual = yuan("-0.01"); f.preview.clear(); }),
+        EXPECT_EQ(with([&](GenerationForm& f) {
+                      f.formula = formula;
+                      f.actual = yuan("-0.01");
+                      f.preview.clear();
+                  }),
                   negativeActual);
-    EXPECT_EQ(with([](GenerationForm& f) { f.formula = Formula::PerAreaMonth; f.price = Money(); f.actual = yuan("-30"); }),
+    EXPECT_EQ(with([](GenerationForm& f) {
+                  f.formula = Formula::PerAreaMonth;
+                  f.price = Money();
+                  f.actual = yuan("-30");
+              }),
               negativeActual);
-    EXPECT_EQ(with([](GenerationForm& f) { f.formula = Formula::PerAreaMonth; f.actual = yuan("-30"); }), std::nullopt);
+    EXPECT_EQ(with([](GenerationForm& f) {
+                  f.formula = Formula::PerAreaMonth;
+                  f.actual = yuan("-30");
+              }),
+              std::nullopt);
     EXPECT_EQ(with([](GenerationForm& f) { f.actual = Money(); }), std::nullopt);
-    EXPECT_EQ(with([](GenerationForm& f) { f.preview.clear(); f.months.reset(); }),
+    EXPECT_EQ(with([](GenerationForm& f) {
+                  f.preview.clear();
+                  f.months.reset();
+              }),
               (GenerationRefusal{"你选择的类收费项目或范围有误! 请重新选择!", GenerationBox::Preview, {}}));
-    EXPECT_EQ(with([](GenerationForm& f) { f.remark = "   "; f.months.reset(); }),
+    EXPECT_EQ(with([](GenerationForm& f) {
+                  f.remark = "   ";
+                  f.months.reset();
+              }),
               (GenerationRefusal{"收费单备注不能为空! 请重新输入或选择!", GenerationBox::Remark, {}}));
     EXPECT_EQ(with([](GenerationForm& f) { f.months.reset(); }),
               (GenerationRefusal{"你选择的月份有误,请重新选择!", GenerationBox::None, "系统提示"}));
@@ -55,13 +88,16 @@ class Generation : public testing::Test {
 protected:
     Generation()
     {
-        data.putResidents({{"010101101", "张三", "80"}, {"010101102", "李四", "95.5"}, {"010102101", "王五", "60"},
+        data.putResidents({{"010101101", "张三", "80"},
+                           {"010101102", "李四", "95.5"},
+                           {"010102101", "王五", "60"},
                            {"020101101", "赵六", "70"}});
         data.putItems({{"0002", "01", "物业费", "30", "B.单价*月数"}});
     }
 
     // A run of item 0002 over `range` with the "实收" box as quoteFor would set it.
-    GenerationRun run(RangeSelection range, Months ticked, Formula formula = Formula::PerMonth, const char* price = "30")
+    GenerationRun run(RangeSelection range, Months ticked, Formula formula = Formula::PerMonth,
+                      const char* price = "30")
     {
         const Quote q = quoteFor(test::kYear1, ticked, "物业费", formula, yuan(price), std::nullopt);
         return {std::move(range), "0002", "物业费", formula, yuan(price), q.actual, q.remark, ticked};
@@ -104,12 +140,13 @@ TEST_F(Generation, BillsTheRangeSkippingResidentsAlreadyChargedForATickedMonth)
     EXPECT_EQ(data.monthRow("020101101", "0002"), QString());
 
     using B = test::FixedData::BillSeen;
-    EXPECT_EQ(data.bills(), (std::vector<B>{
-                                {"010101102202603150002100", "010101102", "李四", "物业费", "2026年、一月、二月物业费60", "30.00",
-                                 "60.00", "0.00", "0.00", false, true, test::kFixedToday},
-                                {"010102101202603150002100", "010102101", "王五", "物业费", "2026年、一月、二月物业费60", "30.00",
-                                 "60.00", "0.00", "0.00", false, true, test::kFixedToday},
-                            }));
+    EXPECT_EQ(data.bills(),
+              (std::vector<B>{
+                  {"010101102202603150002100", "010101102", "李四", "物业费", "2026年、一月、二月物业费60", "30.00",
+                   "60.00", "0.00", "0.00", false, true, test::kFixedToday},
+                  {"010102101202603150002100", "010102101", "王五", "物业费", "2026年、一月、二月物业费60", "30.00",
+                   "60.00", "0.00", "0.00", false, true, test::kFixedToday},
+              }));
 }
 
 TEST_F(Generation, AllTwelveMonthsMakeTheRowPaidAndEveryoneSkippedCountsZero)
@@ -121,7 +158,8 @@ TEST_F(Generation, AllTwelveMonthsMakeTheRowPaidAndEveryoneSkippedCountsZero)
     EXPECT_EQ(data.monthRow("010101101", "0002"), "xxxxxxxxxxxx 已交 正常 01010110120260002");
 
     const QByteArray before = tables();
-    const GenerationResult again = billed(run({QString("01"), QString("01"), QString("01"), QString("101")}, months({5})));
+    const GenerationResult again =
+        billed(run({QString("01"), QString("01"), QString("01"), QString("101")}, months({5})));
     EXPECT_EQ(again.count, 0);
     EXPECT_EQ(again.onlyResident, QString());
     EXPECT_EQ(tables(), before);
@@ -147,7 +185,7 @@ TEST_F(Generation, FormulaDUsesEachResidentsOwnFloorArea)
         amounts << b.amount;
         remarks << b.remark;
     }
-    EXPECT_EQ(amounts, QStringList({"360.00", "429.75", "270.00"}));   // 80, 95.5, 60 m² × 1.5 × 3
+    EXPECT_EQ(amounts, QStringList({"360.00", "429.75", "270.00"})); // 80, 95.5, 60 m² × 1.5 × 3
     EXPECT_EQ(remarks, QStringList(3, "2026年三季度物业费单价*面积*月数"));
 }
 
@@ -177,8 +215,8 @@ TEST_F(Generation, NoFreeBillNumberRefusesTheWholeRun)
         Table& sfd = data.db().table("sfd");
         UnitOfWork u(data.db());
         for (int c = 100; c <= 999; ++c)
-            u.append(sfd, fixedcharge::billRow(sfd, {QString("020101101202603150002%1").arg(c), "020101101", "赵六", "物业费",
-                                                      "旧", yuan("1"), yuan("1"), test::kFixedToday}));
+            u.append(sfd, fixedcharge::billRow(sfd, {QString("020101101202603150002%1").arg(c), "020101101", "赵六",
+                                                     "物业费", "旧", yuan("1"), yuan("1"), test::kFixedToday}));
         u.commit();
     }
     const QByteArray before = tables();
@@ -224,13 +262,17 @@ TEST(GenerationRun, IsOnDiskWholeOrNotAtAll)
         test::FixedData data;
         Seeded()
         {
-            data.putResidents({{"010101101", "张三", "80"}, {"010101102", "李四", "95"}, {"010102101", "王五", "60"},
-                               {"010102102", "钱七", "60"}, {"010102103", "孙八", "60"}});
+            data.putResidents({{"010101101", "张三", "80"},
+                               {"010101102", "李四", "95"},
+                               {"010102101", "王五", "60"},
+                               {"010102102", "钱七", "60"},
+                               {"010102103", "孙八", "60"}});
             data.putMonthRow("010101101", "0002", {});
             data.db().checkpoint();
         }
     };
-    const GenerationRun r{{QString("01")}, "0002", "物业费", Formula::PerMonth, yuan("30"), yuan("30"), "2026年、一月物业费30", months({1})};
+    const GenerationRun r{{QString("01")},        "0002",     "物业费", Formula::PerMonth, yuan("30"), yuan("30"),
+                          "2026年、一月物业费30", months({1})};
     test::failEachWriteInTurn<Seeded>(
         [&](Seeded& s) {
             const RangeIndex residents(s.data.db());

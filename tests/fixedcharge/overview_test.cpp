@@ -24,14 +24,19 @@ protected:
 // the item in the community (stopped included) and none of another community or item.
 TEST_F(OverviewTest, StatesColoursAndCounts)
 {
-    data.putResidents({{"010101101", "甲", "1"}, {"010101102", "乙", "1"}, {"010101103", "丙", "1"},
-                       {"010101104", "丁", "1"}, {"010101105", "戊", "1"}, {"010201101", "己", "1"}, {"020101101", "庚", "1"}});
+    data.putResidents({{"010101101", "甲", "1"},
+                       {"010101102", "乙", "1"},
+                       {"010101103", "丙", "1"},
+                       {"010101104", "丁", "1"},
+                       {"010101105", "戊", "1"},
+                       {"010201101", "己", "1"},
+                       {"020101101", "庚", "1"}});
     const std::vector<int> all{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     data.putMonthRow("010101102", "0002", all, MonthRows::kStopped);
     data.putMonthRow("010101103", "0002", all);
     data.putMonthRow("010101104", "0002", {});
     data.putMonthRow("010101105", "0002", {5});
-    data.putMonthRow("010201101", "0002", {});   // building 02: in the community counts only
+    data.putMonthRow("010201101", "0002", {}); // building 02: in the community counts only
     data.putMonthRow("020101101", "0002", {});
     data.putMonthRow("010101104", "0003", {});
 
@@ -41,8 +46,9 @@ TEST_F(OverviewTest, StatesColoursAndCounts)
         ResidentState state;
         Rgb colour;
     } expected[] = {
-        {ResidentState::Stopped, {222, 194, 3}}, {ResidentState::Stopped, {222, 194, 3}}, {ResidentState::Paid, {155, 155, 255}},
-        {ResidentState::Unpaid, {255, 0, 0}},    {ResidentState::Partly, {0, 0, 0}},
+        {ResidentState::Stopped, {222, 194, 3}}, {ResidentState::Stopped, {222, 194, 3}},
+        {ResidentState::Paid, {155, 155, 255}},  {ResidentState::Unpaid, {255, 0, 0}},
+        {ResidentState::Partly, {0, 0, 0}},
     };
     ASSERT_EQ(p.buttons.size(), std::size(expected));
     for (std::size_t i = 0; i < p.buttons.size(); ++i) {
@@ -52,16 +58,16 @@ TEST_F(OverviewTest, StatesColoursAndCounts)
     EXPECT_EQ(p.buttons[0].caption, "01栋01单元101号");
     EXPECT_EQ((std::array{p.unpaid, p.paid, p.partly, p.stopped}), (std::array{1, 1, 1, 2}));
     EXPECT_EQ(o.residentCount(), 5);
-    EXPECT_EQ(o.totalUnpaid(), 2);   // 010101104 and 010201101
-    EXPECT_EQ(o.totalPaid(), 2);     // the stopped row counts too
-    EXPECT_EQ(o.totalStopped(), 1);  // rows, not residents without a row
+    EXPECT_EQ(o.totalUnpaid(), 2);  // 010101104 and 010201101
+    EXPECT_EQ(o.totalPaid(), 2);    // the stopped row counts too
+    EXPECT_EQ(o.totalStopped(), 1); // rows, not residents without a row
     EXPECT_EQ(stoppedCount(p, o), "当前2/总1");
 }
 
 TEST_F(OverviewTest, TwentyToAPage)
 {
     std::vector<test::AreaResident> rs;
-    for (int i = 21; i >= 1; --i)   // stored backwards: pages go by resident number
+    for (int i = 21; i >= 1; --i) // stored backwards: pages go by resident number
         rs.push_back({QString("0101%1").arg(100 + i, 5, 10, QChar('0')), "某", "1"});
     data.putResidents(rs);
     Overview o = overview({QString("01")});
@@ -97,22 +103,23 @@ TEST_F(OverviewTest, AnEmptyRange)
 
 TEST(StoppedMessage, Text)
 {
-    EXPECT_EQ(stoppedMessage("0002物业费"),
-              "\n该住户的0002物业费已停止计费或不在系统监测中! 若要使用\n该功能,请在收费项目管理中将该收费项目设置为\"开始计费\"");
+    EXPECT_EQ(stoppedMessage("0002物业费"), "\n该住户的0002物业费已停止计费或不在系统监测中! "
+                                            "若要使用\n该功能,请在收费项目管理中将该收费项目设置为\"开始计费\"");
 }
 
 class ListingTest : public testing::Test {
 protected:
     ListingTest()
     {
-        data.putResidents({{"010101101", "甲", "1", "5551", "1390001"}, {"010102101", "乙", "1"}, {"020101101", "丙", "1"}});
+        data.putResidents(
+            {{"010101101", "甲", "1", "5551", "1390001"}, {"010102101", "乙", "1"}, {"020101101", "丙", "1"}});
         data.putItems({{"0002", "01", "物业费", "30", "B.单价*月数"}, {"0003", "01", "电视费", "20", "A.不使用公式"}});
         data.putMonthRow("010101101", "0002", {});
         data.putMonthRow("010102101", "0002", {1}, MonthRows::kStopped);
         data.putMonthRow("020101101", "0002", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
         data.putMonthRow("010101101", "0003", {4});
-        data.putMonthRow("010109109", "0009", {});   // a resident and item that no longer exist
-        data.putMonthRow("070101101", "0002", {});   // a community that no longer exists
+        data.putMonthRow("010109109", "0009", {}); // a resident and item that no longer exist
+        data.putMonthRow("070101101", "0002", {}); // a community that no longer exists
     }
     // 编号 of the rows listed, in order.
     QStringList listed(const ListingRange& range, Listing l)
@@ -137,7 +144,9 @@ TEST_F(ListingTest, SelectsByStateRangeAndItem)
         {{"01", {}, {}, {}, "0002"}, Listing::Partly, {"01010210120260002"}},
         {{}, Listing::Paid, {"02010110120260002"}},
         {{"01", "01", "01", {}, {}}, Listing::All, {"01010110120260002", "01010110120260003"}},
-        {{"01", "01", {}, {}, {}}, Listing::All, {"01010110120260002", "01010210120260002", "01010110120260003", "01010910920260009"}},
+        {{"01", "01", {}, {}, {}},
+         Listing::All,
+         {"01010110120260002", "01010210120260002", "01010110120260003", "01010910920260009"}},
         {{"01", "01", "02", "101", "0002"}, Listing::All, {"01010210120260002"}},
         {{"02", {}, {}, {}, "0002"}, Listing::NeverPaid, {}},
     };

@@ -33,7 +33,8 @@ gendata::Summary make(const QString& target, std::uint64_t seed = 7)
 std::unique_ptr<Database> openOffice(const QString& programDir)
 {
     auto db = std::make_unique<Database>(programDir);
-    db->setSearchPath({QStringLiteral("data"), QStringLiteral("form"), QStringLiteral("img"), QStringLiteral("data/2026")});
+    db->setSearchPath(
+        {QStringLiteral("data"), QStringLiteral("form"), QStringLiteral("img"), QStringLiteral("data/2026")});
     return db;
 }
 
@@ -72,10 +73,17 @@ TEST_F(SmallOffice, WritesEveryTableOfAnInstallationAtItsScale)
 {
     const std::map<QString, std::uint32_t> rows{
         // Two meters and four fixed items in each community, and a deposit in the second.
-        {QStringLiteral("xq"), 2}, {QStringLiteral("sfxm"), 13}, {QStringLiteral("zhzl"), 200}, {QStringLiteral("gly"), 4},
-        {QStringLiteral("config"), 1}, {QStringLiteral("dw"), 1}, {QStringLiteral("new"), 1200},
-        {QStringLiteral("sfd"), 2000}, {QStringLiteral("gdl"), 800},
-        {QStringLiteral("jfjl"), std::uint32_t(summary_->yearly.receipts)}, {QStringLiteral("jfmx"), std::uint32_t(summary_->yearly.receiptLines)},
+        {QStringLiteral("xq"), 2},
+        {QStringLiteral("sfxm"), 13},
+        {QStringLiteral("zhzl"), 200},
+        {QStringLiteral("gly"), 4},
+        {QStringLiteral("config"), 1},
+        {QStringLiteral("dw"), 1},
+        {QStringLiteral("new"), 1200},
+        {QStringLiteral("sfd"), 2000},
+        {QStringLiteral("gdl"), 800},
+        {QStringLiteral("jfjl"), std::uint32_t(summary_->yearly.receipts)},
+        {QStringLiteral("jfmx"), std::uint32_t(summary_->yearly.receiptLines)},
     };
     std::vector<schema::TableDef> all = schema::dataTables();
     all.insert(all.end(), schema::yearlyTables().begin(), schema::yearlyTables().end());
@@ -115,8 +123,11 @@ TEST_F(SmallOffice, ResidentsHaveWellFormedNumbersHomesAndATelephone)
 TEST_F(SmallOffice, EveryMeterHasOneBaseReadingAndEachLaterReadingItsBill)
 {
     const Table& items = table("sfxm");
-    struct Meter { Money price, share; std::int64_t capacity; };
-    std::map<std::pair<QString, QString>, Meter> meterOf;   // community, meter name
+    struct Meter {
+        Money price, share;
+        std::int64_t capacity;
+    };
+    std::map<std::pair<QString, QString>, Meter> meterOf; // community, meter name
     for (const Row& r : items.rows())
         if (text(r, items, u"收费类别") == u"非固定类")
             meterOf[{text(r, items, u"小区号"), text(r, items, u"仪表名称")}] = {
@@ -202,7 +213,7 @@ TEST_F(SmallOffice, BillsAreNumberedWithinTheYearAndMostOfThemOpen)
 TEST_F(SmallOffice, MonthRowsAgreeWithTheFixedBills)
 {
     const Table& bills = table("sfd");
-    std::map<std::pair<QString, QString>, int> billsOf;   // resident, item
+    std::map<std::pair<QString, QString>, int> billsOf; // resident, item
     for (const Row& r : bills.rows()) {
         const QString number = text(r, bills, u"单据号");
         ++billsOf[{number.left(9), number.mid(17, 4)}];
@@ -268,16 +279,17 @@ TEST_F(SmallOffice, Python3DbfReadsEveryTable)
     probe.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import dbf")});
     if (!probe.waitForFinished(30000) || probe.exitCode() != 0)
         GTEST_SKIP() << "/usr/bin/python3 has no dbf module (Debian package python3-dbf)";
-    const QJsonObject counts{{QStringLiteral("xq"), 2}, {QStringLiteral("zhzl"), 200}, {QStringLiteral("gly"), 4},
-                             {QStringLiteral("config"), 1}, {QStringLiteral("2026/new"), 1200},
-                             {QStringLiteral("2026/sfd"), 2000}, {QStringLiteral("2026/gdl"), 800},
-                             {QStringLiteral("2026/old"), 0}, {QStringLiteral("kongbiao"), 0}};
+    const QJsonObject counts{
+        {QStringLiteral("xq"), 2},         {QStringLiteral("zhzl"), 200},      {QStringLiteral("gly"), 4},
+        {QStringLiteral("config"), 1},     {QStringLiteral("2026/new"), 1200}, {QStringLiteral("2026/sfd"), 2000},
+        {QStringLiteral("2026/gdl"), 800}, {QStringLiteral("2026/old"), 0},    {QStringLiteral("kongbiao"), 0}};
     QProcess check;
     check.start(QStringLiteral("/usr/bin/python3"),
                 {QStringLiteral(CHECK_TABLES_PY), programDir() + QStringLiteral("/data"),
                  QString::fromUtf8(QJsonDocument(counts).toJson(QJsonDocument::Compact))});
     ASSERT_TRUE(check.waitForFinished(120000));
-    EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString() << check.readAllStandardError().toStdString();
+    EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString()
+                                   << check.readAllStandardError().toStdString();
 }
 
 // The same seed and day give the same rows (but for the password hashes: each has a fresh
@@ -310,7 +322,7 @@ TEST(Generation, RefusesAnUnknownScaleOrATargetThatIsNotEmpty)
     struct Case {
         const char* what;
         const char* scale;
-        const char* existing;   // what the target already is: nothing, a directory with a file, a file
+        const char* existing; // what the target already is: nothing, a directory with a file, a file
         const char* message;
     };
     const Case cases[] = {
@@ -359,7 +371,7 @@ TEST_F(SmallOffice, ReceiptsHoldEveryPaidBillOnceAndTheirSumsAgree)
     const Table& sfd = table("sfd");
     const Table& jfjl = table("jfjl");
     const Table& jfmx = table("jfmx");
-    std::map<QString, std::pair<QString, Money>> paid;   // bill number → resident, amount
+    std::map<QString, std::pair<QString, Money>> paid; // bill number → resident, amount
     std::set<QString> open;
     sfd.scan([&](const RecordView& r) {
         const QString number = r.text(sfd.field(u"单据号"));
@@ -372,7 +384,9 @@ TEST_F(SmallOffice, ReceiptsHoldEveryPaidBillOnceAndTheirSumsAgree)
     std::map<QString, Money> linesOf;
     std::map<QString, QString> receiptOfBill;
     std::map<QString, QString> residentOfReceipt;
-    jfjl.scan([&](const RecordView& r) { residentOfReceipt[r.text(jfjl.field(u"收据号"))] = r.text(jfjl.field(u"住户编号")); });
+    jfjl.scan([&](const RecordView& r) {
+        residentOfReceipt[r.text(jfjl.field(u"收据号"))] = r.text(jfjl.field(u"住户编号"));
+    });
     jfmx.scan([&](const RecordView& l) {
         const QString bill = l.text(jfmx.field(u"单据号")), receipt = l.text(jfmx.field(u"收据号"));
         EXPECT_TRUE(receiptOfBill.emplace(bill, receipt).second) << "in two receipts: " << bill.toStdString();

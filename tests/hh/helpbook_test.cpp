@@ -39,14 +39,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("hhc");
         QTest::addColumn<QStringList>("entries");
-        const QString a = QStringLiteral(R"(<LI><OBJECT type="text/sitemap"><param name="Name" value="概述"><param name="Local" value="index.html"></OBJECT>)");
-        const QString b = QStringLiteral(R"(<li><object type="text/sitemap"><PARAM NAME="Local" VALUE="b.html"><PARAM NAME="Name" VALUE="抄表 &amp; 收费"></object>)");
-        const QString book = QStringLiteral(R"(<LI><OBJECT type="text/sitemap"><param name="Name" value="收费"></OBJECT>)");
+        const QString a = QStringLiteral(
+            R"(<LI><OBJECT type="text/sitemap"><param name="Name" value="概述"><param name="Local" value="index.html"></OBJECT>)");
+        const QString b = QStringLiteral(
+            R"(<li><object type="text/sitemap"><PARAM NAME="Local" VALUE="b.html"><PARAM NAME="Name" VALUE="抄表 &amp; 收费"></object>)");
+        const QString book =
+            QStringLiteral(R"(<LI><OBJECT type="text/sitemap"><param name="Name" value="收费"></OBJECT>)");
         QTest::newRow("flat") << "<UL>" + a + b + "</UL>" << QStringList{"0:概述:index.html", "0:抄表 & 收费:b.html"};
         QTest::newRow("nested, lower case") << "<ul>" + book + "<ul>" + a + "</ul>" + b + "</ul>"
                                             << QStringList{"0:收费:", "1:概述:index.html", "0:抄表 & 收费:b.html"};
-        QTest::newRow("two levels down and back") << "<UL>" + book + "<UL>" + book + "<UL>" + a + "</UL></UL>" + b + "</UL>"
-                                                  << QStringList{"0:收费:", "1:收费:", "2:概述:index.html", "0:抄表 & 收费:b.html"};
+        QTest::newRow("two levels down and back")
+            << "<UL>" + book + "<UL>" + book + "<UL>" + a + "</UL></UL>" + b + "</UL>"
+            << QStringList{"0:收费:", "1:收费:", "2:概述:index.html", "0:抄表 & 收费:b.html"};
         QTest::newRow("empty") << "<html><body></body></html>" << QStringList{};
     }
     void contentsFilesAreReadAsNestedLists()
@@ -76,9 +80,9 @@ private Q_SLOTS:
     {
         const auto book = openHelp();
         QVERIFY(book);
-        const char* screens[] = {"zc", "logo", "mainwindow", "xqqh", "xqgl", "xqxz", "zhzllr", "zhzlgl", "zhxz",
-                                 "sfxmgl", "sfxmyz", "chaobiao", "bzsm", "gdlsf", "gdlyl", "gdlmx", "sfck", "ksjf",
-                                 "dy_sfd_ls", "chax", "glysz", "jbsz", "sjwf", "gybrj"};
+        const char* screens[] = {"zc",   "logo",   "mainwindow", "xqqh",     "xqgl",  "xqxz",  "zhzllr", "zhzlgl",
+                                 "zhxz", "sfxmgl", "sfxmyz",     "chaobiao", "bzsm",  "gdlsf", "gdlyl",  "gdlmx",
+                                 "sfck", "ksjf",   "dy_sfd_ls",  "chax",     "glysz", "jbsz",  "sjwf",   "gybrj"};
         for (const char* s : screens) {
             const QString page = QString::fromLatin1(s) + QStringLiteral(".html");
             QVERIFY2(book->page(page), qPrintable(page));
@@ -112,13 +116,19 @@ private Q_SLOTS:
     void searchFindsPagesBestFirst_data()
     {
         QTest::addColumn<QString>("query");
-        QTest::addColumn<QString>("first");   // empty: nothing found
-        QTest::newRow("one word") << "抄表" << "chaobiao.html";
-        QTest::newRow("two words, both needed") << "智能填写 建筑面积" << "zhzllr.html";
-        QTest::newRow("letter case ignored") << "tarvelo" << "index.html";
-        QTest::newRow("blanks around") << "  备注说明生成器  " << "bzsm.html";
-        QTest::newRow("nowhere") << "不存在的词语" << "";
-        QTest::newRow("no word") << "   " << "";
+        QTest::addColumn<QString>("first"); // empty: nothing found
+        QTest::newRow("one word") << "抄表"
+                                  << "chaobiao.html";
+        QTest::newRow("two words, both needed") << "智能填写 建筑面积"
+                                                << "zhzllr.html";
+        QTest::newRow("letter case ignored") << "tarvelo"
+                                             << "index.html";
+        QTest::newRow("blanks around") << "  备注说明生成器  "
+                                       << "bzsm.html";
+        QTest::newRow("nowhere") << "不存在的词语"
+                                 << "";
+        QTest::newRow("no word") << "   "
+                                 << "";
     }
     void searchFindsPagesBestFirst()
     {
@@ -135,13 +145,14 @@ private Q_SLOTS:
         QCOMPARE(hits.front().path, first);
         for (const SearchHit& h : hits)
             for (const QString& w : query.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-                QVERIFY2(book->page(h.path)->contains(w, Qt::CaseInsensitive) || h.title.contains(w, Qt::CaseInsensitive),
+                QVERIFY2(book->page(h.path)->contains(w, Qt::CaseInsensitive) ||
+                             h.title.contains(w, Qt::CaseInsensitive),
                          qPrintable(h.path));
     }
 
     void unusableFilesGiveAClearMessage_data()
     {
-        QTest::addColumn<QByteArray>("content");   // null: no file at all
+        QTest::addColumn<QByteArray>("content"); // null: no file at all
         QTest::addColumn<QString>("says");
         QTest::newRow("missing") << QByteArray() << "找不到帮助文件";
         QTest::newRow("not a help file") << QByteArray("这不是帮助文件") << "无法打开帮助文件";

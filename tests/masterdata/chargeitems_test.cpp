@@ -22,9 +22,9 @@ TEST(KindRule, DecidesTheMeterBoxesAndTheFormulasOffered)
         bool meterBoxes;
         QStringList formulas;
     } cases[] = {
-        {u"固定类"_s, false, kFixedFormulas},     {u""_s, false, kFixedFormulas},
+        {u"固定类"_s, false, kFixedFormulas},    {u""_s, false, kFixedFormulas},
         {u"非固定类"_s, true, kMeteredFormulas}, {u" 其它类 "_s, true, kMeteredFormulas},
-        {u"非固定"_s, false, kFixedFormulas},     {u"水表"_s, false, kFixedFormulas},
+        {u"非固定"_s, false, kFixedFormulas},    {u"水表"_s, false, kFixedFormulas},
     };
     for (const auto& c : cases) {
         const KindRule r = KindRule::of(c.kind);
@@ -35,8 +35,9 @@ TEST(KindRule, DecidesTheMeterBoxesAndTheFormulasOffered)
 
 ChargeItem valid()
 {
-    return {u"自动生成"_s, u"01"_s, u"非固定类"_s, u"水表"_s, u"水费"_s, u"按月收取"_s, u"2.5"_s, u"全部住户"_s,
-            u"0"_s, u"E.单价*(数量+分摊系数)"_s, u"说明"_s, u"10000"_s};
+    return {u"自动生成"_s, u"01"_s,   u"非固定类"_s, u"水表"_s, u"水费"_s,
+            u"按月收取"_s, u"2.5"_s,  u"全部住户"_s, u"0"_s,    u"E.单价*(数量+分摊系数)"_s,
+            u"说明"_s,     u"10000"_s};
 }
 
 TEST(ChargeItems, ChecksThePanelInScreenOrder)
@@ -102,7 +103,7 @@ TEST(ChargeItems, NumbersAcrossCommunitiesAndRefusesPast9999)
         std::optional<QString> next;
     } cases[] = {
         {{}, u"0001"_s},
-        {{u"0001"_s, u"0007"_s, u"0003"_s}, u"0008"_s},   // the greatest, whatever its community
+        {{u"0001"_s, u"0007"_s, u"0003"_s}, u"0008"_s}, // the greatest, whatever its community
         {{u"0002"_s, u"0998"_s}, u"0999"_s},
         {{u"9998"_s}, u"9999"_s},
         {{u"0001"_s, u"9999"_s}, std::nullopt},
@@ -134,7 +135,7 @@ TEST(ChargeItems, AMeterNameOfAnotherMeteredItemOfTheCommunityIsRefused)
 {
     const struct {
         const char* name;
-        QString community, kind, meter, number;   // the item saved
+        QString community, kind, meter, number; // the item saved
         bool refused;
     } cases[] = {
         {"same community, metered", u"01"_s, u"非固定类"_s, u" 水表 "_s, u"自动生成"_s, true},
@@ -170,7 +171,8 @@ TEST(ChargeItems, AMeterNameOfAnotherMeteredItemOfTheCommunityIsRefused)
 TEST(ChargeItems, ChangeOverwritesTheRowOfTheNumberOrReportsItMissing)
 {
     ChargeData data;
-    data.putItems({{u"0001"_s, u"01"_s, u"固定类"_s, {}, u"物业费"_s}, {u"0002"_s, u"01"_s, u"固定类"_s, {}, u"电视费"_s}});
+    data.putItems(
+        {{u"0001"_s, u"01"_s, u"固定类"_s, {}, u"物业费"_s}, {u"0002"_s, u"01"_s, u"固定类"_s, {}, u"电视费"_s}});
     ChargeItems items(data.db());
     ChargeItem c = valid();
     c.number = u" 0002"_s;
@@ -180,7 +182,7 @@ TEST(ChargeItems, ChangeOverwritesTheRowOfTheNumberOrReportsItMissing)
     EXPECT_EQ(data.onDisk(u"sfxm"_s, u"收费名称"), (QStringList{u"物业费"_s, u"有线电视费"_s}));
     c.number = u"0009"_s;
     const Outcome missing = items.change(c);
-    EXPECT_FALSE(missing.refused);   // ends the mode as a success does
+    EXPECT_FALSE(missing.refused); // ends the mode as a success does
     EXPECT_EQ(missing.message, u"该记录没有找到!"_s);
 }
 
@@ -188,7 +190,8 @@ TEST(ChargeItems, ShowsTheCommunityOnlyWhenItExists)
 {
     ChargeData data;
     data.putCommunities({{u"01"_s, u"阳光花园"_s, {}, {}, {}, {}, {}, {}}});
-    data.putItems({{u"0001"_s, u"01"_s, u"固定类"_s, {}, u"物业费"_s}, {u"0002"_s, u"05"_s, u"固定类"_s, {}, u"物业费"_s}});
+    data.putItems(
+        {{u"0001"_s, u"01"_s, u"固定类"_s, {}, u"物业费"_s}, {u"0002"_s, u"05"_s, u"固定类"_s, {}, u"物业费"_s}});
     ChargeItems items(data.db());
     EXPECT_EQ(items.read(0).community, u"01"_s);
     EXPECT_EQ(items.read(1).community, u""_s);
@@ -233,7 +236,8 @@ TEST(ChargeItems, ListsAndSearchesByCommunityThenKind)
 TEST(ChargeItems, DeleteKeepsTheLastItemAndPurges)
 {
     ChargeData data;
-    data.putItems({{u"0001"_s, u"01"_s, u"固定类"_s, {}, u"物业费"_s}, {u"0002"_s, u"01"_s, u"固定类"_s, {}, u"电视费"_s}});
+    data.putItems(
+        {{u"0001"_s, u"01"_s, u"固定类"_s, {}, u"物业费"_s}, {u"0002"_s, u"01"_s, u"固定类"_s, {}, u"电视费"_s}});
     ChargeItems items(data.db());
     EXPECT_EQ(items.remove(u"0009"_s).message, u"删除失败,没有找到该记录!"_s);
     EXPECT_EQ(items.remove(u"0001"_s).message, u"该记录删除成功!"_s);

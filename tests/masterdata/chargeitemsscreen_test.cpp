@@ -2,9 +2,9 @@
 // defaults and the picker, the refusals and their focus, delete making the first row current,
 // the search, and the charge status screen beside it.
 #include "support/chargedata.h"
+#include "support/modal.h"
 #include "support/openedscreen.h"
 #include "support/textfit.h"
-#include "support/modal.h"
 
 #include "masterdata/chargeitemsscreen.h"
 #include "masterdata/chargestatusscreen.h"
@@ -29,7 +29,8 @@ namespace {
 struct Opened : test::OpenedScreen<ChargeItemsScreen, ChargeData> {
     Opened()
     {
-        data.putCommunities({{u"01"_s, u"阳光花园"_s, {}, {}, {}, {}, {}, {}}, {u"02"_s, u"月亮湾"_s, {}, {}, {}, {}, {}, {}}});
+        data.putCommunities(
+            {{u"01"_s, u"阳光花园"_s, {}, {}, {}, {}, {}, {}}, {u"02"_s, u"月亮湾"_s, {}, {}, {}, {}, {}, {}}});
         data.putItems({{u"0001"_s, u"01"_s, u"固定类"_s, {}, u"物业费"_s},
                        {u"0002"_s, u"01"_s, u"非固定类"_s, u"水表"_s, u"水费"_s},
                        {u"0003"_s, u"02"_s, u"固定类"_s, {}, u"电视费"_s}});
@@ -76,8 +77,10 @@ private Q_SLOTS:
     void theColumnsShowTheirHeadersAndValues()
     {
         Opened o;
-        for (const auto& [header, value] : {std::pair{u"金额单价"_s, u"9999.99"_s}, {u"分摊系数"_s, u"9999.99"_s},
-                                            {u"收费名称"_s, u"有线电视维护费"_s}, {u"使用公式"_s, u"E.单价*(数量+分摊系数)"_s}})
+        for (const auto& [header, value] : {std::pair{u"金额单价"_s, u"9999.99"_s},
+                                            {u"分摊系数"_s, u"9999.99"_s},
+                                            {u"收费名称"_s, u"有线电视维护费"_s},
+                                            {u"使用公式"_s, u"E.单价*(数量+分摊系数)"_s}})
             QVERIFY2(test::columnShowsWhole(o.list(), header, value), qPrintable(header));
         QCOMPARE(test::tipAt(o.list(), 0, u"收费名称"_s), o.list()->model()->index(0, 4).data().toString().trimmed());
         QVERIFY(!test::tipAt(o.list(), 0, u"收费名称"_s).isEmpty());
@@ -88,7 +91,8 @@ private Q_SLOTS:
     void theNumberBoxesShowWhole()
     {
         Opened o;
-        QCOMPARE(test::cutBoxes(o.screen.get(), {{"priceBox", "9999.99"}, {"shareBox", "9999.99"}, {"capacityBox", "9999999.99"}}),
+        QCOMPARE(test::cutBoxes(o.screen.get(),
+                                {{"priceBox", "9999.99"}, {"shareBox", "9999.99"}, {"capacityBox", "9999999.99"}}),
                  QStringList());
         QVERIFY(test::fitsSmallScreen(o.screen.get()));
     }
@@ -101,8 +105,9 @@ private Q_SLOTS:
         QStringList headers;
         for (int c = 0; c < o.list()->model()->columnCount(); ++c)
             headers << o.list()->model()->headerData(c, Qt::Horizontal).toString();
-        QCOMPARE(headers, (QStringList{u"项目编号"_s, u"小区号"_s, u"收费类别"_s, u"仪表名称"_s, u"收费名称"_s, u"收费周期"_s,
-                                       u"金额单价"_s, u"收费范围"_s, u"分摊系数"_s, u"使用公式"_s, u"其它说明"_s}));
+        QCOMPARE(headers,
+                 (QStringList{u"项目编号"_s, u"小区号"_s, u"收费类别"_s, u"仪表名称"_s, u"收费名称"_s, u"收费周期"_s,
+                              u"金额单价"_s, u"收费范围"_s, u"分摊系数"_s, u"使用公式"_s, u"其它说明"_s}));
         QVERIFY(o.get<QRadioButton>(u"allScope"_s)->isChecked());
         QCOMPARE(o.shown(), (QStringList{u"0002"_s, u"0001"_s, u"0003"_s}));
         QVERIFY(!o.get(u"pickerButton"_s)->isEnabled());
@@ -158,7 +163,7 @@ private Q_SLOTS:
         for (const char* b : {"communityBox", "nameBox", "priceBox"})
             QVERIFY(o.box(b)->isEnabled());
         QCOMPARE(o.choice("formulaBox")->offer(), offer);
-        QCOMPARE(o.choice("formulaBox")->currentText(), u"A.不使用公式"_s);   // kept until another is chosen
+        QCOMPARE(o.choice("formulaBox")->currentText(), u"A.不使用公式"_s); // kept until another is chosen
         QVERIFY(o.choice("formulaBox")->isEnabled());
     }
 
@@ -173,7 +178,7 @@ private Q_SLOTS:
         QCOMPARE(o.box("shareBox")->text(), u"0"_s);
         QCOMPARE(o.choice("formulaBox")->currentText(), u"A.不使用公式"_s);
         QVERIFY(o.choice("kindBox")->currentText().isEmpty());
-        QVERIFY(!o.box("meterBox")->isEnabled());   // the empty kind counts as fixed
+        QVERIFY(!o.box("meterBox")->isEnabled()); // the empty kind counts as fixed
         QVERIFY(o.get(u"statusButton"_s)->isHidden());
         QVERIFY(!o.box("nameBox")->styleSheet().isEmpty());
         QCOMPARE(o.text(u"addButton"_s), u"完成"_s);
@@ -273,10 +278,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QStringList>("shown");
-        QTest::newRow("by a beginning of the name") << QString() << QString() << u"电视费用"_s
-                                                    << u"查找成功!找到了1条记录!"_s << QStringList{u"0003"_s};
-        QTest::newRow("by meter once the kind is metered") << u"非固定类"_s << u"水"_s << QString()
-                                                           << u"查找成功!找到了1条记录!"_s << QStringList{u"0002"_s};
+        QTest::newRow("by a beginning of the name")
+            << QString() << QString() << u"电视费用"_s << u"查找成功!找到了1条记录!"_s << QStringList{u"0003"_s};
+        QTest::newRow("by meter once the kind is metered")
+            << u"非固定类"_s << u"水"_s << QString() << u"查找成功!找到了1条记录!"_s << QStringList{u"0002"_s};
         QTest::newRow("nothing") << QString() << QString() << u"煤气费"_s << u"没有符合条件的记录!"_s
                                  << QStringList{u"0002"_s, u"0001"_s, u"0003"_s};
     }
@@ -299,7 +304,7 @@ private Q_SLOTS:
         if (!kind.isEmpty())
             o.typeKind(kind);
         QCOMPARE(o.box("meterBox")->isEnabled(), !kind.isEmpty());
-        QVERIFY(!o.box("priceBox")->isEnabled());   // not a condition, whatever the kind
+        QVERIFY(!o.box("priceBox")->isEnabled()); // not a condition, whatever the kind
         o.box("meterBox")->setText(meter);
         o.box("nameBox")->setText(name);
         o.click(u"searchButton"_s);
@@ -315,7 +320,7 @@ private Q_SLOTS:
     void chargeStatusOpensBesideAndReturnsToItsRow()
     {
         Opened o;
-        o.select(1);   // 0001, fixed, community 01
+        o.select(1); // 0001, fixed, community 01
         o.click(u"statusButton"_s);
         auto statusScreens = [&] { return o.screen->findChildren<ChargeStatusScreen*>(); };
         QCOMPARE(statusScreens().size(), 1);
@@ -323,15 +328,15 @@ private Q_SLOTS:
         QVERIFY(status->isVisible());
         QVERIFY(!status->isModal());
         QCOMPARE(status->windowTitle(), u"收费状态查询、设置"_s);
-        QTRY_COMPARE(test::Probe(status).text(u"statusText"_s), u"该小区无住户!"_s);   // none in this fixture
+        QTRY_COMPARE(test::Probe(status).text(u"statusText"_s), u"该小区无住户!"_s); // none in this fixture
 
-        o.select(2);   // 0003: fixed too; one screen, the item chosen now
+        o.select(2); // 0003: fixed too; one screen, the item chosen now
         o.click(u"statusButton"_s);
         QTRY_VERIFY(!status);
         QCOMPARE(statusScreens().size(), 1);
         status = statusScreens().front();
 
-        o.select(0);   // the operator moves on while the status screen is open
+        o.select(0); // the operator moves on while the status screen is open
         test::Probe(status).get<QPushButton>(u"exitButton"_s)->click();
         QTRY_VERIFY(!status);
         QCOMPARE(o.row(), 2);
@@ -340,14 +345,14 @@ private Q_SLOTS:
         o.select(1);
         o.click(u"statusButton"_s);
         status = statusScreens().front();
-        o.screen.reset();   // closes with the charge item screen
+        o.screen.reset(); // closes with the charge item screen
         QVERIFY(!status);
     }
 
     void flagsGuardTheButtons_data()
     {
         QTest::addColumn<QString>("button");
-        QTest::addColumn<int>("flag");   // position among the 17 flags
+        QTest::addColumn<int>("flag"); // position among the 17 flags
         QTest::newRow("add") << u"addButton"_s << 6;
         QTest::newRow("delete") << u"deleteButton"_s << 7;
         QTest::newRow("edit") << u"editButton"_s << 8;

@@ -33,10 +33,7 @@ struct CheckCase {
     State state;
 };
 
-void PrintTo(const CheckCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
 
 class Check : public testing::TestWithParam<CheckCase> {};
 
@@ -54,30 +51,40 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         CheckCase{"no_residents", false, {{u"010101101"_s, kItem}}, State::NoResidents},
         CheckCase{"no_rows", true, {{u"010101101"_s, u"0002"_s}, {u"020101101"_s, kItem}}, State::Stopped},
-        CheckCase{"all_stopped", true, {{u"010101101"_s, kItem, kStop}, {u"010101102"_s, kItem, kStop}}, State::Stopped},
+        CheckCase{
+            "all_stopped", true, {{u"010101101"_s, kItem, kStop}, {u"010101102"_s, kItem, kStop}}, State::Stopped},
         CheckCase{"one_stopped_one_missing", true, {{u"010101101"_s, kItem, kStop}}, State::Stopped},
         CheckCase{"some_missing", true, {{u"010101101"_s, kItem}}, State::Irregular},
-        CheckCase{"only_orphans", true,
-                  {{u"010101101"_s, kItem}, {u"010101102"_s, kItem}, {u"010199101"_s, kItem}}, State::Irregular},
+        CheckCase{"only_orphans",
+                  true,
+                  {{u"010101101"_s, kItem}, {u"010101102"_s, kItem}, {u"010199101"_s, kItem}},
+                  State::Irregular},
         CheckCase{"one_missing_one_orphan", true, {{u"010101101"_s, kItem}, {u"010199101"_s, kItem}}, State::Irregular},
-        CheckCase{"row_of_another_year", true,
-                  {{u"010101101"_s, kItem}, {u"010101102"_s, kItem, MonthRows::kCharged, {}, u"2025"_s}}, State::Irregular},
+        CheckCase{"row_of_another_year",
+                  true,
+                  {{u"010101101"_s, kItem}, {u"010101102"_s, kItem, MonthRows::kCharged, {}, u"2025"_s}},
+                  State::Irregular},
         CheckCase{"all_present", true, {{u"010101101"_s, kItem}, {u"010101102"_s, kItem}}, State::Charged},
-        CheckCase{"all_present_one_stopped", true, {{u"010101101"_s, kItem, kStop}, {u"010101102"_s, kItem}}, State::Charged}),
+        CheckCase{"all_present_one_stopped",
+                  true,
+                  {{u"010101101"_s, kItem, kStop}, {u"010101102"_s, kItem}},
+                  State::Charged}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ChargeStatus, RepairAddsOnlyTheMissingRowsAndChargesStoppedRowsKeepingTheirMonths)
 {
     ChargeData data;
     putResidents(data);
-    data.putMonthRows({{u"010101101"_s, kItem, kStop, {1, 2}}, {u"020101101"_s, kItem, kStop}, {u"010101101"_s, u"0002"_s, kStop}});
+    data.putMonthRows(
+        {{u"010101101"_s, kItem, kStop, {1, 2}}, {u"020101101"_s, kItem, kStop}, {u"010101101"_s, u"0002"_s, kStop}});
     ChargeStatus status(data.db(), u"2026"_s, u"01"_s, kItem);
     status.repair();
-    EXPECT_EQ(data.monthRowsOnDisk(),
-              (QStringList{u"01010110120260001 正常 部分 已交 已交 未交 未交 未交 未交 未交 未交 未交 未交 未交 未交"_s,
-                           u"02010110120260001 停止 未交 未交 未交 未交 未交 未交 未交 未交 未交 未交 未交 未交 未交"_s,
-                           u"01010110120260002 停止 未交 未交 未交 未交 未交 未交 未交 未交 未交 未交 未交 未交 未交"_s,
-                           u"01010110220260001 正常 未交 未交 未交 未交 未交 未交 未交 未交 未交 未交 未交 未交 未交"_s}));
+    EXPECT_EQ(
+        data.monthRowsOnDisk(),
+        (QStringList{u"01010110120260001 正常 部分 已交 已交 未交 未交 未交 未交 未交 未交 未交 未交 未交 未交"_s,
+                     u"02010110120260001 停止 未交 未交 未交 未交 未交 未交 未交 未交 未交 未交 未交 未交 未交"_s,
+                     u"01010110120260002 停止 未交 未交 未交 未交 未交 未交 未交 未交 未交 未交 未交 未交 未交"_s,
+                     u"01010110220260001 正常 未交 未交 未交 未交 未交 未交 未交 未交 未交 未交 未交 未交 未交"_s}));
     EXPECT_EQ(status.check(), State::Charged);
     const QStringList once = data.monthRowsOnDisk();
     status.repair();
@@ -87,7 +94,8 @@ TEST(ChargeStatus, RepairAddsOnlyTheMissingRowsAndChargesStoppedRowsKeepingTheir
 TEST(ChargeStatus, RepairWritesOneRowForAResidentListedTwice)
 {
     ChargeData data;
-    data.putResidents({ChargeData::resident(u"010101101"_s, u"张三"_s), ChargeData::resident(u"010101101"_s, u"张三"_s)});
+    data.putResidents(
+        {ChargeData::resident(u"010101101"_s, u"张三"_s), ChargeData::resident(u"010101101"_s, u"张三"_s)});
     ChargeStatus(data.db(), u"2026"_s, u"01"_s, kItem).repair();
     EXPECT_EQ(data.monthRowsOnDisk().size(), 1);
 }
@@ -96,8 +104,10 @@ TEST(ChargeStatus, StopStopsEveryRowOfTheItemInTheCommunityForTheYear)
 {
     ChargeData data;
     putResidents(data);
-    data.putMonthRows({{u"010101101"_s, kItem, MonthRows::kCharged, {3}}, {u"010199101"_s, kItem},
-                       {u"020101101"_s, kItem}, {u"010101102"_s, kItem, MonthRows::kCharged, {}, u"2025"_s}});
+    data.putMonthRows({{u"010101101"_s, kItem, MonthRows::kCharged, {3}},
+                       {u"010199101"_s, kItem},
+                       {u"020101101"_s, kItem},
+                       {u"010101102"_s, kItem, MonthRows::kCharged, {}, u"2025"_s}});
     ChargeStatus status(data.db(), u"2026"_s, u"01"_s, kItem);
     status.stop();
     QStringList statuses;
@@ -131,7 +141,7 @@ TEST(WorkingBar, GrowsByFiveEveryTickAndBlinksTheText)
     for (int i = 0; i < 40; ++i)
         bar.tick();
     EXPECT_EQ(bar.width(), WorkingBar::kFullWidth);
-    EXPECT_TRUE(bar.textShown());   // 230: remainder 0
+    EXPECT_TRUE(bar.textShown()); // 230: remainder 0
     bar.tick();
     EXPECT_EQ(bar.width(), WorkingBar::kFullWidth);
     bar.restart();

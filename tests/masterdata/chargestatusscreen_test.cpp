@@ -21,12 +21,13 @@ namespace {
 struct Opened : test::Probe {
     ChargeData data;
     test::ScreenContext s{data.db()};
-    QWidget owner;   // the charge item screen's place
+    QWidget owner; // the charge item screen's place
     std::unique_ptr<ChargeStatusScreen> screen;
 
     explicit Opened(const QString& community = u"01"_s, const std::vector<ChargeData::MonthRow>& rows = {})
     {
-        data.putResidents({ChargeData::resident(u"010101101"_s, u"张三"_s), ChargeData::resident(u"010101102"_s, u"李四"_s),
+        data.putResidents({ChargeData::resident(u"010101101"_s, u"张三"_s),
+                           ChargeData::resident(u"010101102"_s, u"李四"_s),
                            ChargeData::resident(u"020101101"_s, u"王五"_s)});
         data.putMonthRows(rows);
         screen = std::make_unique<ChargeStatusScreen>(s.ctx, ChargeStatusHandOver{community, u"0001"_s}, &owner);
@@ -61,8 +62,8 @@ class ChargeStatusScreenTest : public QObject {
 private Q_SLOTS:
     void opensWithTheStatusOfTheItem_data()
     {
-        QTest::addColumn<QString>("first");    // status of 010101101's row, or none
-        QTest::addColumn<QString>("second");   // status of 010101102's row, or none
+        QTest::addColumn<QString>("first");  // status of 010101101's row, or none
+        QTest::addColumn<QString>("second"); // status of 010101102's row, or none
         QTest::addColumn<QString>("text");
         QTest::addColumn<QColor>("colour");
         QTest::newRow("never started") << QString() << QString() << u"已停止收费"_s << kRed;
@@ -93,11 +94,12 @@ private Q_SLOTS:
         Opened o(u"01"_s, {{u"010101101"_s, u"0001"_s, u"正常"_s, {1, 2}}});
         o.click("stopButton");
         o.showsResult(u"已停止收费"_s, kRed);
-        QCOMPARE(o.data.monthRowsOnDisk(), QStringList{u"01010110120260001 停止 部分 已交 已交"_s + u" 未交"_s.repeated(10)});
+        QCOMPARE(o.data.monthRowsOnDisk(),
+                 QStringList{u"01010110120260001 停止 部分 已交 已交"_s + u" 未交"_s.repeated(10)});
         o.click("recheckButton");
         o.showsResult(u"已停止收费"_s, kRed);
 
-        o.s.platform.setNow(QDateTime(QDate(2027, 1, 1), QTime(0, 0, 5)));   // past midnight: still the run's year
+        o.s.platform.setNow(QDateTime(QDate(2027, 1, 1), QTime(0, 0, 5))); // past midnight: still the run's year
         o.click("repairButton");
         o.showsResult(u"正常收费"_s, kBlue);
         QCOMPARE(o.data.monthRowsOnDisk(),
@@ -140,7 +142,8 @@ private Q_SLOTS:
     {
         Opened o;
         const QString notes = o.text(u"notes"_s);
-        QVERIFY(notes.startsWith(u"注意: 1、若收费状态异常，说明有部份住户没有在收费状态监测下,此时建议\n使用\"修复或开始收费\"功能加以修复。"_s));
+        QVERIFY(notes.startsWith(
+            u"注意: 1、若收费状态异常，说明有部份住户没有在收费状态监测下,此时建议\n使用\"修复或开始收费\"功能加以修复。"_s));
         QVERIFY(notes.contains(u"2、新忝加的收费项目默认为停止状态，可点\"修复或开始收费\"按扭开始\n收费。"_s));
         QVERIFY(notes.endsWith(u"3、使用停止收费功能后，该收费项目将不在系统监测中。"_s));
     }

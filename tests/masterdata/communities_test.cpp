@@ -25,14 +25,17 @@ std::vector<Community> numbered(const QStringList& numbers)
 
 TEST(Communities, NewNumberIsGreatestPlusOneAndNeverCut)
 {
-    const struct { QStringList existing; std::optional<QString> next; } cases[] = {
+    const struct {
+        QStringList existing;
+        std::optional<QString> next;
+    } cases[] = {
         {{}, u"01"_s},
         {{u"01"_s}, u"02"_s},
         {{u"09"_s}, u"10"_s},
-        {{u"01"_s, u"02"_s, u"05"_s}, u"06"_s},   // gaps stay
+        {{u"01"_s, u"02"_s, u"05"_s}, u"06"_s}, // gaps stay
         {{u"05"_s, u"01"_s}, u"06"_s},
         {{u"98"_s}, u"99"_s},
-        {{u"01"_s, u"99"_s}, std::nullopt},     // "100" would not fit
+        {{u"01"_s, u"99"_s}, std::nullopt}, // "100" would not fit
     };
     for (const auto& c : cases) {
         test::OfficeData d;
@@ -70,7 +73,12 @@ TEST(Communities, AddPast99IsRefusedAndWritesNothing)
 
 TEST(Communities, PanelChecksComeInOrderWithTheirBox)
 {
-    const struct { const char16_t* name; const char16_t* address; const char16_t* message; int box; } cases[] = {
+    const struct {
+        const char16_t* name;
+        const char16_t* address;
+        const char16_t* message;
+        int box;
+    } cases[] = {
         {u"  ", u"", u"小区名称不能为空! 请重新输入!", Communities::NameBox},
         {u"", u"某路1号", u"小区名称不能为空! 请重新输入!", Communities::NameBox},
         {u"阳光", u" ", u"小区地址不能为空! 请重新输入!", Communities::AddressBox},
@@ -81,7 +89,8 @@ TEST(Communities, PanelChecksComeInOrderWithTheirBox)
         const QByteArray before = d.bytes(u"xq"_s);
         Communities xq(d.db());
         Community add = named({}, QString::fromUtf16(c.name), QString::fromUtf16(c.address));
-        for (const Outcome& o : {xq.add(add), xq.change(named(u"01"_s, QString::fromUtf16(c.name), QString::fromUtf16(c.address)))}) {
+        for (const Outcome& o :
+             {xq.add(add), xq.change(named(u"01"_s, QString::fromUtf16(c.name), QString::fromUtf16(c.address)))}) {
             EXPECT_TRUE(o.refused);
             EXPECT_EQ(o.message, QString::fromUtf16(c.message));
             EXPECT_EQ(o.box, c.box);
@@ -95,18 +104,20 @@ TEST(Communities, ChangeOverwritesTheRowWithTheNumberTrimmed)
     test::OfficeData d;
     d.putCommunities({named(u"01"_s, u"甲"_s), named(u"02"_s, u"乙"_s)});
     Communities xq(d.db());
-    const Outcome o = xq.change({u" 02 "_s, u"  阳光花园 "_s, u"幸福路8号 "_s, u"3"_s, u"120"_s, u""_s, u"7"_s, u" 新建 "_s});
+    const Outcome o =
+        xq.change({u" 02 "_s, u"  阳光花园 "_s, u"幸福路8号 "_s, u"3"_s, u"120"_s, u""_s, u"7"_s, u" 新建 "_s});
     EXPECT_FALSE(o.refused);
     EXPECT_TRUE(o.message.isEmpty());
     EXPECT_EQ(d.onDisk(u"xq"_s, u"小区名"), (QStringList{u"甲"_s, u"阳光花园"_s}));
     const Community c = xq.read(1);
     EXPECT_EQ(c.address, u"幸福路8号"_s);
-    EXPECT_EQ((QStringList{c.buildings, c.houses, c.households, c.vacant}), (QStringList{u"3"_s, u"120"_s, u"0"_s, u"7"_s}));
+    EXPECT_EQ((QStringList{c.buildings, c.houses, c.households, c.vacant}),
+              (QStringList{u"3"_s, u"120"_s, u"0"_s, u"7"_s}));
     EXPECT_EQ(c.remark, u"新建"_s);
 
     const QByteArray before = d.bytes(u"xq"_s);
     const Outcome missing = xq.change(named(u"03"_s));
-    EXPECT_FALSE(missing.refused);   // ends the mode like a success
+    EXPECT_FALSE(missing.refused); // ends the mode like a success
     EXPECT_EQ(missing.message, u"该记录没有找到!"_s);
     EXPECT_EQ(d.bytes(u"xq"_s), before);
 }
@@ -120,7 +131,7 @@ TEST(Communities, DeleteKeepsTheLastRowAndPurges)
     const Outcome missing = xq.remove(u"07"_s);
     EXPECT_EQ(missing.message, u"删除失败,没有找到该记录!"_s);
     EXPECT_EQ(xq.remove(u" 01"_s).message, u"该记录删除成功!"_s);
-    EXPECT_EQ(xq.table().rowCount(), 1u);   // purged: no row is left marked deleted
+    EXPECT_EQ(xq.table().rowCount(), 1u); // purged: no row is left marked deleted
     EXPECT_EQ(d.onDisk(u"xq"_s, u"小区号"), QStringList{u"02"_s});
 
     const QByteArray before = d.bytes(u"xq"_s);
@@ -142,17 +153,20 @@ TEST(Communities, SearchMatchesOverTheShorterLength)
             out << xq.read(r).number;
         return out;
     };
-    const struct { Communities::Conditions c; QStringList found; } cases[] = {
-        {{}, {u"01"_s, u"02"_s, u"05"_s, u"10"_s}},                      // no condition: all, by number
+    const struct {
+        Communities::Conditions c;
+        QStringList found;
+    } cases[] = {
+        {{}, {u"01"_s, u"02"_s, u"05"_s, u"10"_s}}, // no condition: all, by number
         {{u"0"_s, {}, {}}, {u"01"_s, u"02"_s, u"05"_s}},
-        {{{}, u"阳光小区"_s, {}}, {u"02"_s}},                             // a stored beginning of the typed text
+        {{{}, u"阳光小区"_s, {}}, {u"02"_s}}, // a stored beginning of the typed text
         {{{}, u"阳光"_s, {}}, {u"01"_s, u"02"_s}},
-        {{{}, {}, u"幸福路9"_s}, {u"02"_s, u"10"_s}},                   // a blank address matches any
-        {{{}, u"阳光"_s, u"人民"_s}, {u"02"_s}},                           // all conditions
-        {{{}, u"O'Neil \"家"_s, {}}, {u"05"_s}},                          // quotes are plain characters
+        {{{}, {}, u"幸福路9"_s}, {u"02"_s, u"10"_s}}, // a blank address matches any
+        {{{}, u"阳光"_s, u"人民"_s}, {u"02"_s}},      // all conditions
+        {{{}, u"O'Neil \"家"_s, {}}, {u"05"_s}},      // quotes are plain characters
         {{u"3"_s, {}, {}}, {}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(numbers(xq.search(c.c)), c.found) << c.c.number.toStdString() << "|" << c.c.name.toStdString()
-                                                     << "|" << c.c.address.toStdString();
+        EXPECT_EQ(numbers(xq.search(c.c)), c.found)
+            << c.c.number.toStdString() << "|" << c.c.name.toStdString() << "|" << c.c.address.toStdString();
 }

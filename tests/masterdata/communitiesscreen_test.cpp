@@ -3,9 +3,9 @@
 // and "取消" reopening the screen.
 #include "support/openedscreen.h"
 
-#include "ui/colours.h"
 #include "masterdata/communitiesscreen.h"
 #include "support/textfit.h"
+#include "ui/colours.h"
 
 #include <QAbstractItemModelTester>
 #include <QLineEdit>
@@ -60,10 +60,7 @@ std::vector<Community> three()
             {u"05"_s, u"月亮湾"_s, u"人民路5号"_s, {}, {}, {}, {}, {}}};
 }
 
-bool required(QWidget* w)
-{
-    return w->styleSheet() == colours::highlightStyle();
-}
+bool required(QWidget* w) { return w->styleSheet() == colours::highlightStyle(); }
 
 MessageBox question(const char16_t* text, const char16_t* title)
 {
@@ -91,15 +88,18 @@ private Q_SLOTS:
             QVERIFY2(!test::looksReadOnly(o.box(name)), name);
         QVERIFY(!test::looksReadOnly(o.get<QPlainTextEdit>(u"remarkBox"_s)));
         QVERIFY(test::looksReadOnly(o.box("numberBox")));
-        o.click(u"closeButton"_s);   // "取消": every box read-only again
+        o.click(u"closeButton"_s); // "取消": every box read-only again
     }
 
     // Every column shows its header whole, the last one ("备注") too, and the values of its field.
     void theColumnsShowTheirHeadersAndValues()
     {
         Opened o(three());
-        for (const auto& [header, value] : {std::pair{u"小区号"_s, u"99"_s}, {u"小区名"_s, u"阳光花园小区东区"_s},
-                                            {u"楼宇数量"_s, u"999999"_s}, {u"房屋空置数"_s, u"999999"_s}, {u"备注"_s, u""_s}})
+        for (const auto& [header, value] : {std::pair{u"小区号"_s, u"99"_s},
+                                            {u"小区名"_s, u"阳光花园小区东区"_s},
+                                            {u"楼宇数量"_s, u"999999"_s},
+                                            {u"房屋空置数"_s, u"999999"_s},
+                                            {u"备注"_s, u""_s}})
             QVERIFY2(test::columnShowsWhole(o.list(), header, value), qPrintable(header));
         QCOMPARE(test::tipAt(o.list(), 2, u"小区地址"_s), u"人民路5号"_s);
     }
@@ -108,8 +108,10 @@ private Q_SLOTS:
     void theCountBoxesShowWhole()
     {
         Opened o(three());
-        QCOMPARE(test::cutBoxes(o.screen.get(), {{"buildingsBox", "999999"}, {"housesBox", "999999"},
-                                                 {"householdsBox", "999999"}, {"vacantBox", "999999"}}),
+        QCOMPARE(test::cutBoxes(o.screen.get(), {{"buildingsBox", "999999"},
+                                                 {"housesBox", "999999"},
+                                                 {"householdsBox", "999999"},
+                                                 {"vacantBox", "999999"}}),
                  QStringList());
         QVERIFY(test::fitsSmallScreen(o.screen.get()));
     }
@@ -133,16 +135,17 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QStringList>("captions");
-        QTest::addColumn<QString>("enabled");     // 编辑 增加 删除 查找 关闭 / list / four navigation buttons
+        QTest::addColumn<QString>("enabled"); // 编辑 增加 删除 查找 关闭 / list / four navigation buttons
         QTest::addColumn<QStringList>("editable");
         QTest::addColumn<QStringList>("marked");
-        const QStringList all{u"numberBox"_s, u"nameBox"_s, u"addressBox"_s, u"buildingsBox"_s, u"housesBox"_s,
-                              u"householdsBox"_s, u"vacantBox"_s};
+        const QStringList all{u"numberBox"_s, u"nameBox"_s,       u"addressBox"_s, u"buildingsBox"_s,
+                              u"housesBox"_s, u"householdsBox"_s, u"vacantBox"_s};
         QTest::newRow("edit") << u"editButton"_s << QStringList{u"完成"_s, u"增加"_s, u"删除"_s, u"查找"_s, u"取消"_s}
                               << u"10001/0/0000"_s << all.mid(1) << QStringList{u"nameBox"_s, u"addressBox"_s};
         QTest::newRow("add") << u"addButton"_s << QStringList{u"编辑"_s, u"完成"_s, u"删除"_s, u"查找"_s, u"取消"_s}
                              << u"01001/0/0000"_s << all.mid(1) << QStringList{u"nameBox"_s, u"addressBox"_s};
-        QTest::newRow("search") << u"searchButton"_s << QStringList{u"编辑"_s, u"增加"_s, u"删除"_s, u"开始查找"_s, u"取消"_s}
+        QTest::newRow("search") << u"searchButton"_s
+                                << QStringList{u"编辑"_s, u"增加"_s, u"删除"_s, u"开始查找"_s, u"取消"_s}
                                 << u"00011/0/0000"_s << all.mid(0, 3) << all.mid(0, 3);
     }
     void modesSwapCaptionsAndMarkRequiredBoxes()
@@ -171,7 +174,7 @@ private Q_SLOTS:
         QCOMPARE(o.box("nameBox")->text(), QString());
         QCOMPARE(o.box("vacantBox")->text(), u"0"_s);
         QVERIFY(o.get<QPlainTextEdit>(u"remarkBox"_s)->toPlainText().isEmpty());
-        o.click(u"addButton"_s);   // 完成 with nothing typed: refused, stays in add mode
+        o.click(u"addButton"_s); // 完成 with nothing typed: refused, stays in add mode
         QCOMPARE(o.messages().back().text, u"小区名称不能为空! 请重新输入!"_s);
         QCOMPARE(o.text(u"addButton"_s), u"完成"_s);
         QCOMPARE(QApplication::focusWidget(), o.box("nameBox"));
@@ -186,7 +189,7 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), o.box("addressBox"));
         QTest::keyClick(o.box("addressBox"), Qt::Key_Enter);
         QCOMPARE(QApplication::focusWidget(), o.box("buildingsBox"));
-        QVERIFY(o.messages().empty());   // no button was pressed
+        QVERIFY(o.messages().empty()); // no button was pressed
         QCOMPARE(o.screen->mode(), ListScreen::Mode::Add);
     }
 
@@ -260,7 +263,7 @@ private Q_SLOTS:
         o.click(u"editButton"_s);
         o.box("nameBox")->setText(name);
         o.click(u"editButton"_s);
-        QCOMPARE(o.messages().size(), std::size_t(2));   // the question, then the refusal
+        QCOMPARE(o.messages().size(), std::size_t(2)); // the question, then the refusal
         QVERIFY(o.messages().back().text.contains(u"小区名"_s));
         QCOMPARE(o.screen->mode(), ListScreen::Mode::Edit);
         QCOMPARE(o.box("nameBox")->text(), name);
@@ -352,7 +355,7 @@ private Q_SLOTS:
     void guardedButtonsTestThePermissionFirst_data()
     {
         QTest::addColumn<QString>("button");
-        QTest::addColumn<int>("flag");   // index in the login state's flags
+        QTest::addColumn<int>("flag"); // index in the login state's flags
         QTest::newRow("编辑 needs 小区改") << u"editButton"_s << 4;
         QTest::newRow("增加 needs 小区增") << u"addButton"_s << 3;
         QTest::newRow("删除 needs 小区删") << u"deleteButton"_s << 5;
@@ -372,7 +375,7 @@ private Q_SLOTS:
 
         if (button == u"deleteButton"_s)
             return;
-        *o.s.ctx.login.flag(flag) = true;   // allowed at the first click, taken away before "完成"
+        *o.s.ctx.login.flag(flag) = true; // allowed at the first click, taken away before "完成"
         o.click(button);
         o.box("nameBox")->setText(u"某某"_s);
         o.box("addressBox")->setText(u"某路"_s);
@@ -390,10 +393,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("found") << u"阳光"_s << u"查找成功!找到了2条记录!"_s << QStringList{u"01"_s, u"02"_s} << u"显示全部"_s;
-        QTest::newRow("none") << u"赵"_s << u"没有符合条件的记录!"_s << QStringList{u"01"_s, u"02"_s, u"05"_s} << u"查找"_s;
-        QTest::newRow("no condition") << QString() << u"查找成功!找到了3条记录!"_s << QStringList{u"01"_s, u"02"_s, u"05"_s}
-                                      << u"显示全部"_s;
+        QTest::newRow("found") << u"阳光"_s << u"查找成功!找到了2条记录!"_s << QStringList{u"01"_s, u"02"_s}
+                               << u"显示全部"_s;
+        QTest::newRow("none") << u"赵"_s << u"没有符合条件的记录!"_s << QStringList{u"01"_s, u"02"_s, u"05"_s}
+                              << u"查找"_s;
+        QTest::newRow("no condition") << QString() << u"查找成功!找到了3条记录!"_s
+                                      << QStringList{u"01"_s, u"02"_s, u"05"_s} << u"显示全部"_s;
     }
     void searchStages()
     {
@@ -426,14 +431,14 @@ private Q_SLOTS:
     void navigationButtons()
     {
         Opened o(three());
-        const struct { const char* button; int row; const char* enabled; } steps[] = {
-            {"lastButton", 2, "1100"},
-            {"nextButton", 2, "1100"},
-            {"previousButton", 1, "1111"},
-            {"firstButton", 0, "0011"},
-            {"nextButton", 1, "1111"},
-            {"nextButton", 2, "1111"},
-            {"nextButton", 2, "1100"},   // on the last row
+        const struct {
+            const char* button;
+            int row;
+            const char* enabled;
+        } steps[] = {
+            {"lastButton", 2, "1100"},  {"nextButton", 2, "1100"}, {"previousButton", 1, "1111"},
+            {"firstButton", 0, "0011"}, {"nextButton", 1, "1111"}, {"nextButton", 2, "1111"},
+            {"nextButton", 2, "1100"}, // on the last row
         };
         for (const auto& s : steps) {
             o.click(QLatin1String(s.button));
@@ -442,7 +447,7 @@ private Q_SLOTS:
             QCOMPARE(QApplication::focusWidget(), o.list());
         }
         QCOMPARE(o.box("numberBox")->text(), u"05"_s);
-        o.click(u"editButton"_s);   // no moving away from a panel being typed
+        o.click(u"editButton"_s); // no moving away from a panel being typed
         QCOMPARE(o.enabled(kNav), u"0000"_s);
         o.s.platform.queueAnswer(MessageBox::Cancel);
         o.click(u"editButton"_s);

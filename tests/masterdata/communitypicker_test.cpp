@@ -18,8 +18,8 @@ class CommunityPickerTest : public QObject {
 private Q_SLOTS:
     void leavesTheChoiceOrThePreviousResult_data()
     {
-        QTest::addColumn<int>("row");        // clicked before leaving; -1: none
-        QTest::addColumn<QString>("leave");  // ok, cancel, escape, close
+        QTest::addColumn<int>("row");       // clicked before leaving; -1: none
+        QTest::addColumn<QString>("leave"); // ok, cancel, escape, close
         QTest::addColumn<QString>("result");
         QTest::newRow("确定 at once: first row") << -1 << u"ok"_s << u"01"_s;
         QTest::newRow("确定 on a clicked row") << 2 << u"ok"_s << u"05"_s;
@@ -48,9 +48,10 @@ private Q_SLOTS:
         QVERIFY(!(picker.windowFlags() & Qt::WindowCloseButtonHint));
         QVERIFY(picker.windowFlags() & Qt::WindowStaysOnTopHint);
         if (row >= 0) {
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 1)).center());
-            QCOMPARE(p.text(u"previewBox"_s),
-                     list->model()->index(row, 0).data().toString() + u"号"_s + list->model()->index(row, 1).data().toString());
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualRect(list->model()->index(row, 1)).center());
+            QCOMPARE(p.text(u"previewBox"_s), list->model()->index(row, 0).data().toString() + u"号"_s +
+                                                  list->model()->index(row, 1).data().toString());
         }
         if (leave == u"ok"_s)
             p.click(u"okButton"_s);

@@ -10,10 +10,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString cell(const Row& r, int field)
-{
-    return std::get<QString>(r[std::size_t(field)]);
-}
+QString cell(const Row& r, int field) { return std::get<QString>(r[std::size_t(field)]); }
 
 TEST(MonthRows, NewRowIsKeyedByResidentYearAndItemAndStartsUnpaidAndCharged)
 {
@@ -47,10 +44,7 @@ struct SummaryCase {
     const char16_t* summary;
 };
 
-void PrintTo(const SummaryCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const SummaryCase& c, std::ostream* os) { *os << c.name; }
 
 class Summary : public testing::TestWithParam<SummaryCase> {};
 

@@ -14,10 +14,7 @@ const ResidentEntryForm kComplete{"01", "0101101", "张三", "85.5", "0571-12345
 } // namespace
 
 namespace tv {
-void PrintTo(const EntryRefusal& r, std::ostream* os)
-{
-    *os << r.message.toStdString() << " @" << int(r.box);
-}
+void PrintTo(const EntryRefusal& r, std::ostream* os) { *os << r.message.toStdString() << " @" << int(r.box); }
 } // namespace tv
 
 TEST(ResidentEntryChecks, RunInOrderWithTheirMessageAndBox)
@@ -27,7 +24,7 @@ TEST(ResidentEntryChecks, RunInOrderWithTheirMessageAndBox)
     struct Step {
         QString ResidentEntryForm::*box;
         QString value;
-        EntryRefusal refusal;   // before this box is filled
+        EntryRefusal refusal; // before this box is filled
     };
     const Step steps[] = {
         {&ResidentEntryForm::community, "01", {"小区号不能为空!", B::Community}},
@@ -75,9 +72,8 @@ TEST_F(SaveResident, AppendsTheRowOnDiskWithTheTelephoneDigits)
     EXPECT_EQ(onDisk(u"姓名").back(), "张三");
     EXPECT_EQ(onDisk(u"联系电话").back(), "05711234567");
     EXPECT_EQ(onDisk(u"建筑面积").back(), "85.50");
-    const QStringList parts{onDisk(u"小区号").back(), onDisk(u"栋号").back(),
-                            onDisk(u"单元").back(), onDisk(u"房号").back(),
-                            onDisk(u"工作单位").back()};
+    const QStringList parts{onDisk(u"小区号").back(), onDisk(u"栋号").back(), onDisk(u"单元").back(),
+                            onDisk(u"房号").back(), onDisk(u"工作单位").back()};
     EXPECT_EQ(parts, QStringList({"01", "01", "01", "101", "某公司"}));
 }
 

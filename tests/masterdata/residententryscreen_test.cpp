@@ -21,9 +21,9 @@ class ResidentEntryScreenTest : public QObject, test::DialogFixture<ResidentEntr
     void fill(const ResidentEntryForm& f)
     {
         const std::pair<const char*, QString> boxes[] = {
-            {"community", f.community}, {"residentCode", f.code}, {"name", f.name}, {"area", f.area},
-            {"telephone", f.telephone}, {"mobile", f.mobile}, {"building", f.building}, {"unit", f.unit},
-            {"room", f.room}, {"employer", f.employer}};
+            {"community", f.community}, {"residentCode", f.code}, {"name", f.name},         {"area", f.area},
+            {"telephone", f.telephone}, {"mobile", f.mobile},     {"building", f.building}, {"unit", f.unit},
+            {"room", f.room},           {"employer", f.employer}};
         for (const auto& [name, value] : boxes)
             box(name)->setText(value);
     }
@@ -78,14 +78,21 @@ private Q_SLOTS:
         };
         // The address boxes are outside the tab order at first; Enter moves on like Tab, and
         // from the employer to "录入", which it does not press.
-        QCOMPARE(path({{Qt::Key_Return, "name"}, {Qt::Key_Tab, "area"}, {Qt::Key_Return, "telephone"},
-                       {Qt::Key_Tab, "mobile"}, {Qt::Key_Return, "employer"}, {Qt::Key_Return, "save"}}),
+        QCOMPARE(path({{Qt::Key_Return, "name"},
+                       {Qt::Key_Tab, "area"},
+                       {Qt::Key_Return, "telephone"},
+                       {Qt::Key_Tab, "mobile"},
+                       {Qt::Key_Return, "employer"},
+                       {Qt::Key_Return, "save"}}),
                  QString());
         QVERIFY(platform->messages().empty());
         // Entering the community box brings the address boxes in.
         click("community");
-        QCOMPARE(path({{Qt::Key_Tab, "pickerButton"}, {Qt::Key_Tab, "building"}, {Qt::Key_Return, "unit"},
-                       {Qt::Key_Tab, "room"}, {Qt::Key_Tab, "area"}}),
+        QCOMPARE(path({{Qt::Key_Tab, "pickerButton"},
+                       {Qt::Key_Tab, "building"},
+                       {Qt::Key_Return, "unit"},
+                       {Qt::Key_Tab, "room"},
+                       {Qt::Key_Tab, "area"}}),
                  QString());
         // Leaving the room took unit and room out again; community and building stay in.
         click("name");
@@ -104,9 +111,9 @@ private Q_SLOTS:
         QCOMPARE(text("residentCode"), QString("0302"));
 
         type("unit", "1");
-        QCOMPARE(text("unit"), QString("1"));   // no padding while typing …
+        QCOMPARE(text("unit"), QString("1")); // no padding while typing …
         QTest::keyClicks(box("unit"), "2");
-        QCOMPARE(text("unit"), QString("12"));  // … so two digits can be typed
+        QCOMPARE(text("unit"), QString("12")); // … so two digits can be typed
         type("room", "305");
         press(Qt::Key_Tab);
         QCOMPARE(text("residentCode"), QString("0312305"));
@@ -128,7 +135,7 @@ private Q_SLOTS:
         click("smartFill");
         QVERIFY(get("smartFillPanel")->isVisible());
         QCOMPARE(focused(), QString("buildingCount"));
-        click("name");   // the panel hides when it loses the focus
+        click("name"); // the panel hides when it loses the focus
         QVERIFY(!get("smartFillPanel")->isVisible());
         click("smartFill");
         click("smartFill");
@@ -144,8 +151,9 @@ private Q_SLOTS:
         QCOMPARE(tables->onDisk("zhzl", u"住户编号"), QStringList({"010101602"}));
         QCOMPARE(tables->onDisk("zhzl", u"手机"), QStringList({"13900000000"}));
 
-        const QStringList boxes{text("residentCode"), text("building"), text("unit"), text("room"), text("name"),
-                                text("area"), text("mobile"), text("employer"), text("community")};
+        const QStringList boxes{text("residentCode"), text("building"), text("unit"),
+                                text("room"),         text("name"),     text("area"),
+                                text("mobile"),       text("employer"), text("community")};
         QCOMPARE(boxes, QStringList({"0102101", "01", "02", "101", "", "85.5", "", "", "01"}));
         QVERIFY(box("residentCode")->styleSheet().contains("red"));
         QCOMPARE(focused(), QString("name"));
@@ -182,8 +190,9 @@ private Q_SLOTS:
         click("save");
         QCOMPARE(platform->lastMessage(), MessageBox{"录入成功!"});
         QCOMPARE(tables->onDisk("zhzl", u"联系电话"), QStringList({"05711234567"}));
-        const QStringList boxes{text("residentCode"), text("name"), text("area"), text("telephone"), text("building"),
-                                text("unit"), text("room"), text("employer"), text("community")};
+        const QStringList boxes{text("residentCode"), text("name"),     text("area"),
+                                text("telephone"),    text("building"), text("unit"),
+                                text("room"),         text("employer"), text("community")};
         QCOMPARE(boxes, QStringList({"", "", "0", "", "", "", "", "", "02"}));
         QVERIFY(!box("residentCode")->styleSheet().contains("red"));
         QCOMPARE(focused(), QString("residentCode"));
@@ -196,13 +205,27 @@ private Q_SLOTS:
         QTest::addColumn<bool>("permitted");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("no permission") << "" << "" << false << "权限不足,请与管理员联系!" << "";
-        QTest::newRow("empty community") << "community" << "" << true << "小区号不能为空!" << "community";
-        QTest::newRow("no such community") << "community" << "07" << true << "小区号不存在,请重新输入!" << "community";
-        QTest::newRow("empty name") << "name" << "" << true << "住户姓名,请重新输入!" << "name";
-        QTest::newRow("no telephone") << "mobile" << "" << true << "联系电话有误,至少输入一部电话!" << "telephone";
-        QTest::newRow("room of two") << "room" << "10" << true << "房号格式不对,应为三位!" << "room";
-        QTest::newRow("code is not the address") << "residentCode" << "01011" << true << "" << "";
+        QTest::newRow("no permission") << ""
+                                       << "" << false << "权限不足,请与管理员联系!"
+                                       << "";
+        QTest::newRow("empty community") << "community"
+                                         << "" << true << "小区号不能为空!"
+                                         << "community";
+        QTest::newRow("no such community") << "community"
+                                           << "07" << true << "小区号不存在,请重新输入!"
+                                           << "community";
+        QTest::newRow("empty name") << "name"
+                                    << "" << true << "住户姓名,请重新输入!"
+                                    << "name";
+        QTest::newRow("no telephone") << "mobile"
+                                      << "" << true << "联系电话有误,至少输入一部电话!"
+                                      << "telephone";
+        QTest::newRow("room of two") << "room"
+                                     << "10" << true << "房号格式不对,应为三位!"
+                                     << "room";
+        QTest::newRow("code is not the address") << "residentCode"
+                                                 << "01011" << true << ""
+                                                 << "";
     }
     void refusalsShowTheirMessageFocusTheBoxAndWriteNothing()
     {
@@ -217,7 +240,7 @@ private Q_SLOTS:
             this->box(box)->setText(value);
         click("save");
         if (message.isEmpty())
-            QVERIFY(platform->messages().empty());   // the silent stop
+            QVERIFY(platform->messages().empty()); // the silent stop
         else
             QCOMPARE(platform->lastMessage(), MessageBox{message});
         if (!focus.isEmpty())
@@ -235,7 +258,7 @@ private Q_SLOTS:
             return [button](QWidget* picker) { test::Probe(picker).click(button); };
         };
         box("community")->setText("09");
-        pick(pressIn("cancelButton"));   // nothing picked yet: the current community comes back
+        pick(pressIn("cancelButton")); // nothing picked yet: the current community comes back
         QCOMPARE(text("community"), QString("01"));
 
         pick([&](QWidget* picker) {
@@ -251,7 +274,7 @@ private Q_SLOTS:
         test::comeBackFromAnotherWindow(screen.get());
         QCOMPARE(text("community"), QString("03"));
 
-        pick(pressIn("cancelButton"));   // the last pick comes back
+        pick(pressIn("cancelButton")); // the last pick comes back
         QCOMPARE(text("community"), QString("02"));
     }
 };

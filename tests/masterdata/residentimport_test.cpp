@@ -1,5 +1,5 @@
-#include "support/officedata.h"
 #include "support/everywrite.h"
+#include "support/officedata.h"
 #include "support/workbooks.h"
 
 #include "masterdata/residentimport.h"
@@ -29,7 +29,7 @@ protected:
 TEST_F(ResidentImport, EachRowGetsTheMessageOfTheCheckItFails)
 {
     struct Case {
-        QStringList row;   // as kHeader
+        QStringList row; // as kHeader
         QString problem;
     };
     const Case cases[] = {
@@ -46,11 +46,13 @@ TEST_F(ResidentImport, EachRowGetsTheMessageOfTheCheckItFails)
         {{"李三", "01", "01", "01", "", "60", "13900000000", "", ""}, "住户房号有误,请重新输入!"},
         {{"李四", "01", "01", "01", "12", "60", "13900000000", "", ""}, "房号格式不对,应为三位!"},
         {{"李五", "01", "01", "01", "102", "60", "13900000000", "", ""}, "用户编号已存在,请重新输入！"},
-        {{"李六", "01", "01", "01", "101", "60", "13900000000", "", ""}, "用户编号已存在,请重新输入！"},   // row 1's
-        {{"李七", "01", "01", "01", "112", "60", "13900000000", "", "010101113"}, "住户编号与小区号、栋号、单元、房号不符!"},
-        {{"李\U0001F600", "01", "01", "01", "113", "60", "13900000000", "", ""}, "zhzl 表的字段 姓名 中有无法保存的字符“\U0001F600”。"},
-        {{"李八", "01", "01", "01", "113", "60", "13900000000", "", ""}, ""},   // the row above is not imported
-        {{"王一", "1", "1", "2", "114", "60", "", "0571-1234567", "010102114"}, ""},   // padded as the boxes pad
+        {{"李六", "01", "01", "01", "101", "60", "13900000000", "", ""}, "用户编号已存在,请重新输入！"}, // row 1's
+        {{"李七", "01", "01", "01", "112", "60", "13900000000", "", "010101113"},
+         "住户编号与小区号、栋号、单元、房号不符!"},
+        {{"李\U0001F600", "01", "01", "01", "113", "60", "13900000000", "", ""},
+         "zhzl 表的字段 姓名 中有无法保存的字符“\U0001F600”。"},
+        {{"李八", "01", "01", "01", "113", "60", "13900000000", "", ""}, ""},        // the row above is not imported
+        {{"王一", "1", "1", "2", "114", "60", "", "0571-1234567", "010102114"}, ""}, // padded as the boxes pad
     };
     std::vector<QStringList> rows{kHeader};
     for (const Case& c : cases)
@@ -76,14 +78,30 @@ TEST_F(ResidentImport, ReadsASheetMadeByOpenpyxlBelowATitleLine)
     const QString path = dir.filePath("residents.xlsx");
     // A title above the header, as our own lists have; numbers where a spreadsheet makes them.
     writeWithOpenpyxl(path, {
-        {text("住户资料 阳光")},
-        {text("住户编号"), text("姓名"), text("建筑面积"), text("联系电话"), text("手机"), text("小区号"),
-         text("栋号"), text("单元"), text("房号"), text("工作单位")},
-        {text("020301201"), text("陈红"), number("120.25"), {}, number("13800138000"), text("02"), text("03"),
-         text("01"), text("201"), text("某某公司")},
-        {{}, text("周明"), number("66"), text("0571-7654321"), {}, number("2"), number("3"), number("1"),
-         number("202"), {}},
-    });
+                                {text("住户资料 阳光")},
+                                {text("住户编号"), text("姓名"), text("建筑面积"), text("联系电话"), text("手机"),
+                                 text("小区号"), text("栋号"), text("单元"), text("房号"), text("工作单位")},
+                                {text("020301201"),
+                                 text("陈红"),
+                                 number("120.25"),
+                                 {},
+                                 number("13800138000"),
+                                 text("02"),
+                                 text("03"),
+                                 text("01"),
+                                 text("201"),
+                                 text("某某公司")},
+                                {{},
+                                 text("周明"),
+                                 number("66"),
+                                 text("0571-7654321"),
+                                 {},
+                                 number("2"),
+                                 number("3"),
+                                 number("1"),
+                                 number("202"),
+                                 {}},
+                            });
     const ReadSheet sheet = readSheetFile(path, 100);
     const ImportPreview p = checkResidents(tables.db(), sheet);
     ASSERT_EQ(p.lines.size(), 2u);
@@ -100,13 +118,14 @@ TEST_F(ResidentImport, ReadsASheetMadeByOpenpyxlBelowATitleLine)
 TEST_F(ResidentImport, ASheetWithoutAColumnOrWithTooManyRowsIsRefused)
 {
     ReadSheet tooLong = sheetOf({kHeader});
-    tooLong.rows.resize(kMaxImportRows + 2);   // the header and one row more than an import takes
+    tooLong.rows.resize(kMaxImportRows + 2); // the header and one row more than an import takes
     const struct {
         const char* what;
         ReadSheet sheet;
         QString message;
     } cases[] = {
-        {"columns missing", sheetOf({{"姓名", "小区号", "栋号", "单元"}, {"张三", "01", "01", "01"}}), "文件中缺少列:建筑面积、房号。"},
+        {"columns missing", sheetOf({{"姓名", "小区号", "栋号", "单元"}, {"张三", "01", "01", "01"}}),
+         "文件中缺少列:建筑面积、房号。"},
         {"too many rows", tooLong, "文件超过 100000 行,请分成几个文件导入。"},
     };
     for (const auto& c : cases) {

@@ -64,7 +64,7 @@ private Q_SLOTS:
         QCOMPARE(cell(1, 0), QString("建筑面积有误,请重新输入!"));
         QCOMPARE(grid()->index(1, 1).data(Qt::BackgroundRole).value<QColor>(), colours::kHighlight);
         QVERIFY(!grid()->index(0, 1).data(Qt::BackgroundRole).isValid());
-        QCOMPARE(grid()->headerData(1, Qt::Vertical).toInt(), 3);   // the sheet's own row number
+        QCOMPARE(grid()->headerData(1, Qt::Vertical).toInt(), 3); // the sheet's own row number
         QCOMPARE(text("summary"), QString("共 2 行,可导入 1 行,有问题 1 行"));
 
         platform->queueAnswer(MessageBox::No);
@@ -77,7 +77,7 @@ private Q_SLOTS:
         click("import");
         QCOMPARE(platform->lastMessage().text, QString("已导入 1 个住户。"));
         QCOMPARE(tables->onDisk("zhzl", u"住户编号"), QStringList({"010101101"}));
-        QCOMPARE(grid()->rowCount(), 0);   // written rows are not offered again
+        QCOMPARE(grid()->rowCount(), 0); // written rows are not offered again
     }
 
     void refusalsSayWhyAndWriteNothing_data()

@@ -1,9 +1,9 @@
+#include "support/comboentries.h"
 #include "support/officedata.h"
 #include "support/probe.h"
-#include "support/comboentries.h"
 
-#include "ui/pickercontract.h"
 #include "masterdata/residentpicker.h"
+#include "ui/pickercontract.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
@@ -28,7 +28,10 @@ class ResidentPickerTest : public QObject, test::Probe {
     QWidget* probed() const override { return picker.get(); }
     QComboBox* choice(const char* level) { return get<QComboBox>(QString::fromLatin1(level) + "Choice"); }
     QTableView* list(const char* level) { return get<QTableView>(QString::fromLatin1(level) + "List"); }
-    void choose(const char* level, const QString& entry) { Probe::choose(QString::fromLatin1(level) + "Choice", entry); }
+    void choose(const char* level, const QString& entry)
+    {
+        Probe::choose(QString::fromLatin1(level) + "Choice", entry);
+    }
 
 private Q_SLOTS:
     void init()
@@ -37,12 +40,13 @@ private Q_SLOTS:
         tables->putCommunities({{"01", "阳光", {}, {}, {}, {}, {}, {}}, {"02", "河畔", {}, {}, {}, {}, {}, {}}});
         using test::OfficeData;
         tables->putResidents({OfficeData::resident("010101102", "张二", "05711234567"),
-                              OfficeData::resident("010101101", "张一", "0571-7654321"), OfficeData::resident("010102101", "李一"),
-                              OfficeData::resident("010201101", "王一"), OfficeData::resident("020101101", "赵一")});
+                              OfficeData::resident("010101101", "张一", "0571-7654321"),
+                              OfficeData::resident("010102101", "李一"), OfficeData::resident("010201101", "王一"),
+                              OfficeData::resident("020101101", "赵一")});
         context = std::make_unique<test::ScreenContext>(tables->db());
         platform = &context->platform;
         ctx = &context->ctx;
-        result = PickerResult{"020101101", ""};   // the caller's earlier pick
+        result = PickerResult{"020101101", ""}; // the caller's earlier pick
         result.beginPick();
         picker = std::make_unique<ResidentPicker>(*ctx, result);
         QVERIFY(test::showActive(picker.get()));
@@ -89,7 +93,8 @@ private Q_SLOTS:
         QCOMPARE(choice("room")->currentText(), QString("全部住户"));
         QCOMPARE(text("selectionPreview"), QString("01阳光 01栋 01单元 全部住户"));
         // The lowest room of the unit is previewed.
-        const QStringList previewed{text("previewNumber"), text("previewName"), text("previewAddress"), text("previewTelephone")};
+        const QStringList previewed{text("previewNumber"), text("previewName"), text("previewAddress"),
+                                    text("previewTelephone")};
         QCOMPARE(previewed, QStringList({"010101101", "张一", "01栋01单元101号", "0571-7654321"}));
 
         choose("room", "102号");
@@ -125,13 +130,15 @@ private Q_SLOTS:
     void movingToAListRowChoosesItsEntry()
     {
         QTableView* communities = list("community");
-        communities->selectionModel()->setCurrentIndex(communities->model()->index(1, 0), QItemSelectionModel::ClearAndSelect);
+        communities->selectionModel()->setCurrentIndex(communities->model()->index(1, 0),
+                                                       QItemSelectionModel::ClearAndSelect);
         QCOMPARE(choice("community")->currentText(), QString("02河畔"));
         QCOMPARE(entries(choice("building")), QStringList({"全部栋", "01栋"}));
         choose("community", "01阳光");
         QCOMPARE(communities->currentIndex().row(), 0);
         QTableView* buildings = list("building");
-        buildings->selectionModel()->setCurrentIndex(buildings->model()->index(1, 0), QItemSelectionModel::ClearAndSelect);
+        buildings->selectionModel()->setCurrentIndex(buildings->model()->index(1, 0),
+                                                     QItemSelectionModel::ClearAndSelect);
         QCOMPARE(choice("building")->currentText(), QString("02栋"));
         QCOMPARE(entries(choice("unit")), QStringList({"全部单元", "01单元"}));
     }
@@ -148,7 +155,7 @@ private Q_SLOTS:
         QFETCH(int, how);
         choose("community", "01阳光");
         choose("building", "01栋");
-        choose("unit", "01单元");   // a resident is previewed, never confirmed
+        choose("unit", "01单元"); // a resident is previewed, never confirmed
         QCOMPARE(text("previewNumber"), QString("010101101"));
         if (how == 0)
             click("cancel");

@@ -17,20 +17,37 @@ QStringList numbers(const Residents& z, const std::vector<std::uint32_t>& rows)
     return out;
 }
 
-Resident panel(const QString& number, const QString& name = u"张三"_s)
-{
-    return OfficeData::resident(number, name);
-}
+Resident panel(const QString& number, const QString& name = u"张三"_s) { return OfficeData::resident(number, name); }
 
 } // namespace
 
 TEST(Residents, PanelChecksComeInOrderWithTheirBox)
 {
-    const struct { void (*spoil)(Resident&); const char16_t* message; int box; } cases[] = {
-        {[](Resident& r) { r.number = u" "_s; r.name.clear(); }, u"住户编号不能为空!", Residents::NumberBox},
-        {[](Resident& r) { r.name = u"  "_s; r.community.clear(); }, u"姓名不能为空!", Residents::NameBox},
-        {[](Resident& r) { r.community.clear(); r.building.clear(); }, u"小区不能为空!", Residents::CommunityBox},
-        {[](Resident& r) { r.building.clear(); r.room.clear(); }, u"栋号不能为空!", Residents::BuildingBox},
+    const struct {
+        void (*spoil)(Resident&);
+        const char16_t* message;
+        int box;
+    } cases[] = {
+        {[](Resident& r) {
+             r.number = u" "_s;
+             r.name.clear();
+         },
+         u"住户编号不能为空!", Residents::NumberBox},
+        {[](Resident& r) {
+             r.name = u"  "_s;
+             r.community.clear();
+         },
+         u"姓名不能为空!", Residents::NameBox},
+        {[](Resident& r) {
+             r.community.clear();
+             r.building.clear();
+         },
+         u"小区不能为空!", Residents::CommunityBox},
+        {[](Resident& r) {
+             r.building.clear();
+             r.room.clear();
+         },
+         u"栋号不能为空!", Residents::BuildingBox},
         {[](Resident& r) { r.unit.clear(); }, u"单元号不能为空!", Residents::UnitBox},
         {[](Resident& r) { r.room = u" "_s; }, u"房号不能为空!", Residents::RoomBox},
         // never a number shorter than nine characters
@@ -54,11 +71,14 @@ TEST(Residents, PanelChecksComeInOrderWithTheirBox)
 
 TEST(Residents, RenumberingNeedsAFreeAddress)
 {
-    const struct { const char16_t* to; bool saved; } cases[] = {
-        {u"010101102", false},   // taken
-        {u"010101103", true},    // free
-        {u"010101101", true},    // unchanged: no address test
-        {u"010110199", true},    // an older seven-character number "0101101" is not this one
+    const struct {
+        const char16_t* to;
+        bool saved;
+    } cases[] = {
+        {u"010101102", false}, // taken
+        {u"010101103", true},  // free
+        {u"010101101", true},  // unchanged: no address test
+        {u"010110199", true},  // an older seven-character number "0101101" is not this one
     };
     for (const auto& c : cases) {
         OfficeData d;
@@ -75,9 +95,10 @@ TEST(Residents, RenumberingNeedsAFreeAddress)
             EXPECT_EQ(d.bytes(u"zhzl"_s), before);
             continue;
         }
-        EXPECT_EQ(d.onDisk(u"zhzl"_s, u"住户编号"), (QStringList{QString::fromUtf16(c.to), u"010101102"_s, u"0101101"_s}));
+        EXPECT_EQ(d.onDisk(u"zhzl"_s, u"住户编号"),
+                  (QStringList{QString::fromUtf16(c.to), u"010101102"_s, u"0101101"_s}));
         EXPECT_EQ(d.onDisk(u"zhzl"_s, u"房号")[0], QString::fromUtf16(c.to).mid(6));
-        EXPECT_EQ(d.onDisk(u"zhzl"_s, u"联系电话")[0], u"0571-1234567"_s);   // as typed on this screen
+        EXPECT_EQ(d.onDisk(u"zhzl"_s, u"联系电话")[0], u"0571-1234567"_s); // as typed on this screen
     }
 }
 
@@ -146,7 +167,11 @@ TEST(Residents, ListsAndSearches)
     EXPECT_EQ(numbers(z, z.ofCommunity(u"02"_s)), QStringList{u"020101101"_s});
 
     const QString one = u"01"_s;
-    const struct { Residents::Conditions c; const QString* community; QStringList found; } cases[] = {
+    const struct {
+        Residents::Conditions c;
+        const QString* community;
+        QStringList found;
+    } cases[] = {
         {{}, nullptr, {u"010101101"_s, u"010101102"_s, u"010102101"_s, u"020101101"_s}},
         {{}, &one, {u"010101101"_s, u"010101102"_s, u"010102101"_s}},
         {{u"0101"_s, {}, {}, {}}, nullptr, {u"010101101"_s, u"010101102"_s, u"010102101"_s}},

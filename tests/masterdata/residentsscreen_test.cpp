@@ -1,10 +1,10 @@
 // Resident management: scopes, the search that finds nothing, renumbering, the number and its
 // parts moving together, the room rule, the community picker in edit and add, add and its
 // duplicate, the flags that guard the buttons.
+#include "support/exportflow.h"
+#include "support/modal.h"
 #include "support/openedscreen.h"
 #include "support/textfit.h"
-#include "support/modal.h"
-#include "support/exportflow.h"
 
 #include "masterdata/residentsscreen.h"
 
@@ -25,10 +25,10 @@ namespace {
 
 void putOffice(OfficeData& data)
 {
-    data.putCommunities({{u"01"_s, u"阳光花园"_s, {}, {}, {}, {}, {}, {}}, {u"02"_s, u"月亮湾"_s, {}, {}, {}, {}, {}, {}}});
+    data.putCommunities(
+        {{u"01"_s, u"阳光花园"_s, {}, {}, {}, {}, {}, {}}, {u"02"_s, u"月亮湾"_s, {}, {}, {}, {}, {}, {}}});
     data.putResidents({OfficeData::resident(u"010101101"_s, u"张三"_s, u"0571-1234567"_s),
-                       OfficeData::resident(u"010101102"_s, u"李四"_s),
-                       OfficeData::resident(u"020101101"_s, u"王五"_s),
+                       OfficeData::resident(u"010101102"_s, u"李四"_s), OfficeData::resident(u"020101101"_s, u"王五"_s),
                        OfficeData::resident(u"010201101"_s, u"张六"_s)});
 }
 
@@ -105,8 +105,10 @@ private Q_SLOTS:
     void theColumnsShowPhonesAndNumbers()
     {
         Opened o;
-        for (const auto& [header, value] : {std::pair{u"住户编号"_s, u"010101101"_s}, {u"联系电话"_s, u"0571-8888888"_s},
-                                            {u"手机"_s, u"13900001111"_s}, {u"姓名"_s, u"欧阳建国伟"_s}})
+        for (const auto& [header, value] : {std::pair{u"住户编号"_s, u"010101101"_s},
+                                            {u"联系电话"_s, u"0571-8888888"_s},
+                                            {u"手机"_s, u"13900001111"_s},
+                                            {u"姓名"_s, u"欧阳建国伟"_s}})
             QVERIFY2(test::columnShowsWhole(o.list(), header, value), qPrintable(header));
         QCOMPARE(test::tipAt(o.list(), 0, u"联系电话"_s), u"0571-1234567"_s);
     }
@@ -142,11 +144,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("found in the current community") << u"张"_s << u"查找成功!找到了2条记录!"_s
-                                                        << QStringList{u"010101101"_s, u"010201101"_s} << u"显示全部"_s;
-        QTest::newRow("another community's resident is not found") << u"王五"_s << u"没有符合条件的记录!"_s
-                                                                    << QStringList{u"010101101"_s, u"010101102"_s, u"010201101"_s, u"020101101"_s}
-                                                                    << u"查找"_s;
+        QTest::newRow("found in the current community")
+            << u"张"_s << u"查找成功!找到了2条记录!"_s << QStringList{u"010101101"_s, u"010201101"_s} << u"显示全部"_s;
+        QTest::newRow("another community's resident is not found")
+            << u"王五"_s << u"没有符合条件的记录!"_s
+            << QStringList{u"010101101"_s, u"010101102"_s, u"010201101"_s, u"020101101"_s} << u"查找"_s;
     }
     void searchWithinTheScope()
     {
@@ -158,11 +160,11 @@ private Q_SLOTS:
         o.click(u"searchButton"_s);
         QVERIFY(o.box("communityBox")->text().isEmpty());
         QVERIFY(!o.box("communityBox")->isEnabled());
-        QVERIFY(!o.get<QRadioButton>(u"currentScope"_s)->styleSheet().isEmpty());   // a condition too
+        QVERIFY(!o.get<QRadioButton>(u"currentScope"_s)->styleSheet().isEmpty()); // a condition too
         o.box("nameBox")->setText(name);
         o.click(u"searchButton"_s);
         QCOMPARE(o.lastMessage(), message);
-        QCOMPARE(o.shown(), shown);   // nothing found: every community, whatever the option
+        QCOMPARE(o.shown(), shown); // nothing found: every community, whatever the option
         QCOMPARE(o.text(u"searchButton"_s), caption);
         QVERIFY(o.get<QRadioButton>(u"currentScope"_s)->isChecked());
     }
@@ -196,7 +198,7 @@ private Q_SLOTS:
         }
         QCOMPARE(o.screen->mode(), ListScreen::Mode::Browse);
         QCOMPARE(o.shown(), (QStringList{u"010101102"_s, u"010101201"_s, u"010201101"_s}));
-        QCOMPARE(o.box("numberBox")->text(), u"010101201"_s);   // the renumbered resident stays current
+        QCOMPARE(o.box("numberBox")->text(), u"010101201"_s); // the renumbered resident stays current
         QCOMPARE(o.box("nameBox")->text(), u"张三"_s);
         QCOMPARE(QApplication::focusWidget(), o.list());
     }
@@ -216,7 +218,7 @@ private Q_SLOTS:
         Opened o;
         o.click(u"editButton"_s);
         o.type("roomBox", u"12"_s);
-        QTRY_COMPARE(o.lastMessage(), u"房号格式不对,应为三位!"_s);   // once the focus has moved on
+        QTRY_COMPARE(o.lastMessage(), u"房号格式不对,应为三位!"_s); // once the focus has moved on
         QCOMPARE(o.box("roomBox")->text(), QString());
         QCOMPARE(o.box("numberBox")->text(), u"010101"_s);
         o.click(u"editButton"_s);
@@ -234,7 +236,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("result");
         QTest::newRow("取消") << u"closeButton"_s << QStringList{u"房号格式不对,应为三位!"_s} << ListScreen::kReopen;
         QTest::newRow("完成") << u"editButton"_s
-                            << QStringList{u"房号格式不对,应为三位!"_s, u"确定要修改数据吗?"_s, u"房号不能为空!"_s} << 0;
+                              << QStringList{u"房号格式不对,应为三位!"_s, u"确定要修改数据吗?"_s, u"房号不能为空!"_s}
+                              << 0;
     }
     void aShortRoomLeftByAClickLetsTheClickAct()
     {
@@ -277,7 +280,7 @@ private Q_SLOTS:
                                o.box("roomBox")->text()};
         };
         QCOMPARE(parts(), (QStringList{u"02"_s, u"01"_s, u"03"_s, u"202"_s}));
-        o.type("unitBox", u"1"_s);   // padded when left, not while typed
+        o.type("unitBox", u"1"_s); // padded when left, not while typed
         QCOMPARE(o.box("unitBox")->text(), u"01"_s);
         QCOMPARE(o.box("numberBox")->text(), u"020101202"_s);
         o.type("buildingBox", u"12"_s, false);
@@ -289,7 +292,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("current");   // the number of the current row afterwards
+        QTest::addColumn<QString>("current"); // the number of the current row afterwards
         QTest::newRow("existing") << u"010101101"_s << u"该住户已存在,请重新输入!"_s << QString();
         QTest::newRow("shown by the list") << u"010101103"_s << u"录入成功!"_s << u"010101103"_s;
         QTest::newRow("another community") << u"020201101"_s << u"录入成功!"_s << u"010101102"_s;
@@ -347,7 +350,7 @@ private Q_SLOTS:
             QEvent e(type);
             QApplication::sendEvent(o.screen.get(), &e);
         };
-        deliver(QEvent::WindowActivate);   // the window system's echo of the picker closing
+        deliver(QEvent::WindowActivate); // the window system's echo of the picker closing
         test::comeBackFromAnotherWindow(o.screen.get());
         QCOMPARE(o.box("communityBox")->text(), u"01"_s);
 
@@ -389,10 +392,11 @@ private Q_SLOTS:
         test::exportThrough(o.s.platform, o.screen.get(), "exportButton", false, dir.filePath(u"zh.xlsx"_s));
         const QJsonObject book = test::readBack(dir.filePath(u"zh.xlsx"_s));
         QCOMPARE(test::workbookRows(book, 1).first(), u"住户资料管理 当前小区:阳光花园"_s);
-        QCOMPARE(test::workbookRows(book, 2).first(), u"住户编号|姓名|建筑面积|联系电话|手机|小区号|栋号|单元|房号|工作单位"_s);
-        QCOMPARE(test::workbookRows(book), (QStringList{u"010101101|张三|0:int|0571-1234567||01|01|01|101"_s,
-                                                        u"010101102|李四|0:int|||01|01|01|102"_s,
-                                                        u"010201101|张六|0:int|||01|02|01|101"_s}));
+        QCOMPARE(test::workbookRows(book, 2).first(),
+                 u"住户编号|姓名|建筑面积|联系电话|手机|小区号|栋号|单元|房号|工作单位"_s);
+        QCOMPARE(test::workbookRows(book),
+                 (QStringList{u"010101101|张三|0:int|0571-1234567||01|01|01|101"_s,
+                              u"010101102|李四|0:int|||01|01|01|102"_s, u"010201101|张六|0:int|||01|02|01|101"_s}));
 
         o.click(u"allScope"_s);
         test::exportThrough(o.s.platform, o.screen.get(), "exportButton", true, dir.filePath(u"zh.csv"_s));

@@ -6,10 +6,7 @@
 using namespace tv;
 
 namespace {
-std::string str(const Address& a)
-{
-    return QString(a.building + u"/" + a.unit + u"/" + a.room).toStdString();
-}
+std::string str(const Address& a) { return QString(a.building + u"/" + a.unit + u"/" + a.room).toStdString(); }
 } // namespace
 
 TEST(SmartFill, AdvancesHouseholdThenFloorUnitAndBuilding)
@@ -18,17 +15,17 @@ TEST(SmartFill, AdvancesHouseholdThenFloorUnitAndBuilding)
         SmartFillSettings block;
         Address saved, proposed;
     };
-    const SmartFillSettings standard;   // 5 buildings, 2 units, 6 floors, 2 households
+    const SmartFillSettings standard; // 5 buildings, 2 units, 6 floors, 2 households
     SmartFillSettings large;
     large.buildings = 12, large.units = 3, large.floors = 9, large.households = 4;
     const Case cases[] = {
-        {standard, {"01", "01", "101"}, {"01", "01", "102"}},   // next household
-        {standard, {"01", "01", "102"}, {"01", "01", "201"}},   // household end: next floor
-        {standard, {"01", "01", "602"}, {"01", "02", "101"}},   // floor end: next unit
-        {standard, {"01", "02", "602"}, {"02", "01", "101"}},   // unit end: next building
-        {standard, {"05", "02", "602"}, {"05", "02", "602"}},   // block end: proposed again
-        {standard, {"01", "01", "105"}, {"01", "01", "201"}},   // a household past the setting
-        {large, {"09", "03", "904"}, {"10", "01", "101"}},      // two-digit building
+        {standard, {"01", "01", "101"}, {"01", "01", "102"}}, // next household
+        {standard, {"01", "01", "102"}, {"01", "01", "201"}}, // household end: next floor
+        {standard, {"01", "01", "602"}, {"01", "02", "101"}}, // floor end: next unit
+        {standard, {"01", "02", "602"}, {"02", "01", "101"}}, // unit end: next building
+        {standard, {"05", "02", "602"}, {"05", "02", "602"}}, // block end: proposed again
+        {standard, {"01", "01", "105"}, {"01", "01", "201"}}, // a household past the setting
+        {large, {"09", "03", "904"}, {"10", "01", "101"}},    // two-digit building
         {large, {"12", "03", "904"}, {"12", "03", "904"}},
     };
     for (const Case& c : cases)
@@ -50,7 +47,8 @@ TEST(SmartFill, WalksTheWholeBlockOnceWithThreeCharacterRooms)
 
 TEST(SmartFill, NextEntryCarriesWhatTheSwitchesSay)
 {
-    const ResidentEntryForm saved{"01", "0101101", "张三", "85.5", "05711234567", "13900000000", "01", "01", "101", "某公司"};
+    const ResidentEntryForm saved{"01",          "0101101", "张三", "85.5", "05711234567",
+                                  "13900000000", "01",      "01",   "101",  "某公司"};
     struct Case {
         const char* what;
         bool smartFill;
@@ -60,7 +58,12 @@ TEST(SmartFill, NextEntryCarriesWhatTheSwitchesSay)
     const Case cases[] = {
         {"smart fill off", false, true, true, true, {"01", "", "", "0", "", "", "", "", "", ""}},
         {"defaults", true, true, false, true, {"01", "0101102", "", "85.5", "", "", "01", "01", "102", ""}},
-        {"everything carried", true, true, true, true, {"01", "0101102", "", "85.5", "", "", "01", "01", "102", "某公司"}},
+        {"everything carried",
+         true,
+         true,
+         true,
+         true,
+         {"01", "0101102", "", "85.5", "", "", "01", "01", "102", "某公司"}},
         {"nothing carried", true, false, false, false, {"", "0101102", "", "0", "", "", "01", "01", "102", ""}},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,5 @@
-#include "support/meterdata.h"
 #include "store/unitofwork.h"
+#include "support/meterdata.h"
 
 #include "metered/meterreading.h"
 #include "store/io.h"
@@ -17,7 +17,8 @@ Decimal d(const char* text) { return *Decimal::parseText(QString::fromLatin1(tex
 // A complete entry for 张三's water meter, as the screen would hand it over.
 ReadingEntry waterEntry(const QString& reading, const QString& number)
 {
-    return {"01", "0101101", "张三", "01", "01", "101", "水表", false, "0", "2.50", reading, "2026年三月份水费", number};
+    return {"01",    "0101101",          "张三", "01", "01", "101", "水表", false, "0", "2.50",
+            reading, "2026年三月份水费", number};
 }
 
 class MeterReading : public ::testing::Test {
@@ -27,7 +28,8 @@ protected:
     Table& readings = db.table("new");
     Table& bills = db.table("sfd");
 
-    QString numberFor(const QString& resident = "010101101", const QString& meter = "水表", const QString& item = "0001")
+    QString numberFor(const QString& resident = "010101101", const QString& meter = "水表",
+                      const QString& item = "0001")
     {
         return readingNumber(db, resident, test::kToday, item, baseReadingOf(db, resident, meter));
     }
@@ -45,8 +47,14 @@ protected:
             return *refusal;
         return std::nullopt;
     }
-    QString text(const Table& t, std::uint32_t recno, const char16_t* field) { return t.at(recno).text(t.field(field)); }
-    bool flag(const Table& t, std::uint32_t recno, const char16_t* field) { return t.at(recno).logical(t.field(field)); }
+    QString text(const Table& t, std::uint32_t recno, const char16_t* field)
+    {
+        return t.at(recno).text(t.field(field));
+    }
+    bool flag(const Table& t, std::uint32_t recno, const char16_t* field)
+    {
+        return t.at(recno).logical(t.field(field));
+    }
 };
 
 TEST_F(MeterReading, FirstReadingIsTheBaseAndTheNextMovesItAndRaisesABill)
@@ -97,7 +105,7 @@ TEST(MeterUsage, UsageAndAmount)
         const char *reading, *base, *capacity, *share, *price;
         const char* usage;
         std::int64_t fen;
-        std::int64_t yuan;   // as the panel shows it: the exact product rounded once to whole yuan
+        std::int64_t yuan; // as the panel shows it: the exact product rounded once to whole yuan
     } cases[] = {
         {"normal", "135", "120", "10000", "0", "2.50", "15", 3750, 38},
         {"run over the capacity", "15", "9990", "10000", "0", "2.50", "25", 6250, 63},
@@ -142,13 +150,15 @@ TEST_F(MeterReading, ChecksRunInScreenOrderWithTheirFocus)
         {u"备注不能为空,请重新输入!", ReadingBox::Remark, [](ReadingEntry& e) { e.remark = "水费"; }},
         {u"编号错误!请重新输入!", ReadingBox::Code, [](ReadingEntry& e) { e.code = "0101101"; }},
         {u"仪表名称有误,请重新输入!", ReadingBox::Meter, [](ReadingEntry& e) { e.meter = "水表"; }},
-        {u"抄表编号已存在或有误,请重新输入!", ReadingBox::Number, [](ReadingEntry& e) { e.number = "010101101202603150001100"; }},
+        {u"抄表编号已存在或有误,请重新输入!", ReadingBox::Number,
+         [](ReadingEntry& e) { e.number = "010101101202603150001100"; }},
     };
     for (const Step& s : steps) {
         const std::optional<ReadingRefusal> r = refusalOf(e);
         ASSERT_TRUE(r.has_value());
-        const QString message = s.message ? QString::fromUtf16(s.message)
-                                          : "系统检测到01号小区没有非固定类收费项目,请选择其它小区或为该小区添加收费项目后再执行此操作?";
+        const QString message =
+            s.message ? QString::fromUtf16(s.message)
+                      : "系统检测到01号小区没有非固定类收费项目,请选择其它小区或为该小区添加收费项目后再执行此操作?";
         EXPECT_EQ(r->message, message);
         EXPECT_EQ(r->box, s.box) << r->message.toStdString();
         s.mend(e);
@@ -170,7 +180,8 @@ TEST_F(MeterReading, TheQuestionTellsARunOverOfTheMeter)
         {"9995.5", "0", "将要录入水表数据,确定录入吗?"},
         {"15", "0", "本次表数小于上次底数,按仪表走满一圈计算:用量25,金额63元。将要录入水表数据,确定录入吗?"},
         {"0", "1.5", "本次表数小于上次底数,按仪表走满一圈计算:用量10,金额29元。将要录入水表数据,确定录入吗?"},
-        {"9989.99", "0", "本次表数小于上次底数,按仪表走满一圈计算:用量9999.99,金额25000元。将要录入水表数据,确定录入吗?"},
+        {"9989.99", "0",
+         "本次表数小于上次底数,按仪表走满一圈计算:用量9999.99,金额25000元。将要录入水表数据,确定录入吗?"},
         {"10.5", "0", "本次表数小于上次底数,按仪表走满一圈计算:用量20.5,金额51元。将要录入水表数据,确定录入吗?"},
     };
     for (const auto& c : cases) {
@@ -257,15 +268,15 @@ TEST(MeterReadingSave, IsOnDiskWholeOrNotAtAll)
         SCOPED_TRACE(testing::Message() << "failing write " << k);
         test::MeterData data;
         data.putReading("010101101", "水表", "100", true, "010101101202602010001100");
-        data.db().checkpoint();   // the fixture's writes are whole on disk; it writes no more
+        data.db().checkpoint(); // the fixture's writes are whole on disk; it writes no more
         const QString dir = data.dir().path();
         bool failed = false;
         {
             Database db(dir);
             db.recover();
             yearly::rollover(db, test::kToday);
-            const ReadingEntry e = waterEntry("130", readingNumber(db, "010101101", test::kToday, "0001",
-                                                                   baseReadingOf(db, "010101101", "水表")));
+            const ReadingEntry e = waterEntry(
+                "130", readingNumber(db, "010101101", test::kToday, "0001", baseReadingOf(db, "010101101", "水表")));
             const auto p = std::get<PreparedReading>(prepareReading(db, e, test::kToday, Decimal::integer(10000)));
             io::failAfter(k);
             try {

@@ -1,12 +1,12 @@
-#include "support/meterdata.h"
 #include "support/dialogfixture.h"
+#include "support/meterdata.h"
 #include "support/modal.h"
 #include "support/textfit.h"
 
 #include "metered/meterreadingscreen.h"
 #include "metered/readingimport.h"
-#include "support/workbooks.h"
 #include "platform/activationhook.h"
+#include "support/workbooks.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -207,12 +207,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("message");
-        QTest::newRow("name") << "name" << "" << "住户姓名,请重新输入!";
-        QTest::newRow("share") << "share" << "-1" << "分摊系数有误,请重新输入!";
-        QTest::newRow("negative reading") << "reading" << "-1" << "仪表数值有误,请重新输入!";
-        QTest::newRow("price") << "price" << "0" << "金额单价不能为零,请重新输入!";
-        QTest::newRow("negative price") << "price" << "-0.01" << "金额单价不能为负数,请重新输入!";
-        QTest::newRow("remark") << "remark" << " " << "备注不能为空,请重新输入!";
+        QTest::newRow("name") << "name"
+                              << ""
+                              << "住户姓名,请重新输入!";
+        QTest::newRow("share") << "share"
+                               << "-1"
+                               << "分摊系数有误,请重新输入!";
+        QTest::newRow("negative reading") << "reading"
+                                          << "-1"
+                                          << "仪表数值有误,请重新输入!";
+        QTest::newRow("price") << "price"
+                               << "0"
+                               << "金额单价不能为零,请重新输入!";
+        QTest::newRow("negative price") << "price"
+                                        << "-0.01"
+                                        << "金额单价不能为负数,请重新输入!";
+        QTest::newRow("remark") << "remark"
+                                << " "
+                                << "备注不能为空,请重新输入!";
     }
     void aRefusalNamesItsBox()
     {
@@ -238,9 +250,10 @@ private Q_SLOTS:
         enter("0101101", "水表", "0");
         save(MessageBox::Cancel);
         QCOMPARE(platform->messages().size(), std::size_t(1));
-        QCOMPARE(platform->lastMessage(),
-                 (MessageBox{"本次表数小于上次底数,按仪表走满一圈计算:用量10,金额25元。将要录入水表数据,确定录入吗?", "录入确认",
-                             MessageBox::Icon::Warning, MessageBox::Ok | MessageBox::Cancel, MessageBox::Ok}));
+        QCOMPARE(
+            platform->lastMessage(),
+            (MessageBox{"本次表数小于上次底数,按仪表走满一圈计算:用量10,金额25元。将要录入水表数据,确定录入吗?",
+                        "录入确认", MessageBox::Icon::Warning, MessageBox::Ok | MessageBox::Cancel, MessageBox::Ok}));
         QCOMPARE(tables->onDiskRows("new").size(), std::size_t(1));
         QCOMPARE(tables->onDiskRows("sfd").size(), std::size_t(0));
         QCOMPARE(text("reading"), QString("0"));
@@ -272,8 +285,9 @@ private Q_SLOTS:
     // out, and the window fits 1024x768.
     void theNumbersShowWhole()
     {
-        QCOMPARE(test::cutBoxes(screen.get(), {{"share", "-99999.99"}, {"price", "-99999.99"}, {"reading", "-9999999.99"}}),
-                 QStringList());
+        QCOMPARE(
+            test::cutBoxes(screen.get(), {{"share", "-99999.99"}, {"price", "-99999.99"}, {"reading", "-9999999.99"}}),
+            QStringList());
         for (const char* name : {"lastBase", "thisReading", "usage", "amount"}) {
             auto* value = get<QLabel>(name);
             QVERIFY2(value->width() >= value->fontMetrics().horizontalAdvance(QStringLiteral("-9999999999999")), name);
@@ -297,30 +311,30 @@ private Q_SLOTS:
         type("price", "99999.99");
         type("share", "99999.99");
         type("reading", "9999999.99");
-        QCOMPARE(sizeNow(), opened);   // big numbers
+        QCOMPARE(sizeNow(), opened); // big numbers
         QCOMPARE(text("amount"), QString("1009999897000"));
         click("remark");
         box("remark")->insert(QString(200, QChar(u'水')));
         box("name")->setText(QString(60, QChar(u'张')));
-        QCOMPARE(sizeNow(), opened);   // long texts
+        QCOMPARE(sizeNow(), opened); // long texts
         click("smartFill");
-        QCOMPARE(sizeNow(), opened);   // smart fill panel shown
+        QCOMPARE(sizeNow(), opened); // smart fill panel shown
         click("smartFill");
         click("info");
-        QCOMPARE(sizeNow(), opened);   // info panel hidden
+        QCOMPARE(sizeNow(), opened); // info panel hidden
         click("info");
         // Another community's meters, one with a long name.
         tables->putItems({{"0005", "02", "非固定类", "二号楼地下室冷水总表", "水费", "2.50", "0.00", "10000"}});
         type("community", "02");
         click("residentCode");
         QCOMPARE(meters()->count(), 2);
-        QCOMPARE(sizeNow(), opened);   // another community's meters
+        QCOMPARE(sizeNow(), opened); // another community's meters
     }
 
     void aHandChangedCommunityCannotSaveUnderAnotherResident()
     {
         enter("0101101", "水表", "120");
-        box("community")->setText("02");   // by hand, without leaving the box
+        box("community")->setText("02"); // by hand, without leaving the box
         click("save");
         QCOMPARE(shown(), QStringList{"仪表名称有误,请重新输入!"});
         QCOMPARE(focused(), QString("meter"));
@@ -348,12 +362,48 @@ private Q_SLOTS:
         QTest::addColumn<QString>("nextMeter");
         QTest::addColumn<QString>("focus");
         // unit 01: 010101101, 020101101, 010101102; unit 02: 010102101
-        QTest::newRow("ascending, same meter in 02") << "ascending" << "0101101" << "电表" << "02" << "0101101" << "电表" << "reading";
-        QTest::newRow("ascending, 02 has no such meter") << "ascending" << "0101101" << "水表" << "02" << "0101101" << "" << "meter";
-        QTest::newRow("ascending, within 01") << "ascending" << "0101102" << "水表" << "01" << "0102101" << "水表" << "reading";
-        QTest::newRow("ascending, the last") << "ascending" << "0102101" << "水表" << "01" << "" << "水表" << "residentCode";
-        QTest::newRow("descending") << "descending" << "0102101" << "水表" << "01" << "0101102" << "水表" << "reading";
-        QTest::newRow("own input") << "ownInput" << "0101101" << "水表" << "01" << "" << "水表" << "residentCode";
+        QTest::newRow("ascending, same meter in 02") << "ascending"
+                                                     << "0101101"
+                                                     << "电表"
+                                                     << "02"
+                                                     << "0101101"
+                                                     << "电表"
+                                                     << "reading";
+        QTest::newRow("ascending, 02 has no such meter") << "ascending"
+                                                         << "0101101"
+                                                         << "水表"
+                                                         << "02"
+                                                         << "0101101"
+                                                         << ""
+                                                         << "meter";
+        QTest::newRow("ascending, within 01") << "ascending"
+                                              << "0101102"
+                                              << "水表"
+                                              << "01"
+                                              << "0102101"
+                                              << "水表"
+                                              << "reading";
+        QTest::newRow("ascending, the last") << "ascending"
+                                             << "0102101"
+                                             << "水表"
+                                             << "01"
+                                             << ""
+                                             << "水表"
+                                             << "residentCode";
+        QTest::newRow("descending") << "descending"
+                                    << "0102101"
+                                    << "水表"
+                                    << "01"
+                                    << "0101102"
+                                    << "水表"
+                                    << "reading";
+        QTest::newRow("own input") << "ownInput"
+                                   << "0101101"
+                                   << "水表"
+                                   << "01"
+                                   << ""
+                                   << "水表"
+                                   << "residentCode";
     }
     void smartFillWalksOnAndFollowsTheCommunity()
     {
@@ -385,15 +435,15 @@ private Q_SLOTS:
     void rememberedBoxesLeaveTheTabOrder()
     {
         smartFillOn();
-        click("rememberPrice");   // off
+        click("rememberPrice"); // off
         enter("0101102", "水表", "120");
         save();
         QCOMPARE(get("meter")->focusPolicy(), Qt::ClickFocus);
         QCOMPARE(get("share")->focusPolicy(), Qt::ClickFocus);
         QCOMPARE(get("remark")->focusPolicy(), Qt::ClickFocus);
         QCOMPARE(get("price")->focusPolicy(), Qt::StrongFocus);
-        QCOMPARE(text("share"), QString("0.00"));   // the next resident's item gives it again
-        QCOMPARE(text("price"), QString("0"));      // and what is not remembered is set back after
+        QCOMPARE(text("share"), QString("0.00")); // the next resident's item gives it again
+        QCOMPARE(text("price"), QString("0"));    // and what is not remembered is set back after
     }
 
     void theReadingNumberIsEditedOnlyWhenAllowed()
@@ -457,7 +507,7 @@ private Q_SLOTS:
         QCOMPARE(text("community"), QString("02"));
         QCOMPARE(text("residentCode"), QString("0101101"));
         QCOMPARE(text("name"), QString("赵六"));
-        QCOMPARE(meters()->itemText(0), QString("电表"));   // the list follows the community
+        QCOMPARE(meters()->itemText(0), QString("电表")); // the list follows the community
 
         type("community", "01");
         type("residentCode", "0101102");
@@ -486,7 +536,8 @@ private Q_SLOTS:
         QCOMPARE(tables->onDiskRows("sfd").size(), size_t(2));
 
         test::MeterData imported;
-        QCOMPARE(importReadings(imported.db(), test::sheetOf(sheet), test::kToday, {false, false, true, false}), size_t(4));
+        QCOMPARE(importReadings(imported.db(), test::sheetOf(sheet), test::kToday, {false, false, true, false}),
+                 size_t(4));
         QVERIFY(imported.onDiskRows("new") == tables->onDiskRows("new"));
         QVERIFY(imported.onDiskRows("sfd") == tables->onDiskRows("sfd"));
     }

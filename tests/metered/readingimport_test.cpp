@@ -1,5 +1,5 @@
-#include "support/meterdata.h"
 #include "support/everywrite.h"
+#include "support/meterdata.h"
 #include "support/workbooks.h"
 
 #include "metered/meteritems.h"
@@ -68,8 +68,8 @@ TEST_F(ReadingImport, EachRowGetsTheMessageOfTheCheckItFails)
 TEST_F(ReadingImport, RowsOfOneMeterChainAndARunOverCountsOnlyWhenTicked)
 {
     // Row 1 is below the base of 100: the meter went round (capacity 10000).
-    const std::vector<QStringList> rows{{"010101101", "水表", "50", ""}, {"010101101", "水表", "120", ""},
-                                        {"010101102", "电表", "8", ""}};
+    const std::vector<QStringList> rows{
+        {"010101101", "水表", "50", ""}, {"010101101", "水表", "120", ""}, {"010101102", "电表", "8", ""}};
     const ImportPreview unticked = preview(rows);
     EXPECT_TRUE(unticked.lines[0].needsTick);
     EXPECT_EQ(unticked.lines[0].cells[Usage], "9950.00");
@@ -90,9 +90,8 @@ TEST_F(ReadingImport, RowsOfOneMeterChainAndARunOverCountsOnlyWhenTicked)
     EXPECT_EQ(importReadings(data.db(), sheetOf(sheet), kToday, {true, false, false}), 3u);
     const Table& t = data.db().table("new");
     QStringList bases;
-    t.scan([&](const RecordView& r) {
-        bases << r.text(t.field(u"抄表编号")) + (r.logical(t.field(u"底数")) ? "*" : "");
-    });
+    t.scan(
+        [&](const RecordView& r) { bases << r.text(t.field(u"抄表编号")) + (r.logical(t.field(u"底数")) ? "*" : ""); });
     EXPECT_EQ(bases, QStringList({"010101101202602010001100", "010101101202603150001101", "010101101202603150001102*",
                                   "010101102202603150003100*"}));
     EXPECT_EQ(data.db().table("sfd").liveCount(), 2u);
@@ -107,8 +106,8 @@ TEST(ReadingImportWrites, AllOrNothingUnderAFailureAtEveryWrite)
             db().checkpoint();
         }
     };
-    const ReadSheet sheet = sheetOf({kHeader, {"010101101", "水表", "110", ""}, {"010101101", "水表", "125", ""},
-                                     {"010101102", "电表", "8", ""}});
+    const ReadSheet sheet = sheetOf(
+        {kHeader, {"010101101", "水表", "110", ""}, {"010101101", "水表", "125", ""}, {"010101102", "电表", "8", ""}});
     failEachWriteInTurn<Fixture>([&](Fixture& f) { importReadings(f.db(), sheet, kToday, {}); },
                                  [](Fixture& f, bool failed) {
                                      // What the next start finds, after its recovery.

@@ -1,5 +1,5 @@
-#include "support/meterdata.h"
 #include "support/dialogfixture.h"
+#include "support/meterdata.h"
 
 #include "metered/readingimportscreen.h"
 

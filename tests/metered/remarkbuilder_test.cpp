@@ -64,9 +64,11 @@ private Q_SLOTS:
         QTest::newRow("no month") << QStringList{"month3"} << "2007年份水费";
         QTest::newRow("whole year") << QStringList{"wholeYear"} << "2007年全年水费";
         QTest::newRow("whole year, one month off")
-            << QStringList{"wholeYear", "month12"} << "2007年一月、二月、三月、四月、五月、六月、七月、八月、九月、十月、十一月份水费";
-        QTest::newRow("whole year, then a year") << QStringList{"wholeYear", "nextYear"}
-                                                 << "2008年一月、二月、三月、四月、五月、六月、七月、八月、九月、十月、十一月、十二月份水费";
+            << QStringList{"wholeYear", "month12"}
+            << "2007年一月、二月、三月、四月、五月、六月、七月、八月、九月、十月、十一月份水费";
+        QTest::newRow("whole year, then a year")
+            << QStringList{"wholeYear", "nextYear"}
+            << "2008年一月、二月、三月、四月、五月、六月、七月、八月、九月、十月、十一月、十二月份水费";
         QTest::newRow("whole year off") << QStringList{"wholeYear", "wholeYear"} << "";
     }
     void composesFromTicksYearAndWholeYear()

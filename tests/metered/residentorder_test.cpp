@@ -20,9 +20,9 @@ TEST(ResidentOrder, WalksByUnitBuildingRoomAcrossCommunities)
         bool descending;
         std::optional<QString> next;
     } cases[] = {
-        {"010101101", false, "020101101"}, {"020101101", false, "010101102"}, {"010101102", false, "010201101"},
-        {"010201101", false, "010102101"}, {"010102101", false, std::nullopt},  {"010102101", true, "010201101"},
-        {"020101101", true, "010101101"},  {"010101101", true, std::nullopt},   {"019999999", false, std::nullopt},
+        {"010101101", false, "020101101"}, {"020101101", false, "010101102"},  {"010101102", false, "010201101"},
+        {"010201101", false, "010102101"}, {"010102101", false, std::nullopt}, {"010102101", true, "010201101"},
+        {"020101101", true, "010101101"},  {"010101101", true, std::nullopt},  {"019999999", false, std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(order.after(QString::fromLatin1(c.from), c.descending), c.next)

@@ -28,7 +28,8 @@ TEST(Bills, OpenAndPaidBillsOfOneResidentByChargeNameWithTheirDays)
                    {billNo("010101101", "0004", 100), "010101101", "有线电视", "20.00", true, {2026, 1, 15}},
                    {billNo("010101101", "0005", 100), "010101101", "垃圾费", "5.00", true, {2026, 2, 1}}});
     const auto open = openBills(data.db(), QStringLiteral("010101101"));
-    EXPECT_EQ(numbers(open), (std::vector<QString>{billNo("010101101", "0003", 100), billNo("010101101", "0002", 100)}));
+    EXPECT_EQ(numbers(open),
+              (std::vector<QString>{billNo("010101101", "0003", 100), billNo("010101101", "0002", 100)}));
     EXPECT_TRUE(open[0].ticked);
     EXPECT_EQ(open[0].due, Money::fromFen(3000));
     EXPECT_EQ(paidBills(data.db(), QStringLiteral("010101101")).size(), 3u);

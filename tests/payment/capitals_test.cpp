@@ -8,7 +8,7 @@ namespace {
 
 struct Case {
     std::int64_t fen;
-    const char16_t* digits;   // 万 千 佰 拾 元 角 分; null: no capital form
+    const char16_t* digits; // 万 千 佰 拾 元 角 分; null: no capital form
 };
 
 class Capitals : public testing::TestWithParam<Case> {};

@@ -1,7 +1,7 @@
 // The no-arrears certificate: issued only to a resident who owes nothing, under the name of the
 // organization, numbered once and kept in zmjl.
-#include "support/counterdata.h"
 #include "store/unitofwork.h"
+#include "support/counterdata.h"
 
 #include "payment/certificate.h"
 #include "store/serials.h"
@@ -49,7 +49,8 @@ TEST(Certificate, IssuedToAResidentWhoOwesNothing)
 {
     Office o;
     const auto done = o.issue(QStringLiteral("010101101"));
-    ASSERT_TRUE(std::holds_alternative<certificate::Issued>(done)) << std::get<certificate::Refusal>(done).message.toStdString();
+    ASSERT_TRUE(std::holds_alternative<certificate::Issued>(done))
+        << std::get<certificate::Refusal>(done).message.toStdString();
     const auto& c = std::get<certificate::Issued>(done);
     EXPECT_EQ(c.number, QStringLiteral("2026000001"));
     EXPECT_EQ(c.organization, QStringLiteral("东湖物业管理有限公司"));
@@ -78,10 +79,13 @@ TEST(Certificate, RefusedWithNothingWritten)
         QString message;
         QStringList bills;
     } cases[] = {
-        {"open bills are listed", true, "010102201",
-         "该住户还有 2 张单据未交,不能开具无欠费证明:\n" + billNo("010102201", "0003", 100) + " 电费 2026年3月 0.20元\n"
-             + billNo("010102201", "0002", 100) + " 水费 2026年3月 12.35元",
-         {billNo("010102201", "0003", 100) + " 电费 2026年3月 0.20元", billNo("010102201", "0002", 100) + " 水费 2026年3月 12.35元"}},
+        {"open bills are listed",
+         true,
+         "010102201",
+         "该住户还有 2 张单据未交,不能开具无欠费证明:\n" + billNo("010102201", "0003", 100) +
+             " 电费 2026年3月 0.20元\n" + billNo("010102201", "0002", 100) + " 水费 2026年3月 12.35元",
+         {billNo("010102201", "0003", 100) + " 电费 2026年3月 0.20元",
+          billNo("010102201", "0002", 100) + " 水费 2026年3月 12.35元"}},
         {"no organization", false, "010101101", "没有单位名称,不能开具无欠费证明!请在系统初始化中重新设置单位。", {}},
         {"no resident", true, " ", "请先选择住户!", {}},
         {"an unknown resident", true, "019999999", "住户 019999999 不存在!", {}},
@@ -97,15 +101,15 @@ TEST(Certificate, RefusedWithNothingWritten)
 
 TEST(Certificate, IsOnDiskWholeOrNotAtAll)
 {
-    test::failEachWriteInTurn<Office>(
-        [](Office& o) { o.issue(QStringLiteral("010101101")); },
-        [](Office& o, bool) {
-            Database again(o.data.office.dir().path());
-            again.recover();
-            again.setSearchPath({QStringLiteral("data"), QStringLiteral("data/2026")});
-            const std::uint32_t rows = again.table(QStringLiteral("zmjl")).rowCount();
-            EXPECT_LE(rows, 1u);
-            EXPECT_EQ(serials::next(again, serials::Kind::Certificate, QStringLiteral("2026")),
-                      rows ? QStringLiteral("2026000002") : QStringLiteral("2026000001"));
-        });
+    test::failEachWriteInTurn<Office>([](Office& o) { o.issue(QStringLiteral("010101101")); },
+                                      [](Office& o, bool) {
+                                          Database again(o.data.office.dir().path());
+                                          again.recover();
+                                          again.setSearchPath({QStringLiteral("data"), QStringLiteral("data/2026")});
+                                          const std::uint32_t rows = again.table(QStringLiteral("zmjl")).rowCount();
+                                          EXPECT_LE(rows, 1u);
+                                          EXPECT_EQ(
+                                              serials::next(again, serials::Kind::Certificate, QStringLiteral("2026")),
+                                              rows ? QStringLiteral("2026000002") : QStringLiteral("2026000001"));
+                                      });
 }

@@ -49,14 +49,20 @@ private Q_SLOTS:
     void aTypedResidentOutlastsEveryOtherReturn_data()
     {
         QTest::addColumn<QString>("screen");
-        QTest::addColumn<QString>("away");   // "window" or "receipt"
+        QTest::addColumn<QString>("away"); // "window" or "receipt"
         QTest::addColumn<int>("rowsAfter");
-        QTest::newRow("resident payment, another window") << "sfck" << "window" << 2;
-        QTest::newRow("resident payment, receipt") << "sfck" << "receipt" << 0;
-        QTest::newRow("quick payment, another window") << "ksjf" << "window" << 2;
-        QTest::newRow("quick payment, receipt") << "ksjf" << "receipt" << 0;
-        QTest::newRow("receipt reprint, another window") << "dy_sfd_ls" << "window" << 1;
-        QTest::newRow("receipt reprint, receipt") << "dy_sfd_ls" << "receipt" << 1;
+        QTest::newRow("resident payment, another window") << "sfck"
+                                                          << "window" << 2;
+        QTest::newRow("resident payment, receipt") << "sfck"
+                                                   << "receipt" << 0;
+        QTest::newRow("quick payment, another window") << "ksjf"
+                                                       << "window" << 2;
+        QTest::newRow("quick payment, receipt") << "ksjf"
+                                                << "receipt" << 0;
+        QTest::newRow("receipt reprint, another window") << "dy_sfd_ls"
+                                                         << "window" << 1;
+        QTest::newRow("receipt reprint, receipt") << "dy_sfd_ls"
+                                                  << "receipt" << 1;
     }
     void aTypedResidentOutlastsEveryOtherReturn()
     {
@@ -65,7 +71,8 @@ private Q_SLOTS:
         QFETCH(int, rowsAfter);
         const auto s = open(screen);
         test::pickThroughThePicker(s.get(), true);
-        QCOMPARE(test::Probe(s.get()).text("communityBox") + test::Probe(s.get()).text("lookupBox"), QStringLiteral("020201102"));
+        QCOMPARE(test::Probe(s.get()).text("communityBox") + test::Probe(s.get()).text("lookupBox"),
+                 QStringLiteral("020201102"));
 
         test::Probe(s.get()).box("communityBox")->setText(QStringLiteral("01"));
         test::Probe(s.get()).box("lookupBox")->setText(QStringLiteral("0101101"));
@@ -74,12 +81,13 @@ private Q_SLOTS:
             test::comeBackFromAnotherWindow(s.get());
         } else {
             if (screen != "dy_sfd_ls")
-                context->platform.queueAnswer(MessageBox::Ok);   // the payment's confirmation
+                context->platform.queueAnswer(MessageBox::Ok); // the payment's confirmation
             context->platform.queueAnswer(MessageBox::Yes);
             test::Probe(s.get()).click("action");
             QCOMPARE(context->platform.printPreviews().size(), std::size_t(1));
         }
-        QCOMPARE(test::Probe(s.get()).text("communityBox") + test::Probe(s.get()).text("lookupBox"), QStringLiteral("010101101"));
+        QCOMPARE(test::Probe(s.get()).text("communityBox") + test::Probe(s.get()).text("lookupBox"),
+                 QStringLiteral("010101101"));
         QCOMPARE(test::Probe(s.get()).text("residentNumber"), QStringLiteral("010101101"));
         QCOMPARE(test::gridRows(s.get()), rowsAfter);
 

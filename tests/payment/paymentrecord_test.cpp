@@ -1,8 +1,8 @@
 // A payment marks its bills paid and writes its record (jfjl) and lines (jfmx) in one unit of
 // work, under a receipt number never issued before; the amount rules decide what may be typed
 // over the sum of the bills.
-#include "support/counterdata.h"
 #include "store/unitofwork.h"
+#include "support/counterdata.h"
 
 #include "payment/bills.h"
 #include "payment/paymentrecord.h"
@@ -80,7 +80,7 @@ struct ThreeBills {
 TEST(PaymentRecord, HoldsTheWholePaymentAndOneLinePerBill)
 {
     ThreeBills t;
-    Payment p = paymentOf(t.rows, Money::fromFen(9200));   // 92.55 due: 0.55 rounded off
+    Payment p = paymentOf(t.rows, Money::fromFen(9200)); // 92.55 due: 0.55 rounded off
     p.method = QStringLiteral("微信");
     p.reference = QStringLiteral(" 4200001234202603091405 ");
     p.paperReceipt = QStringLiteral("NO.0012345");
@@ -92,12 +92,17 @@ TEST(PaymentRecord, HoldsTheWholePaymentAndOneLinePerBill)
 
     const auto records = onDisk(t.data, QStringLiteral("jfjl"));
     ASSERT_EQ(records.size(), 1u);
-    const std::map<QString, QString> expected{
-        {"收据号", "2026000001"}, {"交费日期", "2026-03-09"}, {"交费时间", "14:05:07"}, {"管理员编号", "002"},
-        {"管理员", "李收款"}, {"小区号", "01"}, {"住户编号", "010101101"}, {"姓名", "张三"}, {"应收金额", "92.55"},
-        {"实收金额", "92.00"}, {"减免金额", "0.55"}, {"减免原因", "抹零"}, {"收款方式", "微信"},
-        {"交易单号", "4200001234202603091405"}, {"票据号", "NO.0012345"}, {"收到金额", "92.00"}, {"找零", "0.00"},
-        {"状态", "正常"}, {"作废日期", ""}, {"作废人", ""}, {"作废原因", ""}};
+    const std::map<QString, QString> expected{{"收据号", "2026000001"},  {"交费日期", "2026-03-09"},
+                                              {"交费时间", "14:05:07"},  {"管理员编号", "002"},
+                                              {"管理员", "李收款"},      {"小区号", "01"},
+                                              {"住户编号", "010101101"}, {"姓名", "张三"},
+                                              {"应收金额", "92.55"},     {"实收金额", "92.00"},
+                                              {"减免金额", "0.55"},      {"减免原因", "抹零"},
+                                              {"收款方式", "微信"},      {"交易单号", "4200001234202603091405"},
+                                              {"票据号", "NO.0012345"},  {"收到金额", "92.00"},
+                                              {"找零", "0.00"},          {"状态", "正常"},
+                                              {"作废日期", ""},          {"作废人", ""},
+                                              {"作废原因", ""}};
     EXPECT_EQ(records[0], expected);
 
     const auto lines = onDisk(t.data, QStringLiteral("jfmx"));
@@ -139,7 +144,7 @@ TEST(PaymentRecord, AmountRulesRefuseWithTheBoxToFix)
         const char* reason;
         const char* method;
         const char* received;
-        QString refusal;   // empty: accepted
+        QString refusal; // empty: accepted
         PayBox box;
         const char* reduction;
         const char* change;
@@ -149,17 +154,32 @@ TEST(PaymentRecord, AmountRulesRefuseWithTheBoxToFix)
         {"below zero", "-1", true, "x", "现金", "", "实收金额不能小于0!", PayBox::Amount, "", ""},
         {"rounding off 0.99 by a clerk", "91.56", false, "", "现金", "", {}, PayBox::None, "0.99", "0.00"},
         {"a yuan off by a clerk", "91.55", false, "老住户", "现金", "",
-         "应收 92.55 元,实收 91.55 元,减免 1.00 元:减免 1 元以上须由超级用户办理,权限不足,请与管理员联系!", PayBox::Amount, "", ""},
-        {"a super user's reduction without reason", "50", true, "  ", "现金", "", "减免 42.55 元,请输入减免原因!", PayBox::Reason, "", ""},
-        {"a reason GBK cannot store", "50", true, "困难户😀", "现金", "", "减免原因中有无法保存的字符“😀”,请修改!", PayBox::Reason, "", ""},
+         "应收 92.55 元,实收 91.55 元,减免 1.00 元:减免 1 元以上须由超级用户办理,权限不足,请与管理员联系!",
+         PayBox::Amount, "", ""},
+        {"a super user's reduction without reason", "50", true, "  ", "现金", "", "减免 42.55 元,请输入减免原因!",
+         PayBox::Reason, "", ""},
+        {"a reason GBK cannot store", "50", true, "困难户😀", "现金", "", "减免原因中有无法保存的字符“😀”,请修改!",
+         PayBox::Reason, "", ""},
         {"a reason too long", "50", true, "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一", "现金", "",
          "减免原因太长,最多 30 个汉字或 60 个字母数字!", PayBox::Reason, "", ""},
         {"a super user's reduction with reason", "50", true, "困难户", "现金", "", {}, PayBox::None, "42.55", "0.00"},
-        {"an unknown method", "92.55", false, "", "支票", "", "请选择收款方式(现金、微信、支付宝、银行卡、其它)!", PayBox::Method, "", ""},
-        {"cash received below the amount paid", "92.00", false, "", "现金", "91.99", "收到金额不能小于实收金额!", PayBox::Received, "", ""},
-        {"cash received not a number", "92.00", false, "", "现金", "一百", "收到金额“一百”不是有效的金额!", PayBox::Received, "", ""},
+        {"an unknown method", "92.55", false, "", "支票", "", "请选择收款方式(现金、微信、支付宝、银行卡、其它)!",
+         PayBox::Method, "", ""},
+        {"cash received below the amount paid", "92.00", false, "", "现金", "91.99", "收到金额不能小于实收金额!",
+         PayBox::Received, "", ""},
+        {"cash received not a number", "92.00", false, "", "现金", "一百", "收到金额“一百”不是有效的金额!",
+         PayBox::Received, "", ""},
         {"cash with change", "92.00", false, "", "现金", "100", {}, PayBox::None, "0.55", "8.00"},
-        {"a card receives exactly the amount paid", "92.55", false, "", "银行卡", "1", {}, PayBox::None, "0.00", "0.00"},
+        {"a card receives exactly the amount paid",
+         "92.55",
+         false,
+         "",
+         "银行卡",
+         "1",
+         {},
+         PayBox::None,
+         "0.00",
+         "0.00"},
     };
     ThreeBills t;
     for (const auto& c : cases) {
@@ -169,7 +189,8 @@ TEST(PaymentRecord, AmountRulesRefuseWithTheBoxToFix)
         p.received = QString::fromUtf8(c.received);
         const auto checked = checkPayment(p);
         if (c.refusal.isEmpty()) {
-            ASSERT_TRUE(std::holds_alternative<Amounts>(checked)) << c.what << ": " << std::get<PayRefusal>(checked).message.toStdString();
+            ASSERT_TRUE(std::holds_alternative<Amounts>(checked))
+                << c.what << ": " << std::get<PayRefusal>(checked).message.toStdString();
             const Amounts& a = std::get<Amounts>(checked);
             EXPECT_EQ(a.reduction.toString(), QString::fromLatin1(c.reduction)) << c.what;
             EXPECT_EQ(a.change.toString(), QString::fromLatin1(c.change)) << c.what;
@@ -199,11 +220,13 @@ TEST(PaymentRecord, MarksExactlyTheListedRowsEvenWhenNumbersRepeat)
 {
     test::CounterData data;
     const QString same = billNo("010101101", "0001", 100);
-    data.putBills({{same, "010101101", "物业费", "80.00"}, {same, "010101101", "物业费", "90.00"},
+    data.putBills({{same, "010101101", "物业费", "80.00"},
+                   {same, "010101101", "物业费", "90.00"},
                    {billNo("010101101", "0002", 100), "010101101", "水费", "10.00"}});
     std::vector<BillRow> rows = openBills(data.db(), QStringLiteral("010101101"));
     ASSERT_EQ(rows.size(), 3u);
-    const auto second = std::find_if(rows.begin(), rows.end(), [](const BillRow& r) { return r.due == Money::fromFen(9000); });
+    const auto second =
+        std::find_if(rows.begin(), rows.end(), [](const BillRow& r) { return r.due == Money::fromFen(9000); });
     const auto done = pay(data, paymentOf({*second}));
     ASSERT_TRUE(std::holds_alternative<Paid>(done));
     EXPECT_EQ(std::get<Paid>(done).paid.size(), 1u);
@@ -217,11 +240,12 @@ TEST(PaymentRecord, PassesOverRowsNoLongerAsListed)
 {
     ThreeBills t;
     test::CounterData& data = t.data;
-    const std::vector<BillRow> rows = t.rows;   // 电费 0.20, 水费 12.35, 物业费 80.00
+    const std::vector<BillRow> rows = t.rows; // 电费 0.20, 水费 12.35, 物业费 80.00
     ASSERT_TRUE(std::holds_alternative<Paid>(pay(data, paymentOf({rows[2]}))));
 
     const QByteArray before = data.sfdBytes();
-    EXPECT_EQ(std::get<PayRefusal>(pay(data, paymentOf({rows[2]}))).message, QStringLiteral("没有单据被缴费,请重新查询!"));
+    EXPECT_EQ(std::get<PayRefusal>(pay(data, paymentOf({rows[2]}))).message,
+              QStringLiteral("没有单据被缴费,请重新查询!"));
     EXPECT_EQ(data.sfdBytes(), before);
 
     BillRow gone = rows[1];
@@ -248,7 +272,8 @@ TEST(PaymentRecord, PassesOverRowsNoLongerAsListed)
 TEST(PaymentRecord, OnePaymentIsOneForcedSync)
 {
     ThreeBills t;
-    ASSERT_TRUE(std::holds_alternative<Paid>(pay(t.data, paymentOf({t.rows[0]}))));   // makes the journal and the number file
+    ASSERT_TRUE(
+        std::holds_alternative<Paid>(pay(t.data, paymentOf({t.rows[0]})))); // makes the journal and the number file
     const std::uint64_t before = io::syncsDone();
     ASSERT_TRUE(std::holds_alternative<Paid>(pay(t.data, paymentOf({t.rows[1], t.rows[2]}))));
     EXPECT_EQ(io::syncsDone() - before, 1u);
@@ -302,7 +327,9 @@ TEST(PaymentRecord, TenBillsAndTheirRecordAreOnDiskTogetherOrNotAtAll)
         }
     };
     test::failEachWriteInTurn<Ten>(
-        [](Ten& t) { payBills(t.data.db(), paymentOf(t.rows, Money::fromFen(10450), kSuper), kAt, QStringLiteral("2026")); },
+        [](Ten& t) {
+            payBills(t.data.db(), paymentOf(t.rows, Money::fromFen(10450), kSuper), kAt, QStringLiteral("2026"));
+        },
         [](Ten& t, bool) {
             Database again(t.data.office.dir().path());
             again.recover();
@@ -391,12 +418,20 @@ TEST(VoidReceipt, RefusalsWriteNothing)
     } cases[] = {
         {"an ordinary user", kClerk, "2026000001", "收错", {"权限不足,请与管理员联系!", VoidBox::None}},
         {"no number", kSuper, "  ", "收错", {"请输入要作废的收据号!", VoidBox::Receipt}},
-        {"an earlier year", kSuper, "2025000001", "收错", {"收据 2025000001 是 2025 年的收据,其单据已在该年度结清,不能作废!", VoidBox::Receipt}},
+        {"an earlier year",
+         kSuper,
+         "2025000001",
+         "收错",
+         {"收据 2025000001 是 2025 年的收据,其单据已在该年度结清,不能作废!", VoidBox::Receipt}},
         {"a number that does not exist", kSuper, "2026000099", "收错", {"收据号 2026000099 不存在!", VoidBox::Receipt}},
         {"not a number", kSuper, "收据一", "收错", {"收据号 收据一 不存在!", VoidBox::Receipt}},
         {"already voided", kSuper, "2026000002", "收错", {"收据 2026000002 已经作废,不能重复作废!", VoidBox::Receipt}},
         {"no reason", kSuper, "2026000001", " ", {"请输入作废原因!", VoidBox::Reason}},
-        {"a reason GBK cannot store", kSuper, "2026000001", "错\u0301", {"作废原因中有无法保存的字符“\u0301”,请修改!", VoidBox::Reason}},
+        {"a reason GBK cannot store",
+         kSuper,
+         "2026000001",
+         "错\u0301",
+         {"作废原因中有无法保存的字符“\u0301”,请修改!", VoidBox::Reason}},
     };
     TwoReceipts t;
     ASSERT_TRUE(std::holds_alternative<Voided>(voidAs(t.data, kSuper, QStringLiteral("2026000002"))));

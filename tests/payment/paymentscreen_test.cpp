@@ -1,5 +1,5 @@
-#include "support/counterscreens.h"
 #include "store/unitofwork.h"
+#include "support/counterscreens.h"
 
 #include "payment/paymentscreen.h"
 #include "support/comboentries.h"
@@ -30,7 +30,10 @@ class PaymentScreenTest : public QObject, test::Probe {
     void lookUp(const QString& entry) { box("lookupBox")->setText(entry); }
     void pickThroughThePicker(bool ok) { test::pickThroughThePicker(screen.get(), ok); }
     // This year's jfjl as the file holds it, and a field of its first row as text.
-    Table records() const { return Table(data->office.dir().data(QStringLiteral("2026/jfjl.dbf")), QStringLiteral("jfjl"), false); }
+    Table records() const
+    {
+        return Table(data->office.dir().data(QStringLiteral("2026/jfjl.dbf")), QStringLiteral("jfjl"), false);
+    }
     static QString field(const Table& t, const char16_t* name)
     {
         const int f = t.field(name);
@@ -44,7 +47,8 @@ class PaymentScreenTest : public QObject, test::Probe {
     // The text of the n-th print preview, without blanks.
     QString printed(std::size_t n) const
     {
-        return test::pdfText(platform->printPreviews().at(n).pdfPath, {QStringLiteral("-layout")}).remove(QRegularExpression("\\s"));
+        return test::pdfText(platform->printPreviews().at(n).pdfPath, {QStringLiteral("-layout")})
+            .remove(QRegularExpression("\\s"));
     }
     void payAnswering(std::initializer_list<MessageBox::Button> answers)
     {
@@ -95,7 +99,7 @@ private Q_SLOTS:
         QVERIFY(list->isVisible());
         QCOMPARE(list->rowCount(), 2);
         QCOMPARE(list->columnCount(), 3);
-        QCOMPARE(list->item(1, 2)->text(), QStringLiteral("02栋01单元102号"));   // tells the two apart
+        QCOMPARE(list->item(1, 2)->text(), QStringLiteral("02栋01单元102号")); // tells the two apart
         list->setFocus();
         list->selectRow(1);
         QTest::keyClick(list, Qt::Key_Return);
@@ -118,7 +122,7 @@ private Q_SLOTS:
         const QPoint second = list->visualItemRect(list->item(1, 1)).center();
         // As the window system delivers it: a press, then the second press as a double-click.
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
-        QVERIFY(list->isVisible());   // a single click only selects
+        QVERIFY(list->isVisible()); // a single click only selects
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second);
         QVERIFY(!list->isVisible());
         QCOMPARE(text("communityBox"), QStringLiteral("02"));
@@ -134,7 +138,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("line");
         QTest::addColumn<int>("reason");
-        QTest::addColumn<QString>("shown");   // empty: the list stays, the first resident shown
+        QTest::addColumn<QString>("shown"); // empty: the list stays, the first resident shown
         QTest::newRow("first line, Tab") << 0 << int(Qt::TabFocusReason) << "010101101";
         QTest::newRow("second line, Tab") << 1 << int(Qt::TabFocusReason) << "020201102";
         QTest::newRow("second line, click elsewhere") << 1 << int(Qt::MouseFocusReason) << "020201102";
@@ -169,13 +173,16 @@ private Q_SLOTS:
     // after an earlier pick gives that pick back.
     void thePickerHandsBackAResident_data()
     {
-        QTest::addColumn<QString>("earlier");   // picked and confirmed first; empty: none
+        QTest::addColumn<QString>("earlier"); // picked and confirmed first; empty: none
         QTest::addColumn<bool>("confirm");
-        QTest::addColumn<QString>("boxes");     // community + lookup box afterwards
+        QTest::addColumn<QString>("boxes"); // community + lookup box afterwards
         QTest::addColumn<QString>("shown");
-        QTest::newRow("confirmed") << "" << true << "020201102" << "020201102";
-        QTest::newRow("cancelled") << "" << false << "01李四" << "010102201";
-        QTest::newRow("cancelled after a pick") << "020201102" << false << "020201102" << "020201102";
+        QTest::newRow("confirmed") << "" << true << "020201102"
+                                   << "020201102";
+        QTest::newRow("cancelled") << "" << false << "01李四"
+                                   << "010102201";
+        QTest::newRow("cancelled after a pick") << "020201102" << false << "020201102"
+                                                << "020201102";
     }
     void thePickerHandsBackAResident()
     {
@@ -200,11 +207,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("community");
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("found");
-        QTest::newRow("code in 01") << "01" << "0101101" << "010101101";
-        QTest::newRow("code of 02 typed in 01") << "01" << "0201102" << "";
-        QTest::newRow("code in 02") << "02" << "0201102" << "020201102";
-        QTest::newRow("no such name") << "01" << "王五" << "";
-        QTest::newRow("empty") << "01" << "" << "";
+        QTest::newRow("code in 01") << "01"
+                                    << "0101101"
+                                    << "010101101";
+        QTest::newRow("code of 02 typed in 01") << "01"
+                                                << "0201102"
+                                                << "";
+        QTest::newRow("code in 02") << "02"
+                                    << "0201102"
+                                    << "020201102";
+        QTest::newRow("no such name") << "01"
+                                      << "王五"
+                                      << "";
+        QTest::newRow("empty") << "01"
+                               << ""
+                               << "";
     }
     void aCodeFindsOnlyTheResidentOfTheCommunityBox()
     {
@@ -224,23 +241,39 @@ private Q_SLOTS:
     void aReceiptNumberOrAPhoneFindsTheResident_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("boxes");   // community + lookup box afterwards
+        QTest::addColumn<QString>("boxes"); // community + lookup box afterwards
         QTest::addColumn<QString>("found");
-        QTest::newRow("number of another community") << "020201102" << "020201102" << "020201102";
-        QTest::newRow("nine digits of nobody") << "030201102" << "01030201102" << "";
-        QTest::newRow("telephone as stored") << "0571-7654321" << "010571-7654321" << "020201102";
-        QTest::newRow("that telephone's digits") << "05717654321" << "0105717654321" << "020201102";
-        QTest::newRow("digits stored, typed with the hyphen") << "0571-9876543" << "010571-9876543" << "010102201";
-        QTest::newRow("mobile") << "13900001111" << "0113900001111" << "010102201";
-        QTest::newRow("part of a telephone") << "7654321" << "017654321" << "";
-        QTest::newRow("not only digits and hyphens") << "0571 7654321" << "010571 7654321" << "";
+        QTest::newRow("number of another community") << "020201102"
+                                                     << "020201102"
+                                                     << "020201102";
+        QTest::newRow("nine digits of nobody") << "030201102"
+                                               << "01030201102"
+                                               << "";
+        QTest::newRow("telephone as stored") << "0571-7654321"
+                                             << "010571-7654321"
+                                             << "020201102";
+        QTest::newRow("that telephone's digits") << "05717654321"
+                                                 << "0105717654321"
+                                                 << "020201102";
+        QTest::newRow("digits stored, typed with the hyphen") << "0571-9876543"
+                                                              << "010571-9876543"
+                                                              << "010102201";
+        QTest::newRow("mobile") << "13900001111"
+                                << "0113900001111"
+                                << "010102201";
+        QTest::newRow("part of a telephone") << "7654321"
+                                             << "017654321"
+                                             << "";
+        QTest::newRow("not only digits and hyphens") << "0571 7654321"
+                                                     << "010571 7654321"
+                                                     << "";
     }
     void aReceiptNumberOrAPhoneFindsTheResident()
     {
         QFETCH(QString, typed);
         QFETCH(QString, boxes);
         QFETCH(QString, found);
-        {   // 李四: a telephone stored as digits, and a mobile
+        { // 李四: a telephone stored as digits, and a mobile
             Table& zhzl = data->db().table(QStringLiteral("zhzl"));
             const std::uint32_t lisi = *zhzl.index({u"住户编号"}).first({QStringLiteral("010102201")});
             UnitOfWork u(data->db());
@@ -261,12 +294,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("resident");
-        QTest::newRow("code") << "0101101" << "010101101";
-        QTest::newRow("name") << "张三" << "010101101";
-        QTest::newRow("receipt number") << "010101101" << "010101101";
-        QTest::newRow("telephone") << "0571-1234567" << "010101101";
-        QTest::newRow("namesake") << "namesake" << "020201102";
-        QTest::newRow("picker") << "picker" << "020201102";
+        QTest::newRow("code") << "0101101"
+                              << "010101101";
+        QTest::newRow("name") << "张三"
+                              << "010101101";
+        QTest::newRow("receipt number") << "010101101"
+                                        << "010101101";
+        QTest::newRow("telephone") << "0571-1234567"
+                                   << "010101101";
+        QTest::newRow("namesake") << "namesake"
+                                  << "020201102";
+        QTest::newRow("picker") << "picker"
+                                << "020201102";
     }
     void afterTheReceiptOnlyWhatIsStillOwedIsListed()
     {
@@ -346,10 +385,11 @@ private Q_SLOTS:
         payAnswering({MessageBox::Ok, MessageBox::Yes});
         QCOMPARE(platform->messages().size(), std::size_t(2));
         QCOMPARE(platform->messages()[0],
-                 (MessageBox{"应收 0.30 元,实收 0.25 元,减免 0.05 元。确定交费吗?", "交费确认", MessageBox::Icon::Warning,
-                             MessageBox::Ok | MessageBox::Cancel, MessageBox::Ok}));
-        QCOMPARE(platform->messages()[1], (MessageBox{"缴费成功,是否打印单据？,", "单据打印", MessageBox::Icon::Information,
-                                                      MessageBox::Yes | MessageBox::No, MessageBox::Yes}));
+                 (MessageBox{"应收 0.30 元,实收 0.25 元,减免 0.05 元。确定交费吗?", "交费确认",
+                             MessageBox::Icon::Warning, MessageBox::Ok | MessageBox::Cancel, MessageBox::Ok}));
+        QCOMPARE(platform->messages()[1],
+                 (MessageBox{"缴费成功,是否打印单据？,", "单据打印", MessageBox::Icon::Information,
+                             MessageBox::Yes | MessageBox::No, MessageBox::Yes}));
         QCOMPARE(data->paidOnDisk(), (std::vector<bool>{true, true, true, false}));
         const Table jfjl = records();
         QCOMPARE(jfjl.rowCount(), 1u);
@@ -359,8 +399,8 @@ private Q_SLOTS:
         QCOMPARE(field(jfjl, u"减免原因"), QStringLiteral("抹零"));
         QCOMPARE(platform->printPreviews().size(), std::size_t(1));
         const QString pdf = printed(0);
-        for (const char* expected : {"NO.2026000001", "应收合计", "¥0.30", "减免抹零-¥0.05", "¥0.25", "零零零零零贰伍", "收款方式：现金",
-                                     "物业费", "水费", "王管理"})
+        for (const char* expected : {"NO.2026000001", "应收合计", "¥0.30", "减免抹零-¥0.05", "¥0.25", "零零零零零贰伍",
+                                     "收款方式：现金", "物业费", "水费", "王管理"})
             QVERIFY2(pdf.contains(QString::fromUtf8(expected)), expected);
         QVERIFY2(!pdf.contains("010101101202603091405"), "the print number gave way to the receipt's number");
         const auto table = data->receiptTable();
@@ -370,7 +410,8 @@ private Q_SLOTS:
         QCOMPARE(test::gridRows(screen.get()), 0);
         const QByteArray before = data->sfdBytes();
         payAnswering({});
-        QCOMPARE(platform->messages(), (std::vector<MessageBox>{{"交费不能为0元,请选择要交费的项目!", "交费项目错误"}}));
+        QCOMPARE(platform->messages(),
+                 (std::vector<MessageBox>{{"交费不能为0元,请选择要交费的项目!", "交费项目错误"}}));
         QCOMPARE(data->sfdBytes(), before);
         QCOMPARE(platform->printPreviews().size(), std::size_t(1));
     }
@@ -397,11 +438,12 @@ private Q_SLOTS:
         const Table jfjl = records();
         QCOMPARE(jfjl.rowCount(), 1u);
         const std::vector<std::pair<const char16_t*, QString>> expected{
-            {u"收据号", "2026000001"}, {u"交费日期", "20260309"}, {u"交费时间", "14:05:00"}, {u"管理员编号", "002"},
-            {u"管理员", "王管理"}, {u"小区号", "01"}, {u"住户编号", "010101101"}, {u"姓名", "张三"},
-            {u"应收金额", "0.30"}, {u"实收金额", "0.30"}, {u"减免金额", "0.00"}, {u"减免原因", ""},
-            {u"收款方式", "微信"}, {u"交易单号", "4200001234"}, {u"票据号", "A0012345"}, {u"收到金额", "0.30"},
-            {u"找零", "0.00"}, {u"状态", "正常"}};
+            {u"收据号", "2026000001"},  {u"交费日期", "20260309"},   {u"交费时间", "14:05:00"},
+            {u"管理员编号", "002"},     {u"管理员", "王管理"},       {u"小区号", "01"},
+            {u"住户编号", "010101101"}, {u"姓名", "张三"},           {u"应收金额", "0.30"},
+            {u"实收金额", "0.30"},      {u"减免金额", "0.00"},       {u"减免原因", ""},
+            {u"收款方式", "微信"},      {u"交易单号", "4200001234"}, {u"票据号", "A0012345"},
+            {u"收到金额", "0.30"},      {u"找零", "0.00"},           {u"状态", "正常"}};
         for (const auto& [name, value] : expected)
             QCOMPARE(field(jfjl, name), value);
         const Table jfmx(data->office.dir().data(QStringLiteral("2026/jfmx.dbf")), QStringLiteral("jfmx"), false);
@@ -416,8 +458,9 @@ private Q_SLOTS:
                                      "2026000001|" + billNo("010101101", "0001", 100) + "|物业费|2026年3月|0.20"}));
 
         const QString pdf = printed(0);
-        for (const char* expected : {"NO.2026000001", "阳光小区", "张三", "01栋01单元101号", "2026年03月09日", "水费2026年3月0.10",
-                                     "物业费2026年3月0.20", "应收合计¥0.30", "实收（小写）¥0.30", "零零零零零叁零", "收款方式：微信", "收款人：王管理"})
+        for (const char* expected : {"NO.2026000001", "阳光小区", "张三", "01栋01单元101号", "2026年03月09日",
+                                     "水费2026年3月0.10", "物业费2026年3月0.20", "应收合计¥0.30", "实收（小写）¥0.30",
+                                     "零零零零零叁零", "收款方式：微信", "收款人：王管理"})
             QVERIFY2(pdf.contains(QString::fromUtf8(expected)), qPrintable(QString::fromUtf8(expected) + "\n" + pdf));
         QVERIFY(!pdf.contains(QStringLiteral("减免")));
         QVERIFY(!pdf.contains(QStringLiteral("补打")));
@@ -431,15 +474,33 @@ private Q_SLOTS:
     void cashAndItsChange_data()
     {
         QTest::addColumn<QString>("received");
-        QTest::addColumn<QString>("change");     // as the box shows it
-        QTest::addColumn<QString>("refusal");    // empty: paid
-        QTest::addColumn<QString>("recorded");   // 收到金额/找零
-        QTest::newRow("nothing typed") << "" << "0.00" << "" << "56.80/0.00";
-        QTest::newRow("exact") << "56.80" << "0.00" << "" << "56.80/0.00";
-        QTest::newRow("a hundred") << "100" << "43.20" << "" << "100.00/43.20";
-        QTest::newRow("too little") << "56.79" << "" << "收到金额不能小于实收金额!" << "";
-        QTest::newRow("not a number") << "1OO" << "" << "收到金额“1OO”不是有效的金额!" << "";
-        QTest::newRow("three decimals") << "60.001" << "" << "收到金额“60.001”不是有效的金额!" << "";
+        QTest::addColumn<QString>("change");   // as the box shows it
+        QTest::addColumn<QString>("refusal");  // empty: paid
+        QTest::addColumn<QString>("recorded"); // 收到金额/找零
+        QTest::newRow("nothing typed") << ""
+                                       << "0.00"
+                                       << ""
+                                       << "56.80/0.00";
+        QTest::newRow("exact") << "56.80"
+                               << "0.00"
+                               << ""
+                               << "56.80/0.00";
+        QTest::newRow("a hundred") << "100"
+                                   << "43.20"
+                                   << ""
+                                   << "100.00/43.20";
+        QTest::newRow("too little") << "56.79"
+                                    << ""
+                                    << "收到金额不能小于实收金额!"
+                                    << "";
+        QTest::newRow("not a number") << "1OO"
+                                      << ""
+                                      << "收到金额“1OO”不是有效的金额!"
+                                      << "";
+        QTest::newRow("three decimals") << "60.001"
+                                        << ""
+                                        << "收到金额“60.001”不是有效的金额!"
+                                        << "";
     }
     void cashAndItsChange()
     {
@@ -472,13 +533,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("super");
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("reason");    // typed into the reason's window; "-": none asked; "cancel"
-        QTest::addColumn<QString>("outcome");   // the confirmation, or the refusal; empty: nothing shown
-        QTest::newRow("rounding-off by anyone") << false << "56.00" << "-" << "应收 56.80 元,实收 56.00 元,减免 0.80 元。确定交费吗?";
+        QTest::addColumn<QString>("reason");  // typed into the reason's window; "-": none asked; "cancel"
+        QTest::addColumn<QString>("outcome"); // the confirmation, or the refusal; empty: nothing shown
+        QTest::newRow("rounding-off by anyone") << false << "56.00"
+                                                << "-"
+                                                << "应收 56.80 元,实收 56.00 元,减免 0.80 元。确定交费吗?";
         QTest::newRow("ordinary operator, one yuan")
-            << false << "55.80" << "-" << "应收 56.80 元,实收 55.80 元,减免 1.00 元:减免 1 元以上须由超级用户办理,权限不足,请与管理员联系!";
-        QTest::newRow("super user with a reason") << true << "50" << "困难住户" << "应收 56.80 元,实收 50.00 元,减免 6.80 元。确定交费吗?";
-        QTest::newRow("super user cancels the reason") << true << "50" << "cancel" << "";
+            << false << "55.80"
+            << "-"
+            << "应收 56.80 元,实收 55.80 元,减免 1.00 元:减免 1 元以上须由超级用户办理,权限不足,请与管理员联系!";
+        QTest::newRow("super user with a reason") << true << "50"
+                                                  << "困难住户"
+                                                  << "应收 56.80 元,实收 50.00 元,减免 6.80 元。确定交费吗?";
+        QTest::newRow("super user cancels the reason") << true << "50"
+                                                       << "cancel"
+                                                       << "";
     }
     void reductions()
     {
@@ -500,7 +569,7 @@ private Q_SLOTS:
                 const test::Probe p(w);
                 if (reason == "cancel")
                     return p.click("cancel");
-                p.click("ok");   // nothing typed yet
+                p.click("ok"); // nothing typed yet
                 QCOMPARE(platform->lastMessage().text, QStringLiteral("减免 6.80 元,请输入减免原因!"));
                 QVERIFY(w->isVisible());
                 p.box("reason")->insert(reason);
@@ -509,7 +578,7 @@ private Q_SLOTS:
         }
         platform->clearMessages();
         if (reason != "-" && reason != "cancel")
-            platform->queueAnswer(MessageBox::Ok);   // the empty reason's refusal
+            platform->queueAnswer(MessageBox::Ok); // the empty reason's refusal
         platform->queueAnswer(MessageBox::Ok);
         platform->queueAnswer(MessageBox::Yes);
         click("action");
@@ -524,8 +593,9 @@ private Q_SLOTS:
             QVERIFY(platform->printPreviews().empty());
             return;
         }
-        const auto confirmation = std::find_if(platform->messages().begin(), platform->messages().end(),
-                                               [](const MessageBox& m) { return m.title == QStringLiteral("交费确认"); });
+        const auto confirmation =
+            std::find_if(platform->messages().begin(), platform->messages().end(),
+                         [](const MessageBox& m) { return m.title == QStringLiteral("交费确认"); });
         QVERIFY(confirmation != platform->messages().end());
         QCOMPARE(confirmation->text, outcome);
         const Table jfjl = records();
@@ -601,12 +671,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<bool>("unit");
-        QTest::addColumn<QString>("refusal");   // empty: issued
+        QTest::addColumn<QString>("refusal"); // empty: issued
         QTest::newRow("owes nothing") << "0102201" << true << "";
         QTest::newRow("open bills") << "0101101" << true
-                                    << "该住户还有 2 张单据未交,不能开具无欠费证明:\n" + billNo("010101101", "0002", 100)
-                                           + " 水费 2026年3月 0.10元\n" + billNo("010101101", "0001", 100) + " 物业费 2026年3月 0.20元";
-        QTest::newRow("no unit") << "0102201" << false << "没有单位名称,不能开具无欠费证明!请在系统初始化中重新设置单位。";
+                                    << "该住户还有 2 张单据未交,不能开具无欠费证明:\n" +
+                                           billNo("010101101", "0002", 100) + " 水费 2026年3月 0.10元\n" +
+                                           billNo("010101101", "0001", 100) + " 物业费 2026年3月 0.20元";
+        QTest::newRow("no unit") << "0102201" << false
+                                 << "没有单位名称,不能开具无欠费证明!请在系统初始化中重新设置单位。";
         QTest::newRow("no resident") << "" << true << "请先选择住户!";
     }
     void theNoArrearsCertificate()
@@ -634,9 +706,9 @@ private Q_SLOTS:
         QVERIFY(platform->messages().empty());
         QCOMPARE(platform->printPreviews().size(), std::size_t(1));
         const QString pdf = printed(0);
-        for (const char* expected : {"无欠费证明", "证明号：2026000001", "小区：阳光小区", "物业地址：01栋02单元201号", "住户姓名：李四",
-                                     "住户编号：010102201", "截至2026年03月09日,该住户无任何欠费。", "东湖物业管理有限公司（盖章）",
-                                     "2026年03月09日", "经办人：王管理"})
+        for (const char* expected : {"无欠费证明", "证明号：2026000001", "小区：阳光小区", "物业地址：01栋02单元201号",
+                                     "住户姓名：李四", "住户编号：010102201", "截至2026年03月09日,该住户无任何欠费。",
+                                     "东湖物业管理有限公司（盖章）", "2026年03月09日", "经办人：王管理"})
             QVERIFY2(pdf.contains(QString::fromUtf8(expected)), qPrintable(QString::fromUtf8(expected) + "\n" + pdf));
         QCOMPARE(test::pdfPageSize(platform->printPreviews()[0].pdfPath).toSize(), QSize(595, 842));
         QCOMPARE(zmjl.rowCount(), 1u);

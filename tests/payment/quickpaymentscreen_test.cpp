@@ -1,10 +1,10 @@
-#include "support/textfit.h"
 #include "store/unitofwork.h"
 #include "support/counterscreens.h"
+#include "support/textfit.h"
 
-#include "ui/columnfit.h"
 #include "payment/quickpaymentscreen.h"
 #include "store/schema.h"
+#include "ui/columnfit.h"
 
 #include <QScrollBar>
 #include <QtTest>
@@ -43,7 +43,7 @@ private Q_SLOTS:
         QCOMPARE(test::Probe(&screen).text("communityBox"), QStringLiteral("02"));
         QCOMPARE(test::Probe(&screen).text("lookupBox"), QStringLiteral("0201102"));
         QCOMPARE(test::gridRows(&screen), 2);
-        test::toggleTick(&screen, 0);   // 水费 stays open
+        test::toggleTick(&screen, 0); // 水费 stays open
         context->platform.queueAnswer(MessageBox::Ok);
         context->platform.queueAnswer(MessageBox::Yes);
         test::Probe(&screen).click("action");
@@ -78,7 +78,8 @@ private Q_SLOTS:
         test::Probe(&screen).box("lookupBox")->setText(QStringLiteral("0201102"));
         test::Probe(&screen).click("certificate");
         QCOMPARE(context->platform.printPreviews().size(), std::size_t(1));
-        QVERIFY(test::pdfText(context->platform.printPreviews()[0].pdfPath).contains(QStringLiteral("该住户无任何欠费")));
+        QVERIFY(
+            test::pdfText(context->platform.printPreviews()[0].pdfPath).contains(QStringLiteral("该住户无任何欠费")));
     }
 
     // The grid's columns show their headers and values whole (摘要 was cut), a remark longer
@@ -88,21 +89,24 @@ private Q_SLOTS:
     void theGridAndTheSubtotalShowWhole()
     {
         const QString longRemark = QStringLiteral("2026年一月、二月、三月、四月、五月、六月份物业费及公共能耗分摊");
-        data->putBills({{billNo("020201102", "0003", 100), "020201102", "物业费", "56.80", false, {2026, 3, 1}, longRemark}});
+        data->putBills(
+            {{billNo("020201102", "0003", 100), "020201102", "物业费", "56.80", false, {2026, 3, 1}, longRemark}});
         QuickPaymentScreen screen(context->ctx, QStringLiteral("020201102"));
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         auto* grid = test::Probe(&screen).get<QTableView>("billGrid");
-        for (const auto& [header, value] : {std::pair{QStringLiteral("摘要"), QStringLiteral("2026年一月、二月、三月份物业费")},
-                                            {QStringLiteral("交费名称"), QStringLiteral("有线电视维护费")},
-                                            {QStringLiteral("应交金额"), QStringLiteral("999999999.99")},
-                                            {QStringLiteral("单据号"), billNo("020201102", "0003", 100)},
-                                            {QStringLiteral("分摊系数"), QStringLiteral("99999.99")}})
+        for (const auto& [header, value] :
+             {std::pair{QStringLiteral("摘要"), QStringLiteral("2026年一月、二月、三月份物业费")},
+              {QStringLiteral("交费名称"), QStringLiteral("有线电视维护费")},
+              {QStringLiteral("应交金额"), QStringLiteral("999999999.99")},
+              {QStringLiteral("单据号"), billNo("020201102", "0003", 100)},
+              {QStringLiteral("分摊系数"), QStringLiteral("99999.99")}})
             QVERIFY2(test::columnShowsWhole(grid, header, value), qPrintable(header));
         QCOMPARE(test::tipAt(grid, 2, QStringLiteral("摘要")), longRemark);
-        QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);   // every column in sight as it opens
+        QCOMPARE(grid->horizontalScrollBar()->maximum(), 0); // every column in sight as it opens
         QVERIFY(screen.width() <= 1024 && screen.height() <= 768);
-        QCOMPARE(test::cutBoxes(&screen, {{"subtotal", "9999999999.99"}, {"received", "99999999.99"}, {"change", "99999999.99"}}),
+        QCOMPARE(test::cutBoxes(
+                     &screen, {{"subtotal", "9999999999.99"}, {"received", "99999999.99"}, {"change", "99999999.99"}}),
                  QStringList());
         QVERIFY(test::fitsSmallScreen(&screen));
     }
@@ -115,7 +119,8 @@ private Q_SLOTS:
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         auto* grid = test::Probe(&screen).get<QTableView>("billGrid");
-        const int remark = test::columnOf(grid, QStringLiteral("摘要")), number = test::columnOf(grid, QStringLiteral("单据号"));
+        const int remark = test::columnOf(grid, QStringLiteral("摘要")),
+                  number = test::columnOf(grid, QStringLiteral("单据号"));
         const int fittedRemark = fittedColumnWidth(grid, remark, schema::width::remark);
         const auto columnsWidth = [grid] {
             int sum = 0;

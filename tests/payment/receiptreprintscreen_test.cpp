@@ -3,9 +3,9 @@
 #include "payment/paymentrecord.h"
 #include "payment/receiptprint.h"
 #include "payment/receiptreprintscreen.h"
-#include "support/exportflow.h"
 #include "support/blink.h"
 #include "support/comboentries.h"
+#include "support/exportflow.h"
 #include "support/textfit.h"
 
 #include <QComboBox>
@@ -63,7 +63,8 @@ class ReceiptReprintScreenTest : public QObject, test::Probe {
     }
     QString printed(std::size_t n) const
     {
-        return test::pdfText(platform->printPreviews().at(n).pdfPath, {QStringLiteral("-layout")}).remove(QRegularExpression("\\s"));
+        return test::pdfText(platform->printPreviews().at(n).pdfPath, {QStringLiteral("-layout")})
+            .remove(QRegularExpression("\\s"));
     }
 
 private Q_SLOTS:
@@ -129,10 +130,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<int>("day");
-        QTest::addColumn<QString>("pattern");   // ticks 1-6 and 997-1003: + shown, - hidden
-        QTest::newRow("no lookup") << "" << -1 << "++-++-" "++-+-++";
-        QTest::newRow("全部日期") << "0101101" << 0 << "++-++-" "++-+-++";
-        QTest::newRow("a date") << "0101101" << 1 << "++++++" "+++++++";
+        QTest::addColumn<QString>("pattern"); // ticks 1-6 and 997-1003: + shown, - hidden
+        QTest::newRow("no lookup") << "" << -1
+                                   << "++-++-"
+                                      "++-+-++";
+        QTest::newRow("全部日期") << "0101101" << 0
+                                  << "++-++-"
+                                     "++-+-++";
+        QTest::newRow("a date") << "0101101" << 1
+                                << "++++++"
+                                   "+++++++";
     }
     void theDateCaptionBlinksUntilADateIsChosen()
     {
@@ -171,8 +178,9 @@ private Q_SLOTS:
         days()->setCurrentIndex(2);
         platform->queueAnswer(MessageBox::Yes);
         click("action");
-        QCOMPARE(platform->lastMessage(), (MessageBox{"本次打印的收费金额为42元 ! 确定要打印选定的2项吗?", "单据打印", MessageBox::Icon::Information,
-                                                      MessageBox::Yes | MessageBox::No, MessageBox::Yes}));
+        QCOMPARE(platform->lastMessage(),
+                 (MessageBox{"本次打印的收费金额为42元 ! 确定要打印选定的2项吗?", "单据打印",
+                             MessageBox::Icon::Information, MessageBox::Yes | MessageBox::No, MessageBox::Yes}));
         QCOMPARE(platform->printPreviews().size(), std::size_t(1));
         QCOMPARE(data->receiptTable()[0][0], QStringLiteral("电费"));
         QCOMPARE(data->sfdBytes(), before);
@@ -211,14 +219,17 @@ private Q_SLOTS:
         std::size_t next = 0;
         if (ticked.contains("燃气费")) {
             const QString pdf = printed(next++);
-            for (const char* expected : {"补打", "NO.2026000001", "2026年03月09日", "燃气费2026年3月9.00", "应收合计¥9.00",
-                                         "减免老住户优惠-¥0.50", "¥8.50", "零零零零捌伍零", "收款方式：现金", "收款人：王管理"})
-                QVERIFY2(pdf.contains(QString::fromUtf8(expected)), qPrintable(QString::fromUtf8(expected) + "\n" + pdf));
+            for (const char* expected :
+                 {"补打", "NO.2026000001", "2026年03月09日", "燃气费2026年3月9.00", "应收合计¥9.00",
+                  "减免老住户优惠-¥0.50", "¥8.50", "零零零零捌伍零", "收款方式：现金", "收款人：王管理"})
+                QVERIFY2(pdf.contains(QString::fromUtf8(expected)),
+                         qPrintable(QString::fromUtf8(expected) + "\n" + pdf));
             QVERIFY(!pdf.contains("水费") && !pdf.contains("李收款"));
         }
         if (next < std::size_t(previews)) {
             const QString pdf = printed(next);
-            QVERIFY2(pdf.contains("NO.010101101202604011000") && pdf.contains("水费") && pdf.contains("电费"), qPrintable(pdf));
+            QVERIFY2(pdf.contains("NO.010101101202604011000") && pdf.contains("水费") && pdf.contains("电费"),
+                     qPrintable(pdf));
             QVERIFY(!pdf.contains("补打") && !pdf.contains("燃气费") && !pdf.contains("应收合计"));
             QVERIFY(pdf.contains(ticked.size() == 4 ? "¥122.40" : "¥42.40"));
         }
@@ -231,11 +242,11 @@ private Q_SLOTS:
         payTheGasBillWithARecord();
         const payrecord::Operator super{QStringLiteral("001"), QStringLiteral("王管理"), true};
         QVERIFY(std::holds_alternative<payrecord::Voided>(
-            payrecord::voidReceipt(data->db(), {super, QStringLiteral("2026000001"), QStringLiteral("收错住户")}, QDate(2026, 4, 1),
-                                   QStringLiteral("2026"))));
+            payrecord::voidReceipt(data->db(), {super, QStringLiteral("2026000001"), QStringLiteral("收错住户")},
+                                   QDate(2026, 4, 1), QStringLiteral("2026"))));
         const payrecord::Payment again = gasPayment(super, Money::fromFen(900));
-        QVERIFY(std::holds_alternative<payrecord::Paid>(
-            payrecord::payBills(data->db(), again, QDateTime(QDate(2026, 4, 1), QTime(10, 0)), QStringLiteral("2026"))));
+        QVERIFY(std::holds_alternative<payrecord::Paid>(payrecord::payBills(
+            data->db(), again, QDateTime(QDate(2026, 4, 1), QTime(10, 0)), QStringLiteral("2026"))));
 
         box("lookupBox")->setText("0101101");
         tickOnly({"燃气费"});
@@ -244,10 +255,12 @@ private Q_SLOTS:
         QCOMPARE(platform->printPreviews().size(), std::size_t(1));
         QVERIFY(printed(0).contains("补打") && printed(0).contains("NO.2026000002") && !printed(0).contains("作废"));
 
-        printRecordedReceipt(context->ctx, screen.get(), *recordedReceipt(data->db(), QStringLiteral("2026000001")), true);
+        printRecordedReceipt(context->ctx, screen.get(), *recordedReceipt(data->db(), QStringLiteral("2026000001")),
+                             true);
         QCOMPARE(platform->printPreviews().size(), std::size_t(2));
         const QString voided = printed(1);
-        QVERIFY2(voided.contains("作废") && voided.contains("NO.2026000001") && !voided.contains("补打"), qPrintable(voided));
+        QVERIFY2(voided.contains("作废") && voided.contains("NO.2026000001") && !voided.contains("补打"),
+                 qPrintable(voided));
     }
 
     void refusals_data()
@@ -256,9 +269,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("djdy");
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no wyjf") << false << true << "0101101" << "权限不足,请与管理员联系!";
-        QTest::newRow("no djdy") << true << false << "0101101" << "权限不足,请与管理员联系!";
-        QTest::newRow("no paid bill") << true << true << "0102201" << "交费不能为0元,请选择要交费的项目!";
+        QTest::newRow("no wyjf") << false << true << "0101101"
+                                 << "权限不足,请与管理员联系!";
+        QTest::newRow("no djdy") << true << false << "0101101"
+                                 << "权限不足,请与管理员联系!";
+        QTest::newRow("no paid bill") << true << true << "0102201"
+                                      << "交费不能为0元,请选择要交费的项目!";
     }
     void refusals()
     {

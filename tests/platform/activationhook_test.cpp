@@ -14,7 +14,7 @@ void deliver(QWidget* w, QEvent::Type type)
     QEvent e(type);
     QApplication::sendEvent(w, &e);
 }
-}
+} // namespace
 
 class ActivationHookTest : public QObject {
     Q_OBJECT
@@ -27,16 +27,16 @@ private Q_SLOTS:
         ActivationHook hook(&screen, [&] { ++runs; });
 
         screen.show();
-        QCOMPARE(runs, 1);   // opening
+        QCOMPARE(runs, 1); // opening
         screen.hide();
         screen.show();
-        QCOMPARE(runs, 1);   // once only
+        QCOMPARE(runs, 1); // once only
 
         QDialog child(&screen);
         QTimer::singleShot(0, &child, &QDialog::reject);
         hook.execChild(child);
-        QCOMPARE(runs, 2);   // after the child closed
-        deliver(&screen, QEvent::WindowActivate);   // the window system's echo of that
+        QCOMPARE(runs, 2);                        // after the child closed
+        deliver(&screen, QEvent::WindowActivate); // the window system's echo of that
         QCOMPARE(runs, 2);
 
         // One of the screen's own message boxes takes the activation and gives it back.
@@ -83,7 +83,7 @@ private Q_SLOTS:
         QTRY_VERIFY(screen.isActiveWindow());
         auto* child = new QDialog(&screen);
         hook.watchChild(child);
-        delete child;   // gone after the screen had its activation back
+        delete child; // gone after the screen had its activation back
         QCOMPARE(runs, 2);
         QWidget other;
         other.show();

@@ -51,21 +51,24 @@ private Q_SLOTS:
         });
         probe.start(20);
         int worked = 0;
-        runBusy(&screen, QStringLiteral("正在生成收费单据,请稍候……"), [&] {
-            while (!release)
-                QThread::msleep(5);
-            ++worked;
-        }, &progress);
+        runBusy(
+            &screen, QStringLiteral("正在生成收费单据,请稍候……"),
+            [&] {
+                while (!release)
+                    QThread::msleep(5);
+                ++worked;
+            },
+            &progress);
         QCOMPARE(worked, 1);
         QVERIFY(seen);
         QVERIFY(modal);
         QVERIFY(!closable);
         QVERIFY(stayedOpen);
         QCOMPARE(bar, QStringLiteral("25%"));
-        QVERIFY(!screen.findChild<BusyDialog*>());   // gone with the work
+        QVERIFY(!screen.findChild<BusyDialog*>()); // gone with the work
         QTest::qWait(50);
         QCOMPARE(clicks, 0);
-        QTest::mouseClick(button, Qt::LeftButton);   // input reaches the screen again
+        QTest::mouseClick(button, Qt::LeftButton); // input reaches the screen again
         QCOMPARE(clicks, 1);
     }
 
@@ -77,8 +80,8 @@ private Q_SLOTS:
         runBusy(&screen, QStringLiteral("请稍候"), [&] { ++worked; });
         QCOMPARE(worked, 1);
         QVERIFY(!screen.findChild<BusyDialog*>());
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
-                                 runBusy(&screen, QStringLiteral("请稍候"), [] { throw std::runtime_error("磁盘空间不足"); }));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, runBusy(&screen, QStringLiteral("请稍候"),
+                                                             [] { throw std::runtime_error("磁盘空间不足"); }));
     }
 };
 

@@ -52,8 +52,9 @@ void FakePlatformTest::dialogsAnswerFromQueueThenCancel()
 
     using D = FakePlatform::FileDialog;
     const D open{false, "恢复", "备份文件 (*.b)", "恢复", "/srv"};
-    QCOMPARE(fake.fileDialogs(), (std::vector<D>{{true, "请选择目录", {}, {}, "/srv"}, {true, "请选择目录", {}, {}, ""},
-                                                 open, open, open}));
+    QCOMPARE(
+        fake.fileDialogs(),
+        (std::vector<D>{{true, "请选择目录", {}, {}, "/srv"}, {true, "请选择目录", {}, {}, ""}, open, open, open}));
 }
 
 void FakePlatformTest::watchedProgramsEndFromEventLoop()

@@ -6,12 +6,12 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -54,14 +54,28 @@ void QtPlatformTest::messageBox_data()
     using B = MessageBox;
     using I = MessageBox::Icon;
     const QStringList ok{"确定"}, okCancel{"取消", "确定"}, yesNo{"否", "是"}, yesNoCancel{"取消", "否", "是"};
-    QTest::newRow("ok, return") << int(B::Ok) << B::Ok << I::None << QMessageBox::NoIcon << ok << "确定" << "return" << B::Ok;
-    QTest::newRow("ok, esc") << int(B::Ok) << B::Ok << I::Information << QMessageBox::Information << ok << "确定" << "esc" << B::Ok;
-    QTest::newRow("ok cancel, click ok") << (B::Ok | B::Cancel) << B::Cancel << I::Question << QMessageBox::Question << okCancel << "取消" << "确定" << B::Ok;
-    QTest::newRow("ok cancel, esc") << (B::Ok | B::Cancel) << B::Ok << I::Warning << QMessageBox::Warning << okCancel << "确定" << "esc" << B::Cancel;
-    QTest::newRow("yes no, return on no") << (B::Yes | B::No) << B::No << I::Question << QMessageBox::Question << yesNo << "否" << "return" << B::No;
-    QTest::newRow("yes no, click yes") << (B::Yes | B::No) << B::No << I::Critical << QMessageBox::Critical << yesNo << "否" << "是" << B::Yes;
-    QTest::newRow("yes no, close box") << (B::Yes | B::No) << B::Yes << I::Question << QMessageBox::Question << yesNo << "是" << "close" << B::No;
-    QTest::newRow("yes no cancel, close box") << (B::Yes | B::No | B::Cancel) << B::Yes << I::Question << QMessageBox::Question << yesNoCancel << "是" << "close" << B::Cancel;
+    QTest::newRow("ok, return") << int(B::Ok) << B::Ok << I::None << QMessageBox::NoIcon << ok << "确定"
+                                << "return" << B::Ok;
+    QTest::newRow("ok, esc") << int(B::Ok) << B::Ok << I::Information << QMessageBox::Information << ok << "确定"
+                             << "esc" << B::Ok;
+    QTest::newRow("ok cancel, click ok") << (B::Ok | B::Cancel) << B::Cancel << I::Question << QMessageBox::Question
+                                         << okCancel << "取消"
+                                         << "确定" << B::Ok;
+    QTest::newRow("ok cancel, esc") << (B::Ok | B::Cancel) << B::Ok << I::Warning << QMessageBox::Warning << okCancel
+                                    << "确定"
+                                    << "esc" << B::Cancel;
+    QTest::newRow("yes no, return on no")
+        << (B::Yes | B::No) << B::No << I::Question << QMessageBox::Question << yesNo << "否"
+        << "return" << B::No;
+    QTest::newRow("yes no, click yes") << (B::Yes | B::No) << B::No << I::Critical << QMessageBox::Critical << yesNo
+                                       << "否"
+                                       << "是" << B::Yes;
+    QTest::newRow("yes no, close box") << (B::Yes | B::No) << B::Yes << I::Question << QMessageBox::Question << yesNo
+                                       << "是"
+                                       << "close" << B::No;
+    QTest::newRow("yes no cancel, close box")
+        << (B::Yes | B::No | B::Cancel) << B::Yes << I::Question << QMessageBox::Question << yesNoCancel << "是"
+        << "close" << B::Cancel;
 }
 
 void QtPlatformTest::messageBox()
@@ -138,10 +152,13 @@ void QtPlatformTest::messageBoxPlacement()
         w->close();
     });
     platform.message(inner, MessageBox{"小区号不能为空!", "出错了"});
-    const QPoint expected = parentShown ? window.frameGeometry().center()
-                                        : QGuiApplication::primaryScreen()->availableGeometry().center();
-    QVERIFY2((centre - expected).manhattanLength() <= 4,
-             qPrintable(QStringLiteral("centre %1,%2, expected %3,%4").arg(centre.x()).arg(centre.y()).arg(expected.x()).arg(expected.y())));
+    const QPoint expected =
+        parentShown ? window.frameGeometry().center() : QGuiApplication::primaryScreen()->availableGeometry().center();
+    QVERIFY2((centre - expected).manhattanLength() <= 4, qPrintable(QStringLiteral("centre %1,%2, expected %3,%4")
+                                                                        .arg(centre.x())
+                                                                        .arg(centre.y())
+                                                                        .arg(expected.x())
+                                                                        .arg(expected.y())));
 }
 
 void QtPlatformTest::openFileDialog()
@@ -167,7 +184,8 @@ void QtPlatformTest::openFileDialog()
         dialog->selectFile(file.fileName());
         static_cast<QDialog*>(dialog)->accept(); // QFileDialog hides accept()
     });
-    QCOMPARE(QFileInfo(platform.chooseOpenFile(nullptr, "恢复数据", "备份文件 (*.b)", "恢复", dir.path())).canonicalFilePath(),
+    QCOMPARE(QFileInfo(platform.chooseOpenFile(nullptr, "恢复数据", "备份文件 (*.b)", "恢复", dir.path()))
+                 .canonicalFilePath(),
              QFileInfo(file).canonicalFilePath());
     QVERIFY(checked);
 }
@@ -193,7 +211,8 @@ void QtPlatformTest::watchedProgramReportsExitAndErrorOutput()
     QTemporaryDir dir;
     std::optional<ProgramResult> result;
     // The argument with a space reaches the program as one word: no shell in between.
-    platform.startWatched("/bin/sh", {"-c", R"sh(printf '%s|%s' "$(pwd)" "$1" >&2; echo out; exit 3)sh", "sh", "备份 失败"},
+    platform.startWatched("/bin/sh",
+                          {"-c", R"sh(printf '%s|%s' "$(pwd)" "$1" >&2; echo out; exit 3)sh", "sh", "备份 失败"},
                           dir.path(), [&](const ProgramResult& r) { result = r; });
     QVERIFY(!result);
     QTRY_VERIFY(result);

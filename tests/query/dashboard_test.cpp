@@ -18,18 +18,19 @@ struct AgeCase {
 TEST(Dashboard, AgeInWholeCalendarMonths)
 {
     const AgeCase cases[] = {
-        {{2026, 6, 15}, {2026, 6, 15}, 0, 0},    {{2026, 5, 16}, {2026, 6, 15}, 0, 0},
-        {{2026, 5, 15}, {2026, 6, 15}, 1, 1},    {{2026, 4, 16}, {2026, 6, 15}, 1, 1},
-        {{2026, 4, 15}, {2026, 6, 15}, 2, 1},    {{2026, 3, 16}, {2026, 6, 15}, 2, 1},
-        {{2026, 3, 15}, {2026, 6, 15}, 3, 2},    {{2025, 12, 16}, {2026, 6, 15}, 5, 2},
-        {{2025, 12, 15}, {2026, 6, 15}, 6, 3},   {{2025, 6, 16}, {2026, 6, 15}, 11, 3},
-        {{2025, 6, 15}, {2026, 6, 15}, 12, 4},   {{2020, 1, 1}, {2026, 6, 15}, 77, 4},
-        {{2026, 1, 31}, {2026, 2, 28}, 1, 1},    // a shorter month ends on its last day
-        {{2026, 1, 31}, {2026, 2, 27}, 0, 0},    {{2024, 2, 29}, {2025, 2, 28}, 12, 4},
-        {{2026, 7, 1}, {2026, 6, 15}, 0, 0},     // dated after today
+        {{2026, 6, 15}, {2026, 6, 15}, 0, 0},  {{2026, 5, 16}, {2026, 6, 15}, 0, 0},
+        {{2026, 5, 15}, {2026, 6, 15}, 1, 1},  {{2026, 4, 16}, {2026, 6, 15}, 1, 1},
+        {{2026, 4, 15}, {2026, 6, 15}, 2, 1},  {{2026, 3, 16}, {2026, 6, 15}, 2, 1},
+        {{2026, 3, 15}, {2026, 6, 15}, 3, 2},  {{2025, 12, 16}, {2026, 6, 15}, 5, 2},
+        {{2025, 12, 15}, {2026, 6, 15}, 6, 3}, {{2025, 6, 16}, {2026, 6, 15}, 11, 3},
+        {{2025, 6, 15}, {2026, 6, 15}, 12, 4}, {{2020, 1, 1}, {2026, 6, 15}, 77, 4},
+        {{2026, 1, 31}, {2026, 2, 28}, 1, 1}, // a shorter month ends on its last day
+        {{2026, 1, 31}, {2026, 2, 27}, 0, 0},  {{2024, 2, 29}, {2025, 2, 28}, 12, 4},
+        {{2026, 7, 1}, {2026, 6, 15}, 0, 0}, // dated after today
     };
     for (const AgeCase& c : cases) {
-        SCOPED_TRACE(c.raised.toString(Qt::ISODate).toStdString() + " to " + c.today.toString(Qt::ISODate).toStdString());
+        SCOPED_TRACE(c.raised.toString(Qt::ISODate).toStdString() + " to " +
+                     c.today.toString(Qt::ISODate).toStdString());
         EXPECT_EQ(monthsOld(c.raised, c.today), c.months);
         EXPECT_EQ(monthsOld(c.raised, c.today), countedMonths(c.raised, c.today));
         EXPECT_EQ(ageBucket(c.months), c.bucket);
@@ -93,7 +94,9 @@ TEST_P(DashboardFigures, AgreeWithTheTables)
     std::vector<std::pair<Money, QString>> owing;
     for (const auto& [resident, sum] : e.debtors)
         owing.push_back({sum.amount, resident});
-    std::sort(owing.begin(), owing.end(), [](const auto& a, const auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
+    std::sort(owing.begin(), owing.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
     ASSERT_EQ(f.debtors.size(), owing.size());
     for (std::size_t i = 0; i < owing.size(); ++i) {
         EXPECT_EQ(f.debtors[i].resident, owing[i].second);
@@ -137,7 +140,8 @@ TEST(Dashboard, FixtureFiguresAsExpected)
     EXPECT_EQ(all.collection.back().label(), QStringLiteral("99"));
     // 010101101 owes again what the voided receipt had paid.
     ASSERT_GE(all.debtors.size(), std::size_t(2));
-    EXPECT_EQ(all.debtors[0].resident + all.debtors[0].name + all.debtors[0].owed.toString(), QStringLiteral("010101101张三111.23"));
+    EXPECT_EQ(all.debtors[0].resident + all.debtors[0].name + all.debtors[0].owed.toString(),
+              QStringLiteral("010101101张三111.23"));
     EXPECT_EQ(all.debtors[1].resident + all.debtors[1].owed.toString(), QStringLiteral("990101101100.00"));
     EXPECT_TRUE(board.figures(QStringLiteral("07")).debtors.empty());
 }

@@ -3,10 +3,10 @@
 // and their figures, and a double-click on a household opens quick payment for it.
 #include "support/dashboarddata.h"
 
-#include "support/counterscreens.h"
 #include "query/dashboardcharts.h"
 #include "query/dashboardscreen.h"
 #include "support/comboentries.h"
+#include "support/counterscreens.h"
 #include "support/exportflow.h"
 
 #include <QAbstractItemModelTester>
@@ -25,8 +25,14 @@ using namespace tv::test;
 
 namespace {
 
-QTableView* table(QWidget* s, const char* panel) { return Probe(s).get<QTableView>(QString::fromLatin1(panel) + "Table"); }
-QChart* chart(QWidget* s, const char* panel) { return Probe(s).get<QChartView>(QString::fromLatin1(panel) + "Chart")->chart(); }
+QTableView* table(QWidget* s, const char* panel)
+{
+    return Probe(s).get<QTableView>(QString::fromLatin1(panel) + "Table");
+}
+QChart* chart(QWidget* s, const char* panel)
+{
+    return Probe(s).get<QChartView>(QString::fromLatin1(panel) + "Chart")->chart();
+}
 
 // The rows of a panel's table, each as its cells joined by "|".
 QStringList rows(QWidget* s, const char* panel)
@@ -42,10 +48,7 @@ QStringList rows(QWidget* s, const char* panel)
     return out;
 }
 
-QList<QBarSet*> barSets(QChart* c)
-{
-    return static_cast<QAbstractBarSeries*>(c->series().front())->barSets();
-}
+QList<QBarSet*> barSets(QChart* c) { return static_cast<QAbstractBarSeries*>(c->series().front())->barSets(); }
 
 QString noBlanks(QString s) { return s.remove(QRegularExpression(QStringLiteral("\\s"))); }
 
@@ -76,17 +79,21 @@ private Q_SLOTS:
         DashboardScreen screen(context->ctx);
         screen.show();
         QCOMPARE(screen.objectName(), QStringLiteral("tjtb"));
-        QCOMPARE(entries(Probe(&screen).get<QComboBox>("communityChoice")), (QStringList{"00全部小区", "01阳光小区", "02河畔小区"}));
-        QAbstractItemModelTester check(table(&screen, "collection")->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-        QCOMPARE(rows(&screen, "collection"), (QStringList{"01阳光小区|196.71|80.20|40.8%|10|2", "02河畔小区|9.05|9.05|100.0%|2|2",
-                                                          "99|100.00|0.00|0.0%|1|0", "合计|305.76|89.25|29.2%|13|4"}));
+        QCOMPARE(entries(Probe(&screen).get<QComboBox>("communityChoice")),
+                 (QStringList{"00全部小区", "01阳光小区", "02河畔小区"}));
+        QAbstractItemModelTester check(table(&screen, "collection")->model(),
+                                       QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(rows(&screen, "collection"),
+                 (QStringList{"01阳光小区|196.71|80.20|40.8%|10|2", "02河畔小区|9.05|9.05|100.0%|2|2",
+                              "99|100.00|0.00|0.0%|1|0", "合计|305.76|89.25|29.2%|13|4"}));
         QCOMPARE(barSets(chart(&screen, "collection")).front()->at(0), 196.71);
         QCOMPARE(barSets(chart(&screen, "collection")).back()->at(1), 9.05);
-        QCOMPARE(rows(&screen, "ages"), (QStringList{"不足1个月|1.60|2", "1-2个月|113.34|3", "3-5个月|107.12|5", "6-11个月|12.21|2",
-                                                    "12个月及以上|6.66|1", "合计|240.93|13"}));
+        QCOMPARE(rows(&screen, "ages"), (QStringList{"不足1个月|1.60|2", "1-2个月|113.34|3", "3-5个月|107.12|5",
+                                                     "6-11个月|12.21|2", "12个月及以上|6.66|1", "合计|240.93|13"}));
 
         Probe(&screen).choose("communityChoice", QStringLiteral("02河畔小区"));
-        QCOMPARE(rows(&screen, "collection"), (QStringList{"02河畔小区|9.05|9.05|100.0%|2|2", "合计|9.05|9.05|100.0%|2|2"}));
+        QCOMPARE(rows(&screen, "collection"),
+                 (QStringList{"02河畔小区|9.05|9.05|100.0%|2|2", "合计|9.05|9.05|100.0%|2|2"}));
         QCOMPARE(barSets(chart(&screen, "collection")).front()->count(), 1);
         QCOMPARE(rows(&screen, "items"), (QStringList{"0001物业管理费|9.99|2", "0003电费|6.66|1", "合计|16.65|3"}));
         QCOMPARE(rows(&screen, "days"), (QStringList{"2026.03.09|9.00|1|0", "合计|9.00|1|0"}));
@@ -103,12 +110,15 @@ private Q_SLOTS:
         screen.show();
         QBarSet* billed = barSets(chart(&screen, "collection")).front();
         Q_EMIT billed->hovered(true, 0);
-        QCOMPARE(chart(&screen, "collection")->toolTip(), QStringLiteral("01阳光小区\n应收金额：196.71元\n收缴率：40.8%"));
+        QCOMPARE(chart(&screen, "collection")->toolTip(),
+                 QStringLiteral("01阳光小区\n应收金额：196.71元\n收缴率：40.8%"));
         Q_EMIT billed->hovered(false, 0);
         QCOMPARE(chart(&screen, "collection")->toolTip(), QString());
         Q_EMIT barSets(chart(&screen, "months")).front()->hovered(true, 2);
-        QCOMPARE(chart(&screen, "months")->toolTip(), QStringLiteral("2026年3月\n实收金额：86.20元\n收据：3张  作废：1张"));
-        QVERIFY(std::abs(billed->color().lightnessF() - barSets(chart(&screen, "collection")).back()->color().lightnessF()) >= 0.25);
+        QCOMPARE(chart(&screen, "months")->toolTip(),
+                 QStringLiteral("2026年3月\n实收金额：86.20元\n收据：3张  作废：1张"));
+        QVERIFY(std::abs(billed->color().lightnessF() -
+                         barSets(chart(&screen, "collection")).back()->color().lightnessF()) >= 0.25);
     }
 
     // One page a chart, A4 landscape; the charts are drawn, not pasted as pictures, and each
@@ -121,8 +131,12 @@ private Q_SLOTS:
         QCOMPARE(context->platform.printPreviews().size(), std::size_t(1));
         const QString pdf = context->platform.printPreviews()[0].pdfPath;
         const QSizeF size = pdfPageSize(pdf);
-        QVERIFY2(std::abs(size.width() - 841.89) < 1 && std::abs(size.height() - 595.28) < 1, qPrintable(QString::number(size.width())));
-        QCOMPARE(runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).split(u'\n', Qt::SkipEmptyParts).size(), 2);   // the heading lines only
+        QVERIFY2(std::abs(size.width() - 841.89) < 1 && std::abs(size.height() - 595.28) < 1,
+                 qPrintable(QString::number(size.width())));
+        QCOMPARE(runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
+                     .split(u'\n', Qt::SkipEmptyParts)
+                     .size(),
+                 2); // the heading lines only
         const QStringList pages = pdfPages(pdf);
         QCOMPARE(pages.size(), 6);
         const char* expected[][4] = {
@@ -168,8 +182,8 @@ private Q_SLOTS:
         onNextModal([&](QWidget* payment) {
             const Probe p(payment);
             shown = p.text("communityBox") + p.text("lookupBox");
-            context->platform.queueAnswer(MessageBox::Ok);   // the amount
-            context->platform.queueAnswer(MessageBox::No);   // no receipt
+            context->platform.queueAnswer(MessageBox::Ok); // the amount
+            context->platform.queueAnswer(MessageBox::No); // no receipt
             p.click("action");
             p.click("close");
         });

@@ -1,5 +1,5 @@
-#include "support/querydata.h"
 #include "support/pdftext.h"
+#include "support/querydata.h"
 
 #include "query/arrearslist.h"
 #include "query/paymentstatus.h"
@@ -57,11 +57,29 @@ TEST_P(Counts, countsResidentsBillsAndTotal)
 INSTANTIATE_TEST_SUITE_P(
     Cases, Counts,
     testing::Values(
-        CountCase{"all", nullptr, nullptr, nullptr, nullptr, 5, 4, 12392, "124元",
+        CountCase{"all",
+                  nullptr,
+                  nullptr,
+                  nullptr,
+                  nullptr,
+                  5,
+                  4,
+                  12392,
+                  "124元",
                   {"010101101", "010102201", "020201102", "030101101"}},
-        CountCase{"allItem0001", nullptr, nullptr, nullptr, "0001", 5, 3, 2317, "23元", {"010101101", "020201102", "030101101"}},
+        CountCase{"allItem0001",
+                  nullptr,
+                  nullptr,
+                  nullptr,
+                  "0001",
+                  5,
+                  3,
+                  2317,
+                  "23元",
+                  {"010101101", "020201102", "030101101"}},
         CountCase{"community01", "01", nullptr, nullptr, nullptr, 3, 2, 11309, "113元", {"010101101", "010102201"}},
-        CountCase{"community01Item0002", "01", nullptr, nullptr, "0002", 3, 2, 10075, "101元", {"010101101", "010102201"}},
+        CountCase{
+            "community01Item0002", "01", nullptr, nullptr, "0002", 3, 2, 10075, "101元", {"010101101", "010102201"}},
         CountCase{"itemWithoutBills", "01", nullptr, nullptr, "0003", 3, 0, 0, "0元", {}},
         CountCase{"deletedCommunity", "03", nullptr, nullptr, nullptr, 1, 1, 333, "3元", {"030101101"}},
         CountCase{"unit", "01", "01", "02", nullptr, 1, 1, 10026, "100元", {"010102201"}},
@@ -81,7 +99,7 @@ TEST(ArrearsText, roundsHalfAwayFromZeroOnlyForDisplay)
 struct PagingCase {
     int residents;
     int pages;
-    std::vector<int> buttonsPerPage;   // pages 1..pages (page 1 alone when there is none)
+    std::vector<int> buttonsPerPage; // pages 1..pages (page 1 alone when there is none)
 };
 
 class Paging : public testing::TestWithParam<PagingCase> {};
@@ -94,7 +112,7 @@ TEST_P(Paging, twentyButtonsAPage)
     std::vector<Resident> rows;
     for (int i = 0; i < c.residents; ++i)
         rows.push_back(test::OfficeData::resident(QStringLiteral("0101%1").arg(100 + i, 5, 10, QLatin1Char('0')), {}));
-    std::reverse(rows.begin(), rows.end());   // stored backwards: shown by number
+    std::reverse(rows.begin(), rows.end()); // stored backwards: shown by number
     office.putResidents(rows);
     QDir(office.dir().file(QStringLiteral("data"))).mkpath(QStringLiteral("2026"));
     Database::createTableFile(office.dir().data(QStringLiteral("2026/sfd.dbf")), schema::sfd(), {});
@@ -209,9 +227,10 @@ TEST(QfLayout, printsRangeRowsAndTotals)
     std::vector<ArrearsRow> rows = arrearsList(data.db(), range, OpenArrears(data.db()), {}, std::nullopt);
     const ArrearsRow first = rows.front();
     for (int i = 0; i < 60; ++i)
-        rows.push_back(first);   // 65 rows: more than one page
+        rows.push_back(first); // 65 rows: more than one page
     const QString pdf = dir.filePath(QStringLiteral("qf.pdf"));
-    reports::writePdf(pdf, arrearsLayout(rows, QStringLiteral("00全部小区 全部栋 全部单元 全部住户 全部项目"), QDate(2026, 3, 9)));
+    reports::writePdf(
+        pdf, arrearsLayout(rows, QStringLiteral("00全部小区 全部栋 全部单元 全部住户 全部项目"), QDate(2026, 3, 9)));
 
     const QStringList pages = test::pdfPages(pdf);
     ASSERT_GE(pages.size(), 2);

@@ -1,20 +1,20 @@
-#include "support/querydata.h"
 #include "store/unitofwork.h"
-#include "support/counterscreens.h"
 #include "support/comboentries.h"
-#include "support/modal.h"
-#include "support/textfit.h"
+#include "support/counterscreens.h"
 #include "support/exportflow.h"
+#include "support/modal.h"
 #include "support/pdftext.h"
+#include "support/querydata.h"
+#include "support/textfit.h"
 
 #include "query/paymentstatusscreen.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <deque>
-#include <map>
 #include <QGroupBox>
 #include <QtTest>
+#include <deque>
+#include <map>
 
 using namespace tv;
 using namespace Qt::StringLiterals;
@@ -42,7 +42,10 @@ void putItems(Database& db)
     u.commit();
 }
 
-QPushButton* resident(QWidget* s, int i) { return test::Probe(s).get<QPushButton>(QStringLiteral("resident%1").arg(i)); }
+QPushButton* resident(QWidget* s, int i)
+{
+    return test::Probe(s).get<QPushButton>(QStringLiteral("resident%1").arg(i));
+}
 
 // Visible buttons as caption and colour: "01栋01单元101号 red".
 QStringList buttons(QWidget* s)
@@ -51,14 +54,15 @@ QStringList buttons(QWidget* s)
     for (int i = 1; i <= 20; ++i)
         if (QPushButton* b = resident(s, i); b->isVisible())
             out << b->text() + (b->styleSheet().contains(QStringLiteral("#ff0000")) ? QStringLiteral(" red")
-                                                                                  : QStringLiteral(" blue"));
+                                                                                    : QStringLiteral(" blue"));
     return out;
 }
 
 QStringList counts(QWidget* s)
 {
     QStringList out;
-    for (const char* n : {"unpaidOnPage", "paidOnPage", "residentCount", "arrearsCount", "paidCount", "arrearsTotal", "pageOfPages"})
+    for (const char* n :
+         {"unpaidOnPage", "paidOnPage", "residentCount", "arrearsCount", "paidCount", "arrearsTotal", "pageOfPages"})
         out << test::Probe(s).text(n);
     return out;
 }
@@ -77,10 +81,12 @@ void putManyResidents(test::QueryData& data)
             for (int k = 0; k < (b * 7 + r) % 4; ++k) {
                 amounts.push_back(QByteArray::number((b * 1000 + r * 37 + k * 101) % 9973) + '.' +
                                   QByteArray::number(10 + (r * 13 + k) % 90));
-                bills.push_back({test::billNo(qPrintable(number), "0001", 200 + k), number, u"水费"_s, amounts.back().constData()});
+                bills.push_back(
+                    {test::billNo(qPrintable(number), "0001", 200 + k), number, u"水费"_s, amounts.back().constData()});
             }
             amounts.push_back("77.77");
-            bills.push_back({test::billNo(qPrintable(number), "0002", 300), number, u"电费"_s, amounts.back().constData(), true});
+            bills.push_back(
+                {test::billNo(qPrintable(number), "0002", 300), number, u"电费"_s, amounts.back().constData(), true});
         }
     data.office.putResidents(residents);
     data.putBills(bills);
@@ -106,10 +112,7 @@ std::map<QString, std::pair<int, qint64>> openByResident(Database& db)
     return out;
 }
 
-qint64 fenOf(const QString& text)
-{
-    return Money::parse(text)->fen();
-}
+qint64 fenOf(const QString& text) { return Money::parse(text)->fen(); }
 
 } // namespace
 
@@ -158,7 +161,8 @@ private Q_SLOTS:
         // An item narrows the red set: 010102201 owes only 电费.
         test::Probe(&screen).choose("communityChoice", QStringLiteral("01阳光小区"));
         test::Probe(&screen).choose("itemChoice", QStringLiteral("0001水费"));
-        QCOMPARE(buttons(&screen), (QStringList{"01栋01单元101号 red", "01栋02单元201号 blue", "01栋03单元301号 blue"}));
+        QCOMPARE(buttons(&screen),
+                 (QStringList{"01栋01单元101号 red", "01栋02单元201号 blue", "01栋03单元301号 blue"}));
         QCOMPARE(test::Probe(&screen).text("arrearsTotal"), QStringLiteral("12元"));
         QCOMPARE(test::Probe(&screen).text("summary"), QStringLiteral("01阳光小区 全部栋 全部单元 全部住户 水费"));
     }
@@ -170,9 +174,13 @@ private Q_SLOTS:
         PaymentStatusScreen screen(context->ctx);
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
-        QCOMPARE(test::cutBoxes(&screen, {{"unpaidOnPage", "999999"}, {"paidOnPage", "999999"}, {"residentCount", "999999"},
-                                          {"arrearsCount", "999999"}, {"paidCount", "999999"},
-                                          {"arrearsTotal", "9999999999元"}, {"pageOfPages", "9999/9999"}}),
+        QCOMPARE(test::cutBoxes(&screen, {{"unpaidOnPage", "999999"},
+                                          {"paidOnPage", "999999"},
+                                          {"residentCount", "999999"},
+                                          {"arrearsCount", "999999"},
+                                          {"paidCount", "999999"},
+                                          {"arrearsTotal", "9999999999元"},
+                                          {"pageOfPages", "9999/9999"}}),
                  QStringList());
         QVERIFY(test::fitsSmallScreen(&screen));
     }
@@ -211,8 +219,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("community");
         QTest::addColumn<int>("button");
         QTest::addColumn<QStringList>("countsAfter");
-        QTest::newRow("community 02") << "01" << "02河畔小区" << 1 << QStringList{"0", "1", "1", "0", "1", "0元", "1/1"};
-        QTest::newRow("all communities") << "09" << "00全部小区" << 4 << QStringList{"2", "3", "5", "2", "3", "16元", "1/1"};
+        QTest::newRow("community 02") << "01"
+                                      << "02河畔小区" << 1 << QStringList{"0", "1", "1", "0", "1", "0元", "1/1"};
+        QTest::newRow("all communities") << "09"
+                                         << "00全部小区" << 4 << QStringList{"2", "3", "5", "2", "3", "16元", "1/1"};
     }
     void paysThroughQuickPaymentAndShowsTheResultOnReturn()
     {
@@ -230,8 +240,8 @@ private Q_SLOTS:
         QString shown;
         test::onNextModal([&](QWidget* payment) {
             shown = test::Probe(payment).text("communityBox") + test::Probe(payment).text("lookupBox");
-            context->platform.queueAnswer(MessageBox::Ok);   // the amount
-            context->platform.queueAnswer(MessageBox::No);   // no receipt
+            context->platform.queueAnswer(MessageBox::Ok); // the amount
+            context->platform.queueAnswer(MessageBox::No); // no receipt
             test::Probe(payment).click("action");
             test::Probe(payment).click("close");
         });
@@ -247,7 +257,7 @@ private Q_SLOTS:
     void pagesTwentyResidents_data()
     {
         QTest::addColumn<int>("residents");
-        QTest::addColumn<QList<int>>("visible");   // per page
+        QTest::addColumn<QList<int>>("visible"); // per page
         QTest::addColumn<QStringList>("pageTexts");
         QTest::newRow("none") << 0 << QList<int>{0} << QStringList{"1/0"};
         QTest::newRow("45") << 45 << QList<int>{20, 20, 5} << QStringList{"1/3", "2/3", "3/3"};
@@ -259,7 +269,8 @@ private Q_SLOTS:
         QFETCH(QStringList, pageTexts);
         std::vector<Resident> rows;
         for (int i = 0; i < residents; ++i)
-            rows.push_back(test::OfficeData::resident(QStringLiteral("0409%1").arg(100 + i, 5, 10, QLatin1Char('0')), {}));
+            rows.push_back(
+                test::OfficeData::resident(QStringLiteral("0409%1").arg(100 + i, 5, 10, QLatin1Char('0')), {}));
         // A name with a quotation mark and a blank filters like any other.
         data->office.putCommunities({{"04", "新\"村 二期", {}, {}, {}, {}, {}, {}}});
         data->office.putResidents(rows);
@@ -276,7 +287,7 @@ private Q_SLOTS:
             QCOMPARE(next->isEnabled(), residents == 0 || page != visible.size() - 1);
             QTest::mouseClick(next, Qt::LeftButton);
         }
-        QCOMPARE(test::Probe(&screen).text("pageOfPages"), pageTexts.back());   // past the last page nothing moves
+        QCOMPARE(test::Probe(&screen).text("pageOfPages"), pageTexts.back()); // past the last page nothing moves
     }
 
     void printsTheArrearsOfTheRangeAndItem()
@@ -286,8 +297,8 @@ private Q_SLOTS:
         test::Probe(&screen).choose("itemChoice", QStringLiteral("0002电费"));
         test::Probe(&screen).click("printArrears");
         QCOMPARE(context->platform.printPreviews().size(), std::size_t(1));
-        const QString pdf = test::pdfText(context->platform.printPreviews()[0].pdfPath)
-                                .remove(QRegularExpression("\\s"));
+        const QString pdf =
+            test::pdfText(context->platform.printPreviews()[0].pdfPath).remove(QRegularExpression("\\s"));
         QVERIFY(pdf.contains(QStringLiteral("01阳光小区全部栋全部单元全部住户电费")));
         QVERIFY(pdf.contains(QStringLiteral("100.26")));
         QVERIFY(!pdf.contains(QStringLiteral("12.34")));
@@ -318,7 +329,7 @@ private Q_SLOTS:
         const QRegularExpression residentLine(u"^\\s*(\\d{9})\\s.*\\s(\\d+)\\s+(-?\\d+\\.\\d\\d)\\s*$"_s);
         const QRegularExpression subtotalLine(u"(\\S+栋) 小计：(\\d+) 户\\s+(\\d+)\\s+(-?\\d+\\.\\d\\d)\\s*$"_s);
         const QRegularExpression footer(u"本页合计：(-?\\d+\\.\\d\\d) 元\\s+累计：(-?\\d+\\.\\d\\d) 元"_s);
-        std::map<QString, qint64> buildings;   // the building's sum as the tables give it
+        std::map<QString, qint64> buildings; // the building's sum as the tables give it
         for (const auto& [number, due] : open)
             if (due.first)
                 buildings[number.mid(2, 2)] += due.second;
@@ -356,10 +367,11 @@ private Q_SLOTS:
         }
         QCOMPARE(residents, owing);
         QCOMPARE(bills, openBills);
-        QCOMPARE(subtotals, 3);   // buildings 01 (the office's residents too), 02 and 03
+        QCOMPARE(subtotals, 3); // buildings 01 (the office's residents too), 02 and 03
         QCOMPARE(running, grand);
-        QVERIFY(pages.back().contains(u"总计：欠费户数 %1 户，欠费笔数 %2 笔，欠费金额 %3 元"_s
-                                          .arg(owing).arg(openBills).arg(Money::fromFen(grand).toString())));
+        QVERIFY(pages.back().contains(
+            u"总计：欠费户数 %1 户，欠费笔数 %2 笔，欠费金额 %3 元"_s.arg(owing).arg(openBills).arg(
+                Money::fromFen(grand).toString())));
 
         // The export of the same list: one row per resident, the amounts as numbers.
         QTemporaryDir dir;

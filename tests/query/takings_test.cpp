@@ -3,8 +3,8 @@
 #include "support/takingsdata.h"
 
 #include "payment/bills.h"
-#include "payment/paymentrecord.h"
 #include "payment/paymenthistory.h"
+#include "payment/paymentrecord.h"
 #include "query/takings.h"
 #include "store/dates.h"
 
@@ -16,8 +16,8 @@ using namespace tv::test;
 
 namespace {
 
-takings::Report takingsOf(Database& db, const QDate& from, const QDate& to, const QString& op = {}, const QString& method = {},
-                          const QString& community = {})
+takings::Report takingsOf(Database& db, const QDate& from, const QDate& to, const QString& op = {},
+                          const QString& method = {}, const QString& community = {})
 {
     return std::get<takings::Report>(takings::takings(db, {from, to, op, community, method}));
 }
@@ -37,7 +37,11 @@ TEST(Takings, TotalsAgreeWithTheTablesAndAddUpToWhatWasTaken)
     Takings t;
     const struct {
         QDate from, to;
-    } ranges[] = {{kDay1, kDay1}, {kDay2, kDay2}, {kDay1, kDay2}, {QDate(2025, 12, 1), QDate(2026, 12, 31)}, {QDate(2025, 12, 31), QDate(2025, 12, 31)},
+    } ranges[] = {{kDay1, kDay1},
+                  {kDay2, kDay2},
+                  {kDay1, kDay2},
+                  {QDate(2025, 12, 1), QDate(2026, 12, 31)},
+                  {QDate(2025, 12, 31), QDate(2025, 12, 31)},
                   {QDate(2026, 1, 1), QDate(2026, 3, 8)}};
     for (const auto& r : ranges) {
         SCOPED_TRACE(r.from.toString(Qt::ISODate).toStdString() + ".." + r.to.toString(Qt::ISODate).toStdString());
@@ -71,12 +75,15 @@ TEST(Takings, AVoidCountsOnItsOwnDay)
     EXPECT_EQ(day1.receipts, 2);
     EXPECT_EQ(day1.voids, 0);
     ASSERT_EQ(day1.entries.size(), 2u);
-    EXPECT_EQ(day1.entries[0].receipt.text(), t.second);   // 08:15 before 09:30
-    EXPECT_EQ(day1.entries[1].state, QStringLiteral("作废"));   // its state now; it still counts here
-    EXPECT_EQ(day1.byMethod, (std::vector<takings::Total>{{"现金", Money::fromFen(9200)}, {"微信", Money::fromFen(900)}}));
-    EXPECT_EQ(day1.byOperator, (std::vector<takings::Total>{{"王管理", Money::fromFen(900)}, {"李收款", Money::fromFen(9200)}}));
-    EXPECT_EQ(asMap(day1.byItem), (std::map<QString, Money>{{"物业费", Money::fromFen(8000)}, {"水费", Money::fromFen(2135)},
-                                                            {"减免", Money::fromFen(-35)}}));
+    EXPECT_EQ(day1.entries[0].receipt.text(), t.second);      // 08:15 before 09:30
+    EXPECT_EQ(day1.entries[1].state, QStringLiteral("作废")); // its state now; it still counts here
+    EXPECT_EQ(day1.byMethod,
+              (std::vector<takings::Total>{{"现金", Money::fromFen(9200)}, {"微信", Money::fromFen(900)}}));
+    EXPECT_EQ(day1.byOperator,
+              (std::vector<takings::Total>{{"王管理", Money::fromFen(900)}, {"李收款", Money::fromFen(9200)}}));
+    EXPECT_EQ(asMap(day1.byItem),
+              (std::map<QString, Money>{
+                  {"物业费", Money::fromFen(8000)}, {"水费", Money::fromFen(2135)}, {"减免", Money::fromFen(-35)}}));
 
     const takings::Report day2 = takingsOf(t.data.db(), kDay2, kDay2);
     EXPECT_EQ(day2.receipts, 1);
@@ -89,9 +96,12 @@ TEST(Takings, AVoidCountsOnItsOwnDay)
     EXPECT_EQ(day2.entries[1].paid, Money::fromFen(-9200));
     EXPECT_EQ(day2.entries[1].reduction, Money::fromFen(-35));
     // 电费 30.20 and 物业费 50.00 with 3.00 off; the void takes back 物业费 80.00, 水费 12.35, and its 0.35 off.
-    EXPECT_EQ(asMap(day2.byItem), (std::map<QString, Money>{{"电费", Money::fromFen(3020)}, {"物业费", Money::fromFen(5000 - 8000)},
-                                                            {"水费", Money::fromFen(-1235)}, {"减免", Money::fromFen(-300 + 35)}}));
-    EXPECT_EQ(asMap(day2.byOperator), (std::map<QString, Money>{{"王管理", Money::fromFen(7720)}, {"李收款", Money::fromFen(-9200)}}));
+    EXPECT_EQ(asMap(day2.byItem), (std::map<QString, Money>{{"电费", Money::fromFen(3020)},
+                                                            {"物业费", Money::fromFen(5000 - 8000)},
+                                                            {"水费", Money::fromFen(-1235)},
+                                                            {"减免", Money::fromFen(-300 + 35)}}));
+    EXPECT_EQ(asMap(day2.byOperator),
+              (std::map<QString, Money>{{"王管理", Money::fromFen(7720)}, {"李收款", Money::fromFen(-9200)}}));
 }
 
 TEST(Takings, FiltersByOperatorMethodAndCommunity)
@@ -104,8 +114,8 @@ TEST(Takings, FiltersByOperatorMethodAndCommunity)
         qint64 total;
         int receipts, voids;
     } cases[] = {
-        {"002", "", "", 9200 - 9200, 1, 1}, {"001", "", "", 900 + 7720, 2, 0}, {"", "微信", "", 900, 1, 0},
-        {"", "现金", "01", 9200 + 7720 - 9200, 2, 1}, {"", "", "02", 900, 1, 0}, {"003", "", "", 0, 0, 0},
+        {"002", "", "", 9200 - 9200, 1, 1},           {"001", "", "", 900 + 7720, 2, 0}, {"", "微信", "", 900, 1, 0},
+        {"", "现金", "01", 9200 + 7720 - 9200, 2, 1}, {"", "", "02", 900, 1, 0},         {"003", "", "", 0, 0, 0},
     };
     for (const auto& c : cases) {
         const takings::Report r = takingsOf(t.data.db(), kDay1, kDay2, c.op, QString::fromUtf8(c.method), c.community);
@@ -141,7 +151,8 @@ TEST(History, ReceiptsWithTheirLinesOverEveryYearTheDatesCover)
     EXPECT_EQ(numbersOf({y2025, end, QStringLiteral("02")}), (QStringList{t.second}));
     EXPECT_EQ(numbersOf({kDay2, kDay2}), (QStringList{t.third}));
 
-    const auto all = std::get<std::vector<history::Receipt>>(history::receipts(t.data.db(), {kDay1, kDay1, {}, QStringLiteral("010101101")}));
+    const auto all = std::get<std::vector<history::Receipt>>(
+        history::receipts(t.data.db(), {kDay1, kDay1, {}, QStringLiteral("010101101")}));
     ASSERT_EQ(all.size(), 1u);
     const history::Receipt& r = all[0];
     EXPECT_EQ(r.operatorName, QStringLiteral("李收款"));

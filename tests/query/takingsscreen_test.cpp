@@ -1,11 +1,11 @@
 // The day's takings screen "收款日报": its totals against sums taken straight from the tables,
 // who may see whose takings, a wrong range, and the printed list.
-#include "support/takingsdata.h"
 #include "store/unitofwork.h"
+#include "support/takingsdata.h"
 
+#include "support/comboentries.h"
 #include "support/counterscreens.h"
 #include "support/exportflow.h"
-#include "support/comboentries.h"
 #include "support/textfit.h"
 
 #include "query/takingslayout.h"
@@ -39,7 +39,6 @@ void putOperators(Database& db)
     u.commit();
 }
 
-
 void ask(QWidget* s, const QDate& from, const QDate& to)
 {
     test::Probe(s).get<QDateEdit>("fromDate")->setDate(from);
@@ -63,10 +62,7 @@ QStringList counts(QWidget* s)
     return {test::Probe(s).text("receiptCount"), test::Probe(s).text("voidCount"), test::Probe(s).text("totalPaid")};
 }
 
-QString noBlanks(QString s)
-{
-    return s.remove(QRegularExpression(QStringLiteral("\\s")));
-}
+QString noBlanks(QString s) { return s.remove(QRegularExpression(QStringLiteral("\\s"))); }
 
 } // namespace
 
@@ -90,7 +86,7 @@ private Q_SLOTS:
         putOperators(data->data.db());
         context = std::make_unique<ScreenContext>(data->data.db());
         context->platform.setToday(kDay1);
-        loginAs(kLi, false);   // an ordinary user, on the first day
+        loginAs(kLi, false); // an ordinary user, on the first day
     }
     void cleanup()
     {
@@ -108,20 +104,26 @@ private Q_SLOTS:
         QCOMPARE(screen.objectName(), QStringLiteral("skrb"));
         QCOMPARE(test::Probe(&screen).get<QDateEdit>("fromDate")->date(), kDay2);
         QCOMPARE(test::Probe(&screen).get<QDateEdit>("toDate")->date(), kDay2);
-        QCOMPARE(entries(test::Probe(&screen).get<QComboBox>("operatorChoice")), (QStringList{"全部管理员", "001 王管理", "002 李收款"}));
+        QCOMPARE(entries(test::Probe(&screen).get<QComboBox>("operatorChoice")),
+                 (QStringList{"全部管理员", "001 王管理", "002 李收款"}));
         QCOMPARE(test::Probe(&screen).text("operatorChoice"), QStringLiteral("002 李收款"));
-        QCOMPARE(entries(test::Probe(&screen).get<QComboBox>("communityChoice")), (QStringList{"00全部小区", "01阳光小区", "02河畔小区"}));
-        QCOMPARE(entries(test::Probe(&screen).get<QComboBox>("methodChoice")), (QStringList{"全部", "现金", "微信", "支付宝", "银行卡", "其它"}));
-        QCOMPARE(test::Probe(&screen).text("recordsSince"), QStringLiteral("交费记录自 2025.12.31 起,此前的收款没有记录。"));
+        QCOMPARE(entries(test::Probe(&screen).get<QComboBox>("communityChoice")),
+                 (QStringList{"00全部小区", "01阳光小区", "02河畔小区"}));
+        QCOMPARE(entries(test::Probe(&screen).get<QComboBox>("methodChoice")),
+                 (QStringList{"全部", "现金", "微信", "支付宝", "银行卡", "其它"}));
+        QCOMPARE(test::Probe(&screen).text("recordsSince"),
+                 QStringLiteral("交费记录自 2025.12.31 起,此前的收款没有记录。"));
 
         QAbstractItemModel* list = test::Probe(&screen).get<QTableView>("receiptList")->model();
         QAbstractItemModelTester check(list, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        QAbstractItemModelTester checkTotals(test::Probe(&screen).get<QTableView>("itemTotals")->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester checkTotals(test::Probe(&screen).get<QTableView>("itemTotals")->model(),
+                                             QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(list->rowCount(), 1);
         QStringList line;
         for (int c = 0; c < list->columnCount(); ++c)
             line << list->index(0, c).data().toString();
-        QCOMPARE(line, (QStringList{"2026.03.10", "", data->first, "010101101", "住户", "-92.35", "-0.35", "-92.00", "现金", "李收款", "作废"}));
+        QCOMPARE(line, (QStringList{"2026.03.10", "", data->first, "010101101", "住户", "-92.35", "-0.35", "-92.00",
+                                    "现金", "李收款", "作废"}));
         QCOMPARE(counts(&screen), (QStringList{"0", "1", "-92.00"}));
         QCOMPARE(context->platform.messages().size(), std::size_t(0));
         QVERIFY(fitsSmallScreen(&screen));
@@ -152,7 +154,8 @@ private Q_SLOTS:
         ask(&screen, from, to);
         const Expected e = fromTheTables(data->data, from, to);
         QCOMPARE(::counts(&screen), counts);
-        QCOMPARE(::counts(&screen), (QStringList{QString::number(e.receipts), QString::number(e.voids), e.total.toString()}));
+        QCOMPARE(::counts(&screen),
+                 (QStringList{QString::number(e.receipts), QString::number(e.voids), e.total.toString()}));
         QCOMPARE(shownTotals(&screen, "operatorTotals"), e.byOperator);
         QCOMPARE(shownTotals(&screen, "methodTotals"), e.byMethod);
         std::map<QString, Money> items = shownTotals(&screen, "itemTotals");
@@ -173,7 +176,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("tjhz");
         QTest::addColumn<QString>("choice");
         QTest::addColumn<bool>("allowed");
-        QTest::addColumn<QStringList>("counts");   // over both days, of the operator shown
+        QTest::addColumn<QStringList>("counts"); // over both days, of the operator shown
         const QStringList own{"1", "1", "0.00"};
         QTest::newRow("himself without the right") << false << "002 李收款" << true << own;
         QTest::newRow("all without the right") << false << "全部管理员" << false << own;
@@ -221,7 +224,7 @@ private Q_SLOTS:
         QCOMPARE(counts(&screen), before);
         QCOMPARE(test::Probe(&screen).get<QTableView>("receiptList")->model()->rowCount(), 1);
 
-        test::Probe(&screen).click("print");   // nothing printed either
+        test::Probe(&screen).click("print"); // nothing printed either
         QCOMPARE(context->platform.messages().size(), std::size_t(2));
         QCOMPARE(context->platform.printPreviews().size(), std::size_t(0));
     }
@@ -239,10 +242,11 @@ private Q_SLOTS:
         QCOMPARE(context->platform.printPreviews().size(), std::size_t(1));
         const QString pdf = context->platform.printPreviews()[0].pdfPath;
         const QSizeF size = pdfPageSize(pdf);
-        QVERIFY2(std::abs(size.width() - 841.89) < 1 && std::abs(size.height() - 595.28) < 1, qPrintable(QString::number(size.width())));
+        QVERIFY2(std::abs(size.width() - 841.89) < 1 && std::abs(size.height() - 595.28) < 1,
+                 qPrintable(QString::number(size.width())));
         const QString all = noBlanks(pdfPages(pdf).join(QString()));
-        for (const char* s : {"收款日报", "日期：2026.03.09至2026.03.10", "管理员：全部管理员", "小区：00全部小区", "打印日期：2026.03.10",
-                              "合计：收据3张，作废1张，实收合计86.20元"})
+        for (const char* s : {"收款日报", "日期：2026.03.09至2026.03.10", "管理员：全部管理员", "小区：00全部小区",
+                              "打印日期：2026.03.10", "合计：收据3张，作废1张，实收合计86.20元"})
             QVERIFY2(all.contains(QString::fromUtf8(s)), s);
         QVERIFY(all.contains(data->first + QStringLiteral("010101101住户-92.35-0.35-92.00现金李收款作废")));
         // Each total on its line with its amount.
@@ -263,7 +267,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         test::exportThrough(context->platform, &screen, "exportButton", false, dir.filePath("skrb.xlsx"));
         const QJsonObject book = test::readBack(dir.filePath("skrb.xlsx"));
-        QCOMPARE(test::workbookRows(book, 1).first(), QStringLiteral("收款日报 2026.03.10至2026.03.10 002 李收款 00全部小区 全部"));
+        QCOMPARE(test::workbookRows(book, 1).first(),
+                 QStringLiteral("收款日报 2026.03.10至2026.03.10 002 李收款 00全部小区 全部"));
         QCOMPARE(test::workbookRows(book),
                  QStringList{"2026-03-10:datetime||" + data->first +
                              "|010101101|住户|-92.35:float|-0.35:float|-92:int|现金|李收款|作废"});
@@ -291,8 +296,9 @@ private Q_SLOTS:
         report.byOperator = {{QStringLiteral("李收款"), report.total}};
         report.byMethod = {{QStringLiteral("现金"), report.total}};
         report.byItem = {{QStringLiteral("水费"), report.total}};
-        const reports::PagedLayout layout = takingsLayout(report, {kDay1, kDay1, QStringLiteral("002 李收款"), QStringLiteral("00全部小区"),
-                                                                   QStringLiteral("全部"), kDay1});
+        const reports::PagedLayout layout =
+            takingsLayout(report, {kDay1, kDay1, QStringLiteral("002 李收款"), QStringLiteral("00全部小区"),
+                                   QStringLiteral("全部"), kDay1});
         QVERIFY(layout.pageCount() >= 2);
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("skrb.pdf"));
@@ -308,8 +314,9 @@ private Q_SLOTS:
         const QString all = noBlanks(pages.join(QString()));
         for (const takings::Entry& e : report.entries)
             QCOMPARE(all.count(e.receipt.text()), 1);
-        QVERIFY(noBlanks(pages.back()).contains(QStringLiteral("合计：收据70张，作废0张，实收合计%1元").arg(report.total.toString())));
-        QVERIFY(!all.contains(QStringLiteral("…")));   // nothing cut
+        QVERIFY(noBlanks(pages.back())
+                    .contains(QStringLiteral("合计：收据70张，作废0张，实收合计%1元").arg(report.total.toString())));
+        QVERIFY(!all.contains(QStringLiteral("…"))); // nothing cut
     }
 
     // An installation from before the records says it has none.

@@ -1,5 +1,5 @@
-#include "support/pdftext.h"
 #include "samplereceipt.h"
+#include "support/pdftext.h"
 
 #include "reports/pagedlayout.h"
 #include "reports/receiptlayout.h"
@@ -71,10 +71,7 @@ TEST_F(Printing, AnUnwritablePdfIsRefused)
     EXPECT_ANY_THROW(writePdf(dir.filePath("no/such/dir/x.pdf"), listing(1)));
 }
 
-QString squeezed(const QString& s)
-{
-    return QString(s).remove(QRegularExpression(QStringLiteral("\\s")));
-}
+QString squeezed(const QString& s) { return QString(s).remove(QRegularExpression(QStringLiteral("\\s"))); }
 
 struct PaperCase {
     ReceiptPaper paper;
@@ -110,15 +107,18 @@ TEST_P(ReceiptPapers, PrintARecordedPaymentOnItsPaper)
         Receipt r = test::sampleReceipt();
         r.number = QStringLiteral("2026000001");
         r.mark = QStringLiteral("补打");
-        r.settlement = Receipt::Settlement{r.total + reduction, reduction, reduction == Money() ? QString() : QStringLiteral("抹零"),
-                                           QStringLiteral("微信")};
+        r.settlement =
+            Receipt::Settlement{r.total + reduction, reduction,
+                                reduction == Money() ? QString() : QStringLiteral("抹零"), QStringLiteral("微信")};
         writePdf(pdf("recorded.pdf"), receiptLayout(r, GetParam().paper));
         const QStringList pages = test::pdfPages(pdf("recorded.pdf"));
         ASSERT_EQ(pages.size(), 1);
         const QString text = squeezed(pages[0]);
-        const QString due = reduction == Money() ? QStringLiteral("应收合计¥234.50") : QStringLiteral("应收合计¥235.00");
-        for (const QString& expected : {QStringLiteral("补打"), QStringLiteral("NO.2026000001"), due, QStringLiteral("实收（小写）¥234.50"),
-                                        QStringLiteral("零零贰叁肆伍零"), QStringLiteral("收款方式：微信"), QStringLiteral("收款人：王管理")})
+        const QString due =
+            reduction == Money() ? QStringLiteral("应收合计¥234.50") : QStringLiteral("应收合计¥235.00");
+        for (const QString& expected :
+             {QStringLiteral("补打"), QStringLiteral("NO.2026000001"), due, QStringLiteral("实收（小写）¥234.50"),
+              QStringLiteral("零零贰叁肆伍零"), QStringLiteral("收款方式：微信"), QStringLiteral("收款人：王管理")})
             EXPECT_TRUE(text.contains(expected)) << qPrintable(expected) << "\n" << qPrintable(pages[0]);
         EXPECT_EQ(text.contains(QStringLiteral("减免抹零-¥0.50")), reduction != Money()) << qPrintable(pages[0]);
         EXPECT_EQ(text.contains(QStringLiteral("减免")), reduction != Money());
@@ -129,7 +129,8 @@ TEST_P(ReceiptPapers, PrintARecordedPaymentOnItsPaper)
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ReceiptPapers,
-                         testing::Values(PaperCase{ReceiptPaper::A4, {595.3, 841.9}}, PaperCase{ReceiptPaper::B5, {498.9, 708.7}}));
+                         testing::Values(PaperCase{ReceiptPaper::A4, {595.3, 841.9}},
+                                         PaperCase{ReceiptPaper::B5, {498.9, 708.7}}));
 
 TEST_F(Printing, AnAmountWithoutCapitalsPrintsTheMessageAndStillTheTotal)
 {

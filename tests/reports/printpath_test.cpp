@@ -2,9 +2,9 @@
 // time, painted when it is shown; its print button opens the print dialog (set to PDF output
 // here) and prints behind the busy dialog. The page that comes out is the layout's own, whatever
 // paper the print dialog would have chosen; a cancelled PDF leaves no file.
-#include "support/pdftext.h"
 #include "samplereceipt.h"
 #include "support/modal.h"
+#include "support/pdftext.h"
 
 #include "fixedcharge/listinglines.h"
 #include "platform/pagepreview.h"
@@ -45,7 +45,8 @@ reports::PagedLayout bigListing(std::set<int>& painted)
     reports::PagedLayout l = reports::listingLayout(0);
     l.rowCount = l.rowsPerPage() * kBigPages;
     l.header = [](QPainter& p, const QRectF& area, reports::PageInfo) {
-        reports::paintListingTop(p, area, QStringLiteral("欠费住户清单"), QStringLiteral("范围：00全部小区"), QString());
+        reports::paintListingTop(p, area, QStringLiteral("欠费住户清单"), QStringLiteral("范围：00全部小区"),
+                                 QString());
     };
     l.row = [&painted](QPainter& p, const QRectF& line, int i) {
         painted.insert(i);
@@ -108,7 +109,8 @@ void PrintPathTest::printingFromThePreviewKeepsTheLayoutsPage_data()
         return fixedcharge::dyGdlLayout({row}, QStringLiteral("01阳光小区 全部栋 全部单元 全部住户 物业费"));
     }) << a4Landscape << "固定类收费情况一览";
     QTest::newRow("dy_qf") << LayoutMaker([] {
-        const ArrearsRow row{"010101101", "张三", "水费", Money::fromFen(3450), "2026年2月", "阳光小区01栋01单元101号", "5551234"};
+        const ArrearsRow row{"010101101", "张三", "水费", Money::fromFen(3450), "2026年2月", "阳光小区01栋01单元101号",
+                             "5551234"};
         return arrearsLayout({row}, QStringLiteral("01阳光小区 全部栋 全部单元 全部住户"), QDate(2026, 3, 9));
     }) << a4Landscape << "欠费住户清单";
 }
@@ -167,7 +169,8 @@ void PrintPathTest::aPreviewOfTwentyThousandPagesShowsTheFirstAndTheLast()
         lastRows = painted;
         number = w->findChild<QSpinBox*>("pageNumber")->text();
         const QImage shown = preview->shownImage();
-        same = shown == PagePreview::render(reports::pages(layout), kBigPages, shown.width()).convertToFormat(shown.format());
+        same = shown ==
+               PagePreview::render(reports::pages(layout), kBigPages, shown.width()).convertToFormat(shown.format());
         w->close();
     });
     QtPlatform platform;
@@ -180,7 +183,7 @@ void PrintPathTest::aPreviewOfTwentyThousandPagesShowsTheFirstAndTheLast()
         wantFirst.insert(i);
         wantLast.insert((kBigPages - 1) * perPage + i);
     }
-    QCOMPARE(firstRows, wantFirst);   // page 1 only: nothing else was painted to open
+    QCOMPARE(firstRows, wantFirst); // page 1 only: nothing else was painted to open
     QCOMPARE(number, QStringLiteral("20000"));
     QVERIFY(lastRows.count((kBigPages - 1) * perPage) && lastRows.count(kBigPages * perPage - 1));
     QCOMPARE(lastRows, wantLast);
@@ -212,7 +215,11 @@ void PrintPathTest::theWholePageFillsTheRoomOfTheOpenedPreview()
     reports::preview(platform, nullptr, QStringLiteral("欠费住户清单"), bigListing(painted));
     QVERIFY2(room.width() > 300, qPrintable(QStringLiteral("room %1x%2").arg(room.width()).arg(room.height())));
     QVERIFY2(std::abs(shown.width() - room.width()) <= 2 || std::abs(shown.height() - room.height()) <= 2,
-             qPrintable(QStringLiteral("page %1x%2 in %3x%4").arg(shown.width()).arg(shown.height()).arg(room.width()).arg(room.height())));
+             qPrintable(QStringLiteral("page %1x%2 in %3x%4")
+                            .arg(shown.width())
+                            .arg(shown.height())
+                            .arg(room.width())
+                            .arg(room.height())));
 }
 
 // "取消" in the busy dialog while every page goes to a PDF: the printing stops and neither the
@@ -229,12 +236,14 @@ void PrintPathTest::aCancelledPdfLeavesNoFile()
         if (!print)
             return (void)w->close();
         onNextModal([&](QWidget* dialog) {
-            onNextModal([&](QWidget* busy) {
-                if (auto* cancel = busy->findChild<QPushButton*>("cancelButton")) {
-                    QTest::mouseClick(cancel, Qt::LeftButton);
-                    cancelled = true;
-                }
-            }, 20000);
+            onNextModal(
+                [&](QWidget* busy) {
+                    if (auto* cancel = busy->findChild<QPushButton*>("cancelButton")) {
+                        QTest::mouseClick(cancel, Qt::LeftButton);
+                        cancelled = true;
+                    }
+                },
+                20000);
             printToPdf(dialog, pdf);
         });
         print->click();
@@ -274,8 +283,10 @@ void PrintPathTest::aPdfThatCannotBeWrittenIsReported()
         w->close();
     });
     QtPlatform platform;
-    const ArrearsRow row{"010101101", "张三", "水费", Money::fromFen(3450), "2026年2月", "阳光小区01栋01单元101号", "5551234"};
-    reports::preview(platform, nullptr, QStringLiteral("欠费住户清单"), arrearsLayout({row}, QStringLiteral("01阳光小区"), QDate(2026, 3, 9)));
+    const ArrearsRow row{"010101101", "张三", "水费", Money::fromFen(3450), "2026年2月", "阳光小区01栋01单元101号",
+                         "5551234"};
+    reports::preview(platform, nullptr, QStringLiteral("欠费住户清单"),
+                     arrearsLayout({row}, QStringLiteral("01阳光小区"), QDate(2026, 3, 9)));
 
     QVERIFY2(told.startsWith(QStringLiteral("不能写入文件")), qPrintable(told));
     QVERIFY(stayedOpen);

@@ -11,9 +11,9 @@ TEST(Password, ProtectedFormVerifiesOnlyTheExactPassword)
     EXPECT_LE(stored.size(), 128);
     EXPECT_FALSE(stored.contains(QStringLiteral("Abc1")));
     EXPECT_TRUE(password::matches(QStringLiteral("密码Abc1"), stored));
-    EXPECT_FALSE(password::matches(QStringLiteral("密码abc1"), stored));   // case counts
+    EXPECT_FALSE(password::matches(QStringLiteral("密码abc1"), stored)); // case counts
     EXPECT_FALSE(password::matches(QString(), stored));
-    EXPECT_NE(password::protect(QStringLiteral("x")), password::protect(QStringLiteral("x")));   // fresh salt
+    EXPECT_NE(password::protect(QStringLiteral("x")), password::protect(QStringLiteral("x"))); // fresh salt
 }
 
 TEST(Password, PlainStoredValueIsComparedExactly)

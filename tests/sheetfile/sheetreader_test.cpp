@@ -13,15 +13,15 @@ using namespace tv::test;
 using K = SheetValue::Kind;
 
 namespace tv {
-void PrintTo(const SheetValue& v, std::ostream* os)
-{
-    *os << int(v.kind) << ":" << v.text.toStdString();
-}
+void PrintTo(const SheetValue& v, std::ostream* os) { *os << int(v.kind) << ":" << v.text.toStdString(); }
 } // namespace tv
 
 namespace {
 
-SheetValue value(K kind, const QString& text) { return {kind, text, kind == K::Date ? QDate::fromString(text, Qt::ISODate) : QDate()}; }
+SheetValue value(K kind, const QString& text)
+{
+    return {kind, text, kind == K::Date ? QDate::fromString(text, Qt::ISODate) : QDate()};
+}
 
 // A sheet with what an office's lists hold: codes with leading zeros, Chinese names, amounts,
 // large whole numbers (phones), dates, and a gap between filled cells.
@@ -34,7 +34,8 @@ const BookRows kBook = {
 };
 
 const std::vector<std::vector<SheetValue>> kExpected = {
-    {value(K::Text, "住户编号"), value(K::Text, "姓名"), value(K::Text, "建筑面积"), value(K::Text, "手机"), value(K::Text, "日期")},
+    {value(K::Text, "住户编号"), value(K::Text, "姓名"), value(K::Text, "建筑面积"), value(K::Text, "手机"),
+     value(K::Text, "日期")},
     {value(K::Text, "010101101"), value(K::Text, "张三"), value(K::Number, "85.5"), value(K::Number, "13800138000"),
      value(K::Date, "2026-12-05")},
     {value(K::Text, "010101102"), {}, value(K::Number, "0.01"), value(K::Number, "-12"), value(K::Date, "1900-03-01")},
@@ -71,7 +72,8 @@ TEST_F(SheetReader, ReadsWhatEachWriterWrites)
         std::function<void(const QString&)> write;
     } writers[] = {
         {"libxlsxwriter", [](const QString& p) { writeWithLibxlsxwriter(p, kBook, false); }},
-        {"libxlsxwriter constant memory (inline strings)", [](const QString& p) { writeWithLibxlsxwriter(p, kBook, true); }},
+        {"libxlsxwriter constant memory (inline strings)",
+         [](const QString& p) { writeWithLibxlsxwriter(p, kBook, true); }},
         {"openpyxl (shared strings)", [](const QString& p) { writeWithOpenpyxl(p, kBook); }},
     };
     for (const auto& w : writers) {
@@ -121,15 +123,18 @@ shutil.move(tmp, src)
     const ReadSheet s = readSheetFile(path, 10);
     ASSERT_EQ(s.rows.size(), 1u);
     const std::vector<SheetValue> expected = {
-        value(K::Date, "2026-12-05"), value(K::Boolean, "TRUE"), value(K::Number, "0.00000015"),
-        value(K::Number, "12345678901234570"), value(K::Text, "ab"), value(K::Number, "2"), value(K::Text, "张三"),
+        value(K::Date, "2026-12-05"),   value(K::Boolean, "TRUE"),
+        value(K::Number, "0.00000015"), value(K::Number, "12345678901234570"),
+        value(K::Text, "ab"),           value(K::Number, "2"),
+        value(K::Text, "张三"),
     };
     EXPECT_EQ(s.rows[0], expected);
 }
 
 TEST_F(SheetReader, ReadsCsvInUtf8WithOrWithoutMarkAndInGb18030)
 {
-    const QString body = QStringLiteral("住户编号,姓名,备注\r\n010101101,张三,\"有逗号,和\"\"引号\"\"\n换行\"\n\n,,\"\"\n");
+    const QString body =
+        QStringLiteral("住户编号,姓名,备注\r\n010101101,张三,\"有逗号,和\"\"引号\"\"\n换行\"\n\n,,\"\"\n");
     const std::vector<std::vector<SheetValue>> rows = {
         {value(K::Text, "住户编号"), value(K::Text, "姓名"), value(K::Text, "备注")},
         {value(K::Text, "010101101"), value(K::Text, "张三"), value(K::Text, "有逗号,和\"引号\"\n换行")},
@@ -171,18 +176,24 @@ TEST_F(SheetReader, RefusesWhatItCannotReadWithAMessage)
         std::size_t maxRows;
         QString message;
     } cases[] = {
-        {"an old .xls", writeBytes("old.xls", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 rest"), 10, "请将文件另存为 .xlsx 或 .csv 后再导入。"},
-        {"an .xls under another name", writeBytes("old.dat", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 rest"), 10, "请将文件另存为 .xlsx 或 .csv 后再导入。"},
+        {"an old .xls", writeBytes("old.xls", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 rest"), 10,
+         "请将文件另存为 .xlsx 或 .csv 后再导入。"},
+        {"an .xls under another name", writeBytes("old.dat", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 rest"), 10,
+         "请将文件另存为 .xlsx 或 .csv 后再导入。"},
         {"empty", writeBytes("empty.csv", ""), 10, "文件是空的,没有可以导入的内容。"},
-        {"not a spreadsheet", writeBytes("pic.csv", QByteArray("\x89PNG\r\n\x1a\n\0\0", 10)), 10, "文件不是电子表格(.xlsx 或 .csv),无法导入。"},
-        {"neither UTF-8 nor GB18030", writeBytes("bad.csv", "\xFF\xFF\xFF,\x81\x20"), 10, "文件不是电子表格(.xlsx 或 .csv),无法导入。"},
+        {"not a spreadsheet", writeBytes("pic.csv", QByteArray("\x89PNG\r\n\x1a\n\0\0", 10)), 10,
+         "文件不是电子表格(.xlsx 或 .csv),无法导入。"},
+        {"neither UTF-8 nor GB18030", writeBytes("bad.csv", "\xFF\xFF\xFF,\x81\x20"), 10,
+         "文件不是电子表格(.xlsx 或 .csv),无法导入。"},
         {"cut short", writeBytes("short.xlsx", whole.left(whole.size() / 2)), 10, "文件已损坏,无法读取。"},
         {"damaged", writeBytes("rot.xlsx", bitRot), 10, "文件已损坏,无法读取。"},
-        {"a zip that is no workbook", writeBytes("other.xlsx", QByteArray::fromHex(
-             "504b0304140000000000000000000000000000000000000000000500000061"
-             "2e747874504b01021400140000000000000000000000000000000000000000"
-             "0005000000000000000000000000000000612e747874504b050600000000010001003300000023000000000000")), 10,
-         "文件不是 .xlsx 工作簿,无法导入。"},
+        {"a zip that is no workbook",
+         writeBytes("other.xlsx",
+                    QByteArray::fromHex(
+                        "504b0304140000000000000000000000000000000000000000000500000061"
+                        "2e747874504b01021400140000000000000000000000000000000000000000"
+                        "0005000000000000000000000000000000612e747874504b050600000000010001003300000023000000000000")),
+         10, "文件不是 .xlsx 工作簿,无法导入。"},
         {"more rows than allowed", book, 4, "文件超过 4 行,请分成几个文件导入。"},
         {"more CSV rows than allowed", writeBytes("long.csv", "a\nb\nc\n"), 2, "文件超过 2 行,请分成几个文件导入。"},
         {"missing", file("nowhere.xlsx"), 10, "无法打开文件 nowhere.xlsx:文件不存在"},

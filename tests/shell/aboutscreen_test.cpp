@@ -52,7 +52,9 @@ private Q_SLOTS:
         QVERIFY(seen.centred);
         QVERIFY(seen.picture);
         QCOMPARE(seen.title, QStringLiteral("Tarvelo！"));
-        QVERIFY2(QRegularExpression(QStringLiteral("^版本 \\d+\\.\\d+\\.\\d+ +编译日期 \\d{4}\\.\\d\\d\\.\\d\\d$")).match(seen.version).hasMatch(),
+        QVERIFY2(QRegularExpression(QStringLiteral("^版本 \\d+\\.\\d+\\.\\d+ +编译日期 \\d{4}\\.\\d\\d\\.\\d\\d$"))
+                     .match(seen.version)
+                     .hasMatch(),
                  qPrintable(seen.version));
         QCOMPARE(seen.cursor, Qt::PointingHandCursor);
         QVERIFY(seen.flat);

@@ -59,7 +59,9 @@ TEST(CommandLine, HelpNamesEveryOptionAndVersionTheNumber)
     const QString help = CommandLine::helpText();
     for (const char* option : {"--home", "--version", "--help"})
         EXPECT_TRUE(help.contains(QLatin1String(option))) << option;
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^tarvelo \\d+\\.\\d+\\.\\d+\n$")).match(CommandLine::versionText()).hasMatch())
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^tarvelo \\d+\\.\\d+\\.\\d+\n$"))
+                    .match(CommandLine::versionText())
+                    .hasMatch())
         << CommandLine::versionText().toStdString();
 }
 
@@ -69,7 +71,7 @@ TEST(OfficeDirectory, FirstOfHomeProgramDirectoryWithDataThenDataHome)
     const QString withData = t.path() + "/copied", without = t.path() + "/installed", home = t.path() + "/share";
     QDir().mkpath(withData + "/data");
     QDir().mkpath(without + "/tables");
-    QFile(without + "/data").open(QIODevice::WriteOnly);   // a file of that name is no data directory
+    QFile(without + "/data").open(QIODevice::WriteOnly); // a file of that name is no data directory
 
     EXPECT_EQ(office::choose(t.path() + "/given/", withData, home), t.path() + "/given");
     EXPECT_EQ(office::choose({}, withData, home), withData);

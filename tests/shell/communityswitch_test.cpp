@@ -1,8 +1,8 @@
 // The current-community switch through its widgets: the grid ordered by number, the colours,
 // the preview, "确定" and "取消", and a window that cannot be moved or closed by a close box.
-#include "support/loginfixture.h"
 #include "session/appcontext.h"
 #include "shell/communityswitch.h"
+#include "support/loginfixture.h"
 
 #include "platform/fakeplatform.h"
 #include "store/database.h"
@@ -53,7 +53,7 @@ private Q_SLOTS:
         QCOMPARE(x.windowTitle(), QStringLiteral("当前小区切换"));
         QVERIFY(x.isModal());
         QVERIFY(x.windowFlags() & Qt::WindowStaysOnTopHint);
-        QVERIFY(x.windowFlags() & Qt::FramelessWindowHint);   // no title bar to drag, no close box
+        QVERIFY(x.windowFlags() & Qt::FramelessWindowHint); // no title bar to drag, no close box
         QStringList labels;
         for (const QLabel* l : x.findChildren<QLabel*>())
             labels << l->text();
@@ -89,9 +89,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("xqh");
         QTest::addColumn<QString>("xqm");
-        QTest::newRow("确定") << "ok" << "03" << "西区";
-        QTest::newRow("取消") << "cancel" << "01" << "阳光小区";
-        QTest::newRow("Esc") << "esc" << "01" << "阳光小区";
+        QTest::newRow("确定") << "ok"
+                              << "03"
+                              << "西区";
+        QTest::newRow("取消") << "cancel"
+                              << "01"
+                              << "阳光小区";
+        QTest::newRow("Esc") << "esc"
+                             << "01"
+                             << "阳光小区";
     }
     void okSetsTheCommunityCancelLeavesTheState()
     {
@@ -110,7 +116,7 @@ private Q_SLOTS:
         QVERIFY(!x.isVisible());
         QCOMPARE(o.ctx.login.xqh, xqh);
         QCOMPARE(o.ctx.login.xqm, xqm);
-        QCOMPARE(o.ctx.login.gly, QStringLiteral("王管理"));   // nothing else changes
+        QCOMPARE(o.ctx.login.gly, QStringLiteral("王管理")); // nothing else changes
     }
 
     void aCloseRequestIsRefused()

@@ -1,9 +1,9 @@
 // The first-run setup through its widgets: the checks in order with their focus, the passwords
 // emptied on a mismatch, the three rows, the login that follows, and "关闭".
-#include "support/loginfixture.h"
 #include "session/appcontext.h"
 #include "shell/firstrunscreen.h"
 #include "shell/loginscreen.h"
+#include "support/loginfixture.h"
 
 #include "platform/fakeplatform.h"
 #include "store/database.h"
@@ -29,7 +29,8 @@ struct Office {
     std::uint32_t rows(const char* table) { return db.table(table).liveCount(); }
 };
 
-const char* const kBoxes[] = {"zc_organization", "zc_administrator", "zc_password", "zc_password_again", "zc_community"};
+const char* const kBoxes[] = {"zc_organization", "zc_administrator", "zc_password", "zc_password_again",
+                              "zc_community"};
 
 } // namespace
 
@@ -69,7 +70,7 @@ private Q_SLOTS:
 
     void checksInScreenOrder_data()
     {
-        QTest::addColumn<int>("empty");   // the first box left empty (blanks only count as empty)
+        QTest::addColumn<int>("empty"); // the first box left empty (blanks only count as empty)
         QTest::addColumn<QString>("message");
         QTest::newRow("organization") << 0 << "单位名称不能为空,请重新输入!";
         QTest::newRow("administrator") << 1 << "用户姓名不能为空,请重新输入!";
@@ -87,10 +88,10 @@ private Q_SLOTS:
         QVERIFY(test::showActive(&zc));
         test::fillFirstRun(&zc, {});
         p.box(kBoxes[empty])->setText(QStringLiteral("  "));
-        for (int later = empty + 1; later < 5; ++later)   // later boxes empty too: the first one counts
+        for (int later = empty + 1; later < 5; ++later) // later boxes empty too: the first one counts
             p.box(kBoxes[later])->clear();
         p.click("zc_confirm");
-        QCOMPARE(o.fake.lastMessage(), MessageBox{message});   // plain: OK only, no icon, no title
+        QCOMPARE(o.fake.lastMessage(), MessageBox{message}); // plain: OK only, no icon, no title
         QCOMPARE(QApplication::focusWidget(), p.box(kBoxes[empty]));
         QVERIFY(zc.isVisible());
         QCOMPARE(o.rows("gly") + o.rows("xq") + o.rows("dw"), 0u);
@@ -130,7 +131,7 @@ private Q_SLOTS:
 
     void setupWritesTheThreeRowsAndLeadsToTheLogin_data()
     {
-        QTest::addColumn<QStringList>("communities");   // xq before the setup
+        QTest::addColumn<QStringList>("communities"); // xq before the setup
         QTest::addColumn<QString>("number");
         QTest::newRow("new installation") << QStringList{} << "01";
         QTest::newRow("after a reset that kept 01 and 02") << QStringList{"01", "02"} << "03";
@@ -143,8 +144,8 @@ private Q_SLOTS:
         Office o;
         for (const QString& n : communities)
             test::addCommunity(o.db, n, QStringLiteral("旧小区") + n);
-        const test::Registration r{QStringLiteral(" 阳光物业公司 "), QStringLiteral("王管理 "), QStringLiteral("Kai-men 7"),
-                                   QStringLiteral(" 新小区")};
+        const test::Registration r{QStringLiteral(" 阳光物业公司 "), QStringLiteral("王管理 "),
+                                   QStringLiteral("Kai-men 7"), QStringLiteral(" 新小区")};
         FirstRunScreen zc(o.ctx);
         const test::Probe p(&zc);
         QVERIFY(test::showActive(&zc));

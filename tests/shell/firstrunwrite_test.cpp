@@ -1,7 +1,7 @@
 // The first-run setup's three rows are one unit of work: whichever write fails — the program
 // dying there — the next start finds all three rows or none.
-#include "shell/firstrun.h"
 #include "session/password.h"
+#include "shell/firstrun.h"
 
 #include "store/database.h"
 #include "store/io.h"
@@ -15,12 +15,12 @@ using namespace tv;
 
 namespace {
 
-const firstrun::Input kInput{QStringLiteral("阳光物业公司"), QStringLiteral("王管理"), QStringLiteral("Kai-men 7"),
-                             QStringLiteral("Kai-men 7"), QStringLiteral("阳光小区"), QStringLiteral("01")};
+const firstrun::Input kInput{QStringLiteral("阳光物业公司"), QStringLiteral("王管理"),   QStringLiteral("Kai-men 7"),
+                             QStringLiteral("Kai-men 7"),    QStringLiteral("阳光小区"), QStringLiteral("01")};
 
 struct Seen {
     std::uint32_t dw, xq, gly;
-    QString password;   // stored in the gly row
+    QString password; // stored in the gly row
 };
 
 Seen afterRestart(const test::TempData& p)

@@ -1,7 +1,7 @@
 // The login's rules without the screen: which stored value a password or the auto-login
 // credential matches, which row wins, and what the login state is filled with.
-#include "support/loginfixture.h"
 #include "shell/loginlogic.h"
+#include "support/loginfixture.h"
 #include "support/programdir.h"
 
 #include <gtest/gtest.h>
@@ -56,10 +56,10 @@ TEST(LoginGate, AutoLoginCredentialRules)
         test::addCommunity(db, "01", kCommunity);
         const QString stored = c.stored == Stored::Protected ? password::protect(secret) : secret;
         test::addAdministrator(db, "001", kName, stored);
-        const QString credential = c.credential == Credential::SameValue ? stored
-                                 : c.credential == Credential::OtherSalt ? password::protect(secret)
-                                 : c.credential == Credential::PlainRight ? secret
-                                                                         : QStringLiteral("Sesame 43");
+        const QString credential = c.credential == Credential::SameValue    ? stored
+                                   : c.credential == Credential::OtherSalt  ? password::protect(secret)
+                                   : c.credential == Credential::PlainRight ? secret
+                                                                            : QStringLiteral("Sesame 43");
         test::setSettings(db, {true, kCommunity, kName, credential});
 
         login::Gate gate(db);
@@ -96,10 +96,10 @@ TEST(LoginGate, TheFirstRowWithTheExactNameAndAMatchingPasswordWins)
     } cases[] = {
         {kName, "first one", "001"},
         {kName, "second one", "002"},
-        {kName, "  second one  ", "002"},   // typed blanks around the password do not count
+        {kName, "  second one  ", "002"}, // typed blanks around the password do not count
         {QStringLiteral("Li"), "li pass", "004"},
-        {QStringLiteral("LI"), "li pass", ""},   // the name's letter case counts
-        {QStringLiteral("Li"), "Li pass", ""},   // and the password's
+        {QStringLiteral("LI"), "li pass", ""}, // the name's letter case counts
+        {QStringLiteral("Li"), "Li pass", ""}, // and the password's
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number.isEmpty() ? "refused" : c.number.toStdString());
@@ -119,7 +119,7 @@ TEST(LoginGate, TheStateIsFilledFromTheRowTheCommunityAndTheSettingsRow)
         Database db(p.path());
         test::addCommunity(db, "03", QStringLiteral("东区"));
         test::addCommunity(db, "07", kCommunity);
-        test::addCommunity(db, "09", kCommunity);   // a namesake: the first row counts
+        test::addCommunity(db, "09", kCommunity); // a namesake: the first row counts
         const unsigned flags = 0b1010'0110'0011'0101'1u;
         test::addAdministrator(db, "005", kName, password::protect("pw"), flags, QStringLiteral("超级用户"));
         if (settings)
@@ -130,7 +130,7 @@ TEST(LoginGate, TheStateIsFilledFromTheRowTheCommunityAndTheSettingsRow)
         EXPECT_EQ(gate.communities(), QStringList({"东区", kCommunity, kCommunity}));
         EXPECT_EQ(gate.administrators(), QStringList({kName}));
         LoginState state;
-        state.rl = Decimal::integer(5);   // whatever was there before is replaced whole
+        state.rl = Decimal::integer(5); // whatever was there before is replaced whole
         ASSERT_EQ(gate.confirm({kCommunity, kName, "pw"}, state).kind, Kind::LoggedIn);
         EXPECT_EQ(state.xqh, "07");
         EXPECT_EQ(state.xqm, kCommunity);

@@ -1,8 +1,8 @@
 // The login screen through its widgets: the tries and their messages, the checks in order, the
 // one-shot auto-login, the password kept as typed by an older installation, the ways out.
-#include "support/loginfixture.h"
 #include "session/appcontext.h"
 #include "shell/loginscreen.h"
+#include "support/loginfixture.h"
 
 #include "platform/fakeplatform.h"
 #include "store/database.h"
@@ -67,10 +67,7 @@ struct Office {
 };
 
 // Chooses the names and, unless `word` is empty, types the password named by `word`; confirms.
-void tryLogin(LoginScreen& logo, const QString& word)
-{
-    test::logInAs(&logo, kCommunity, kName, passwordFor(word));
-}
+void tryLogin(LoginScreen& logo, const QString& word) { test::logInAs(&logo, kCommunity, kName, passwordFor(word)); }
 
 void expectClosed(LoginScreen& logo, int result)
 {
@@ -87,11 +84,13 @@ private Q_SLOTS:
     void tries_data()
     {
         QTest::addColumn<QStringList>("tries");
-        QTest::addColumn<int>("result");   // -1: the screen stays open
+        QTest::addColumn<int>("result"); // -1: the screen stays open
         QTest::newRow("right at once") << QStringList{"right"} << int(QDialog::Accepted);
         QTest::newRow("two wrong, then right") << QStringList{"wrong", "wrong", "right"} << int(QDialog::Accepted);
-        QTest::newRow("three wrong, then right") << QStringList{"wrong", "wrong", "wrong", "right"} << int(LoginScreen::IllegalUser);
-        QTest::newRow("three wrong, then wrong") << QStringList{"wrong", "wrong", "wrong", "wrong"} << int(LoginScreen::IllegalUser);
+        QTest::newRow("three wrong, then right")
+            << QStringList{"wrong", "wrong", "wrong", "right"} << int(LoginScreen::IllegalUser);
+        QTest::newRow("three wrong, then wrong")
+            << QStringList{"wrong", "wrong", "wrong", "wrong"} << int(LoginScreen::IllegalUser);
         QTest::newRow("letter case differs") << QStringList{"case"} << -1;
         QTest::newRow("three wrong") << QStringList{"wrong", "case", "wrong"} << -1;
     }
@@ -109,7 +108,8 @@ private Q_SLOTS:
             tryLogin(logo, tries[i]);
             QVERIFY2(password->text().isEmpty(), "the typed password stays in the box");
             if (logo.isVisible() && i < 3) {
-                QCOMPARE(o.fake.lastMessage(), (MessageBox{kWrongMessage, QStringLiteral("身份验证"), MessageBox::Icon::Warning}));
+                QCOMPARE(o.fake.lastMessage(),
+                         (MessageBox{kWrongMessage, QStringLiteral("身份验证"), MessageBox::Icon::Warning}));
                 QCOMPARE(QApplication::focusWidget(), password);
             }
         }
@@ -121,7 +121,8 @@ private Q_SLOTS:
             expected << kIllegalMessage;
         QCOMPARE(o.messages(), expected);
         if (result == LoginScreen::IllegalUser)
-            QCOMPARE(o.fake.lastMessage(), (MessageBox{kIllegalMessage, QStringLiteral("非法用户"), MessageBox::Icon::Warning}));
+            QCOMPARE(o.fake.lastMessage(),
+                     (MessageBox{kIllegalMessage, QStringLiteral("非法用户"), MessageBox::Icon::Warning}));
         if (result < 0) {
             QVERIFY(logo.isVisible());
         } else {
@@ -140,10 +141,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("nothing chosen") << false << false << "x" << "小区错误!请重新输入或选择!" << "logo_community";
-        QTest::newRow("no administrator") << true << false << "x" << "用户名错误!请重新输入或选择!" << "logo_administrator";
-        QTest::newRow("no password") << true << true << "" << "密码不能为空!" << "logo_password";
-        QTest::newRow("blanks only") << true << true << "   " << "密码不能为空!" << "logo_password";
+        QTest::newRow("nothing chosen") << false << false << "x"
+                                        << "小区错误!请重新输入或选择!"
+                                        << "logo_community";
+        QTest::newRow("no administrator") << true << false << "x"
+                                          << "用户名错误!请重新输入或选择!"
+                                          << "logo_administrator";
+        QTest::newRow("no password") << true << true << ""
+                                     << "密码不能为空!"
+                                     << "logo_password";
+        QTest::newRow("blanks only") << true << true << "   "
+                                     << "密码不能为空!"
+                                     << "logo_password";
     }
     void emptyBoxesAreRefusedInOrderAndNotCounted()
     {
@@ -161,10 +170,11 @@ private Q_SLOTS:
         QTest::keyClicks(p.get<QLineEdit>("logo_password"), typed);
         for (int i = 0; i < 4; ++i) {
             p.get<QPushButton>("logo_confirm")->click();
-            QCOMPARE(o.fake.lastMessage(), (MessageBox{message, QStringLiteral("输入验证"), MessageBox::Icon::Warning}));
+            QCOMPARE(o.fake.lastMessage(),
+                     (MessageBox{message, QStringLiteral("输入验证"), MessageBox::Icon::Warning}));
             QCOMPARE(QApplication::focusWidget()->objectName(), focus);
         }
-        tryLogin(logo, "right");   // four refusals later: still the first try
+        tryLogin(logo, "right"); // four refusals later: still the first try
         expectClosed(logo, QDialog::Accepted);
     }
 
@@ -175,8 +185,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("result");
         QTest::newRow("right credential") << true << QStringList{} << int(QDialog::Accepted);
         QTest::newRow("wrong credential, then right") << false << QStringList{"right"} << int(QDialog::Accepted);
-        QTest::newRow("wrong credential, wrong, right") << false << QStringList{"wrong", "right"} << int(QDialog::Accepted);
-        QTest::newRow("wrong credential, two wrong, right") << false << QStringList{"wrong", "wrong", "right"} << int(LoginScreen::IllegalUser);
+        QTest::newRow("wrong credential, wrong, right")
+            << false << QStringList{"wrong", "right"} << int(QDialog::Accepted);
+        QTest::newRow("wrong credential, two wrong, right")
+            << false << QStringList{"wrong", "wrong", "right"} << int(LoginScreen::IllegalUser);
     }
     void autoLogin()
     {
@@ -203,12 +215,12 @@ private Q_SLOTS:
             QTRY_VERIFY(!logo.isVisible());
             expectClosed(logo, QDialog::Accepted);
             QVERIFY(o.fake.messages().empty());
-            QVERIFY(o.settingsText(u"密码") == credential);   // a successful auto-login changes nothing
+            QVERIFY(o.settingsText(u"密码") == credential); // a successful auto-login changes nothing
             return;
         }
         QTRY_COMPARE(o.messages(), QStringList{kWrongMessage});
         if (handTries.size() == 1) {
-            QTest::qWait(600);   // past the time of a second tick: it does nothing
+            QTest::qWait(600); // past the time of a second tick: it does nothing
             QCOMPARE(o.messages(), QStringList{kWrongMessage});
         }
         QVERIFY(p.get<QLineEdit>("logo_password")->text().isEmpty());
@@ -336,7 +348,8 @@ private Q_SLOTS:
 
         const QColor tint(240, 239, 245), white(Qt::white);
         auto colours = [&] {
-            return QList<QColor>{community->palette().color(QPalette::Button), administrator->palette().color(QPalette::Button),
+            return QList<QColor>{community->palette().color(QPalette::Button),
+                                 administrator->palette().color(QPalette::Button),
                                  password->palette().color(QPalette::Base)};
         };
         QCOMPARE(colours(), (QList<QColor>{tint, white, white}));

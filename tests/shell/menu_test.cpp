@@ -63,15 +63,29 @@ private Q_SLOTS:
         test::MainWindowFixture f;
         QCOMPARE(f.window.menuBar()->objectName(), QStringLiteral("maincd"));
         const QStringList expected{
-            "基本数据管理/住户资料录入", "基本数据管理/住户资料修改", "基本数据管理/-", "基本数据管理/小区管理",
+            "基本数据管理/住户资料录入",
+            "基本数据管理/住户资料修改",
+            "基本数据管理/-",
+            "基本数据管理/小区管理",
             "基本数据管理/住户资料导入",
-            "收费单据生成/计量仪表类单据", "收费单据生成/固定类单据生成", "收费单据生成/抄表数据导入",
+            "收费单据生成/计量仪表类单据",
+            "收费单据生成/固定类单据生成",
+            "收费单据生成/抄表数据导入",
             "用户缴费/用户缴费",
             "收费项目管理/收费项目管理",
-            "统计查询/交费情况", "统计查询/固定类交费预览", "统计查询/交费记录查询", "统计查询/收款日报", "统计查询/统计图表",
+            "统计查询/交费情况",
+            "统计查询/固定类交费预览",
+            "统计查询/交费记录查询",
+            "统计查询/收款日报",
+            "统计查询/统计图表",
             "其它功能/历史单据打印>历史收费单打印",
-            "系统设置/当前小区切换", "系统设置/管理员设置", "系统设置/基本设置", "系统设置/数据维护", "系统设置/退出系统",
-            "帮助/系统帮助", "帮助/关于本软件",
+            "系统设置/当前小区切换",
+            "系统设置/管理员设置",
+            "系统设置/基本设置",
+            "系统设置/数据维护",
+            "系统设置/退出系统",
+            "帮助/系统帮助",
+            "帮助/关于本软件",
         };
         QCOMPARE(menuLines(*f.window.menuBar()), expected);
     }
@@ -83,17 +97,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("screen");
         QTest::addColumn<bool>("locksToolbar");
-        const struct { const char* entry; const char* screen; bool locks; } rows[] = {
-            {"maincd_zhzllr", "zhzllr", true},     {"maincd_zhzlgl", "zhzlgl", true},
-            {"maincd_xqgl", "xqgl", true},         {"maincd_chaobiao", "chaobiao", true},
-            {"maincd_gdlsf", "gdlsf", true},       {"maincd_sfck", "sfck", true},
-            {"maincd_sfxmgl", "sfxmgl", true},     {"maincd_chax", "chax", true},
-            {"maincd_gdlyl", "gdlyl", true},       {"maincd_jfjlcx", "jfjlcx", true},
-            {"maincd_dy_sfd_ls", "dy_sfd_ls", true},
-            {"maincd_xqqh", "xqqh", false},        {"maincd_glysz", "glysz", true},
-            {"maincd_gybrj", "gybrj", true},       {"maincd_skrb", "skrb", true},
-            {"maincd_tjtb", "tjtb", true},
-            {"maincd_zhzldr", "zhzldr", true},     {"maincd_cbsjdr", "cbsjdr", true},
+        const struct {
+            const char* entry;
+            const char* screen;
+            bool locks;
+        } rows[] = {
+            {"maincd_zhzllr", "zhzllr", true},       {"maincd_zhzlgl", "zhzlgl", true},
+            {"maincd_xqgl", "xqgl", true},           {"maincd_chaobiao", "chaobiao", true},
+            {"maincd_gdlsf", "gdlsf", true},         {"maincd_sfck", "sfck", true},
+            {"maincd_sfxmgl", "sfxmgl", true},       {"maincd_chax", "chax", true},
+            {"maincd_gdlyl", "gdlyl", true},         {"maincd_jfjlcx", "jfjlcx", true},
+            {"maincd_dy_sfd_ls", "dy_sfd_ls", true}, {"maincd_xqqh", "xqqh", false},
+            {"maincd_glysz", "glysz", true},         {"maincd_gybrj", "gybrj", true},
+            {"maincd_skrb", "skrb", true},           {"maincd_tjtb", "tjtb", true},
+            {"maincd_zhzldr", "zhzldr", true},       {"maincd_cbsjdr", "cbsjdr", true},
         };
         for (const auto& r : rows)
             QTest::newRow(r.entry) << QString::fromLatin1(r.entry) << QString::fromLatin1(r.screen) << r.locks;
@@ -163,7 +180,7 @@ private Q_SLOTS:
         QCOMPARE(seen->name, QStringLiteral("zhzllr"));
         QVERIFY(!seen->toolbarEnabled);
         QCoreApplication::processEvents();
-        QVERIFY(!f.toolbar()->isEnabled());   // two screens are still open
+        QVERIFY(!f.toolbar()->isEnabled()); // two screens are still open
 
         // Asking again for an open modeless screen brings it forward instead of a second one.
         f.action(QStringLiteral("maincd_jbsz"))->trigger();
@@ -182,11 +199,12 @@ private Q_SLOTS:
     {
         test::MainWindowFixture f;
         test::addCommunity(f.db, QStringLiteral("02"), QStringLiteral("月亮湾"));
-        test::addAdministrator(f.db, QStringLiteral("001"), QStringLiteral("张三"), QString(), 0, QStringLiteral("超级用户"));
+        test::addAdministrator(f.db, QStringLiteral("001"), QStringLiteral("张三"), QString(), 0,
+                               QStringLiteral("超级用户"));
         f.ctx.login.gly = QStringLiteral("张三");
         f.ctx.login.glybh = QStringLiteral("001");
         f.ctx.login.yhlx = QStringLiteral("超级用户");
-        f.window.showLogin(f.ctx.login);   // as the login leaves it
+        f.window.showLogin(f.ctx.login); // as the login leaves it
         f.window.show();
         const QLabel* label = test::Probe(&f.window).find<QLabel>("loginStatus");
         QVERIFY(label);
@@ -207,7 +225,7 @@ private Q_SLOTS:
             p.get<QPushButton>("editButton")->click();
             p.box("nameBox")->setText(QStringLiteral("张三丰"));
             p.get<QPushButton>("editButton")->click();
-            *seen = status();   // while the screen is still open
+            *seen = status(); // while the screen is still open
             static_cast<QDialog*>(glysz)->reject();
         });
         f.action(QStringLiteral("maincd_glysz"))->trigger();
@@ -225,7 +243,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, action);
         test::MainWindowFixture f;
-        f.db.table(QStringLiteral("gly"));   // open, as after the login
+        f.db.table(QStringLiteral("gly")); // open, as after the login
         QCOMPARE(quint8(f.dir.bytes("data/gly.dbf").at(0)), quint8(48));
         f.action(action)->trigger();
         QCOMPARE(quint8(f.dir.bytes("data/gly.dbf").at(0)), scramble::mapByte(48));
@@ -237,7 +255,7 @@ private Q_SLOTS:
     {
         test::MainWindowFixture f;
         QByteArray broken = f.dir.bytes("data/gly.dbf");
-        broken[0] = 0x7f;   // neither form's first byte
+        broken[0] = 0x7f; // neither form's first byte
         f.dir.write("data/gly.dbf", broken);
         f.action(QStringLiteral("maincd_exit"))->trigger();
         QCOMPARE(f.fake.messages().size(), size_t(1));
@@ -251,8 +269,10 @@ private Q_SLOTS:
     {
         test::MainWindowFixture f;
         f.action(QStringLiteral("maincd_help"))->trigger();
-        const std::vector<FakePlatform::StartedProgram> expected{
-            {f.dir.path() + QStringLiteral("/sysfile/hh"), {f.dir.path() + QStringLiteral("/sysfile/help.chm")}, f.dir.path(), true}};
+        const std::vector<FakePlatform::StartedProgram> expected{{f.dir.path() + QStringLiteral("/sysfile/hh"),
+                                                                  {f.dir.path() + QStringLiteral("/sysfile/help.chm")},
+                                                                  f.dir.path(),
+                                                                  true}};
         QCOMPARE(f.fake.startedPrograms(), expected);
         QVERIFY(f.fake.messages().empty());
     }

@@ -52,7 +52,7 @@ private Q_SLOTS:
             QCOMPARE(s.context()->login.gly, r.administrator);
             QCOMPARE(s.context()->login.xqm, r.community);
             QCOMPARE(s.context()->login.xqh, QStringLiteral("01"));
-            scramble::bringTo(*s.database(), scramble::Form::Scrambled);   // as the exit does
+            scramble::bringTo(*s.database(), scramble::Form::Scrambled); // as the exit does
         }
         QCOMPARE(firstByte(p), char(scramble::mapByte(48)));
         QVERIFY(firstByte(p) != 48);
@@ -76,7 +76,7 @@ private Q_SLOTS:
 
     void everyWayOutButALoginEndsTheProgram_data()
     {
-        QTest::addColumn<bool>("registered");   // an administrator exists: the login comes first
+        QTest::addColumn<bool>("registered"); // an administrator exists: the login comes first
         QTest::addColumn<QString>("how");
         QTest::newRow("setup: 关闭") << false << "zc_close";
         QTest::newRow("setup: window closed") << false << "close";
@@ -107,7 +107,7 @@ private Q_SLOTS:
                 test::Probe(w).click(how);
         };
         test::onNextModal([&](QWidget* w) {
-            if (how == u"logo_cancel" && w->objectName() == u"zc") {   // through the setup, then out
+            if (how == u"logo_cancel" && w->objectName() == u"zc") { // through the setup, then out
                 test::fillFirstRun(w, r);
                 test::onNextModal(leave);
                 test::Probe(w).click("zc_confirm");
@@ -119,7 +119,7 @@ private Q_SLOTS:
         Startup s(fake, p.path());
         QCOMPARE(s.run(), std::optional<int>(0));
         QVERIFY(!s.mainWindow()->isVisible());
-        QCOMPARE(firstByte(p), char(48));   // plain: only the exit scrambles
+        QCOMPARE(firstByte(p), char(48)); // plain: only the exit scrambles
         const bool setupDone = registered || how == u"logo_cancel";
         QCOMPARE(rows(p, "gly"), setupDone ? std::max(before, 1u) : 0u);
         QCOMPARE(rows(p, "xq"), setupDone ? 1u : 0u);

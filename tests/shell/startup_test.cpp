@@ -3,10 +3,10 @@
 #include "shell/startup.h"
 
 #include "platform/fakeplatform.h"
-#include "store/unitofwork.h"
 #include "store/instancelock.h"
 #include "store/restoreswap.h"
 #include "store/scramble.h"
+#include "store/unitofwork.h"
 #include "support/loginflow.h"
 #include "support/programdir.h"
 
@@ -97,7 +97,7 @@ private Q_SLOTS:
         QVERIFY(!s.splash());
         QCOMPARE(s.context()->year1, QStringLiteral("2026"));
         QVERIFY(QFileInfo(p.data("2026/sfd.dbf")).exists());
-        QVERIFY(fake.messages().empty());   // 1024 wide: no warning
+        QVERIFY(fake.messages().empty()); // 1024 wide: no warning
 
         // The close box does nothing.
         s.mainWindow()->close();
@@ -108,9 +108,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("next");
-        QTest::newRow("06 -> 07") << "06" << "07";
-        QTest::newRow("07 -> 01") << "07" << "01";
-        QTest::newRow("blank -> 01") << "" << "01";
+        QTest::newRow("06 -> 07") << "06"
+                                  << "07";
+        QTest::newRow("07 -> 01") << "07"
+                                  << "01";
+        QTest::newRow("blank -> 01") << ""
+                                     << "01";
     }
     void rotationTurnsTheBackgroundOver()
     {
@@ -182,8 +185,9 @@ private Q_SLOTS:
         QCOMPARE(m.buttons, int(MessageBox::Ok | MessageBox::Cancel));
         QCOMPARE(m.defaultButton, MessageBox::Ok);
         const QStringList lines = m.text.split('\n');
-        QCOMPARE(lines.size(), 6);   // five lines, each ended by a line break
-        QCOMPARE(lines[0], QStringLiteral("您目前屏幕画面的分辨率为： %1 x %2!").arg(screen.width()).arg(screen.height()));
+        QCOMPARE(lines.size(), 6); // five lines, each ended by a line break
+        QCOMPARE(lines[0],
+                 QStringLiteral("您目前屏幕画面的分辨率为： %1 x %2!").arg(screen.width()).arg(screen.height()));
         QCOMPARE(lines[1], QStringLiteral("为使本系统显示达到最好的操作效果"));
         QCOMPARE(lines[2], QStringLiteral("请将分辨率更改为：1024 x 768 后再执行本程序。"));
         QCOMPARE(lines[3], QStringLiteral("若不想再看到该提示,请在系统中的\"基本设置\"中取消\"分辩率检查\"项!"));
@@ -205,17 +209,17 @@ private Q_SLOTS:
         Startup s(fake, p.path());
         QCOMPARE(s.run(), std::optional<int>(0));
         QVERIFY(!s.splash());
-        QVERIFY(!QFileInfo::exists(p.data("2026")));   // no roll-over
-        QCOMPARE(p.bytes("data/gly.dbf"), gly);        // still scrambled
+        QVERIFY(!QFileInfo::exists(p.data("2026"))); // no roll-over
+        QCOMPARE(p.bytes("data/gly.dbf"), gly);      // still scrambled
         int rows = 0;
         readConfig(p, &rows);
-        QCOMPARE(rows, 1);   // the settings row was written before the warning
+        QCOMPARE(rows, 1); // the settings row was written before the warning
     }
 
     void scrambledAdministratorsAreMadePlain()
     {
         test::ProgramDir p;
-        test::seedFirstRun(p.path());   // the login that follows leaves the table as it is
+        test::seedFirstRun(p.path()); // the login that follows leaves the table as it is
         const QByteArray plain = p.bytes("data/gly.dbf");
         {
             Database db(p.path());
@@ -272,7 +276,7 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(office + "/data/" + s.context()->year1 + "/sfd.dbf"));
         QVERIFY(QFileInfo::exists(office + "/" + InstanceLock::fileName()));
         Database db(office);
-        QCOMPARE(int(db.table("gly").liveCount()), 1);   // the first-run setup's administrator
+        QCOMPARE(int(db.table("gly").liveCount()), 1); // the first-run setup's administrator
         s.database()->closeAll();
         QCOMPARE(filesUnder(p.path()), program);
     }
@@ -309,9 +313,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("remove");
         QTest::addColumn<QString>("named");
-        QTest::newRow("data directory") << "data" << "data";
-        QTest::newRow("settings table") << "data/config.dbf" << "config.dbf";
-        QTest::newRow("template") << "data/sfdkongbiao.dbf" << "sfdkongbiao.dbf";
+        QTest::newRow("data directory") << "data"
+                                        << "data";
+        QTest::newRow("settings table") << "data/config.dbf"
+                                        << "config.dbf";
+        QTest::newRow("template") << "data/sfdkongbiao.dbf"
+                                  << "sfdkongbiao.dbf";
     }
     void missingDataOrShippedTableEndsWithAClearMessage()
     {

@@ -2,10 +2,10 @@
 // disk: each ends in a StoreError the operator can read, and nothing is written.
 #include "printers.h"
 #include "sampletable.h"
-#include "store/unitofwork.h"
 #include "store/dbfformat.h"
 #include "store/io.h"
 #include "store/storeerror.h"
+#include "store/unitofwork.h"
 #include "support/tempdata.h"
 
 #include <QDir>
@@ -56,7 +56,10 @@ TEST(BadInput, DamagedTableFileIsRefusedNamingIt)
     const int headerLength = 32 + 32 * 7 + 1 + 263;
     const int recordLength = 1 + 12 + 30 + 10 + 4 + 1 + 8 + 4;
 
-    struct Case { const char* what; std::function<void(QByteArray&)> damage; };
+    struct Case {
+        const char* what;
+        std::function<void(QByteArray&)> damage;
+    };
     const Case cases[] = {
         {"empty file", [](QByteArray& b) { b.clear(); }},
         {"cut inside the header", [](QByteArray& b) { b.truncate(20); }},
@@ -99,7 +102,7 @@ TEST(BadInput, MemoPointerOrLengthPastTheEndIsRefusedNamingTheMemoFile)
     {
         Database db(d.path());
         const Table& t = db.table("fw");
-        notePos = t.header().headerLength + t.fields()[test::kNote].offset;   // row 0's memo pointer
+        notePos = t.header().headerLength + t.fields()[test::kNote].offset; // row 0's memo pointer
         std::memcpy(&block, table.constData() + notePos, 4);
     }
     ASSERT_GT(block, 0u);
@@ -108,7 +111,7 @@ TEST(BadInput, MemoPointerOrLengthPastTheEndIsRefusedNamingTheMemoFile)
     const std::uint32_t far = 100000;
     std::memcpy(farPointer.data() + notePos, &far, 4);
     QByteArray longLength = memo;
-    longLength[block * 64 + 4] = char(0x7F);   // the block claims far more bytes than the file holds
+    longLength[block * 64 + 4] = char(0x7F); // the block claims far more bytes than the file holds
 
     for (const auto& [tableBytes, memoBytes] : {std::pair{farPointer, memo}, std::pair{table, longLength}}) {
         test::TempData::write(d.table("fw"), tableBytes);
@@ -118,7 +121,7 @@ TEST(BadInput, MemoPointerOrLengthPastTheEndIsRefusedNamingTheMemoFile)
         const QString msg = errorOf([&] { t.at(0).text(test::kNote); });
         EXPECT_TRUE(msg.contains(QDir::toNativeSeparators(d.memo("fw")))) << msg.toStdString();
         EXPECT_TRUE(hasChinese(msg)) << msg.toStdString();
-        EXPECT_EQ(t.at(1).text(test::kName), QStringLiteral("李四·欧阳"));   // the rest still reads
+        EXPECT_EQ(t.at(1).text(test::kName), QStringLiteral("李四·欧阳")); // the rest still reads
     }
 }
 
@@ -128,12 +131,16 @@ TEST(BadInput, ValueThatDoesNotFitIsRefusedAndNothingWritten)
     d.make("fw", test::sampleFields(), test::sampleRows());
     const auto before = d.snapshot();
 
-    struct Case { const char* what; int field; Value value; };
+    struct Case {
+        const char* what;
+        int field;
+        Value value;
+    };
     const Case cases[] = {
-        {"text one byte too long", test::kRoom, QStringLiteral("住户住户住户住")},   // 14 bytes into 12
+        {"text one byte too long", test::kRoom, QStringLiteral("住户住户住户住")}, // 14 bytes into 12
         {"ASCII text too long", test::kRoom, QStringLiteral("0123456789ABC")},
-        {"number too wide", test::kArea, Decimal(1000000000, 2)},               // 10000000.00
-        {"negative number too wide", test::kArea, Decimal(-999999999, 2)},       // -9999999.99
+        {"number too wide", test::kArea, Decimal(1000000000, 2)},          // 10000000.00
+        {"negative number too wide", test::kArea, Decimal(-999999999, 2)}, // -9999999.99
         {"integer too wide", test::kPeople, Decimal(10000, 0)},
         {"more decimals than the field", test::kArea, Decimal(1234, 3)},
         {"decimals into a whole-number field", test::kPeople, Decimal(15, 1)},
@@ -152,9 +159,12 @@ TEST(BadInput, ValueThatDoesNotFitIsRefusedAndNothingWritten)
         Row row = test::sampleRows()[0];
         row[c.field] = c.value;
         UnitOfWork u(db);
-        for (const QString& msg : {errorOf([&] { u.append(t, row); }), errorOf([&] { u.set(t, 1, c.field, c.value); }),
-                                   errorOf([&] { u.replaceRows(t, {test::sampleRows()[2], row}); })}) {
-            EXPECT_TRUE(msg.contains(QStringLiteral("fw")) && msg.contains(fieldName)) << c.what << ": " << msg.toStdString();
+        for (const QString& msg :
+             {errorOf([&] { u.append(t, row); }), errorOf([&] { u.set(t, 1, c.field, c.value); }), errorOf([&] {
+                  u.replaceRows(t, {test::sampleRows()[2], row});
+              })}) {
+            EXPECT_TRUE(msg.contains(QStringLiteral("fw")) && msg.contains(fieldName))
+                << c.what << ": " << msg.toStdString();
             EXPECT_TRUE(hasChinese(msg)) << c.what;
         }
         u.commit();
@@ -166,15 +176,21 @@ TEST(BadInput, ValuesAtTheLimitFit)
 {
     test::TempData d;
     d.make("fw", test::sampleFields());
-    const Row limit{QStringLiteral("住户住户住户"), QStringLiteral("A").repeated(30), Decimal(-99999999, 2),
-                    Decimal(-999, 0), true, QDate(2026, 12, 31), QStringLiteral("囍")};
-    const Row trimmedAndRescaled{QStringLiteral("  0101  "), QString(), Decimal(1230, 3), Decimal(20, 1), false, QDate(), QString()};
+    const Row limit{QStringLiteral("住户住户住户"),
+                    QStringLiteral("A").repeated(30),
+                    Decimal(-99999999, 2),
+                    Decimal(-999, 0),
+                    true,
+                    QDate(2026, 12, 31),
+                    QStringLiteral("囍")};
+    const Row trimmedAndRescaled{
+        QStringLiteral("  0101  "), QString(), Decimal(1230, 3), Decimal(20, 1), false, QDate(), QString()};
     {
         Database db(d.path());
         Table& t = db.table("fw");
         UnitOfWork u(db);
         u.append(t, limit);
-        u.append(t, trimmedAndRescaled);   // 1.230 and 2.0 lose no digits at 2 and 0 decimals
+        u.append(t, trimmedAndRescaled); // 1.230 and 2.0 lose no digits at 2 and 0 decimals
         u.commit();
     }
     Database db(d.path());
@@ -201,7 +217,8 @@ TEST(BadInput, MissingTableIsNamed)
     const Table& t = db.table("fw");
     EXPECT_EQ(t.at(0).text(test::kName), QStringLiteral("张三"));
     const QString memoMsg = errorOf([&] { t.at(0).text(test::kNote); });
-    EXPECT_TRUE(memoMsg.contains(QDir::toNativeSeparators(d.memo("fw"))) && hasChinese(memoMsg)) << memoMsg.toStdString();
+    EXPECT_TRUE(memoMsg.contains(QDir::toNativeSeparators(d.memo("fw"))) && hasChinese(memoMsg))
+        << memoMsg.toStdString();
 }
 
 TEST(BadInput, ReadOnlyDataDirectoryRefusesWritesAndStillReads)
@@ -268,9 +285,11 @@ TEST(BadInput, StoredDatesThatAreNoDayReadAsNone)
         const char* stored;
         QDate read;
     } cases[] = {
-        {"20260309", QDate(2026, 3, 9)}, {"20240229", QDate(2024, 2, 29)}, {"20260229", QDate()},
-        {"20261301", QDate()},           {"00000000", QDate()},            {"        ", QDate()},
-        {"2026 3 9", QDate()},           {"2026-3-9", QDate()},            {"+2026039", QDate()},
+        {"20260309", QDate(2026, 3, 9)}, {"20240229", QDate(2024, 2, 29)},
+        {"20260229", QDate()},           {"20261301", QDate()},
+        {"00000000", QDate()},           {"        ", QDate()},
+        {"2026 3 9", QDate()},           {"2026-3-9", QDate()},
+        {"+2026039", QDate()},
     };
     for (const auto& c : cases)
         EXPECT_EQ(std::get<QDate>(dbf::decodeField(date, QByteArrayView(c.stored))), c.read) << c.stored;

@@ -9,11 +9,17 @@ using tv::Money;
 
 TEST(Decimal, ParsesAndFormats)
 {
-    struct Case { const char* text; qint64 units; int scale; const char* at2; };
+    struct Case {
+        const char* text;
+        qint64 units;
+        int scale;
+        const char* at2;
+    };
     const Case cases[] = {
-        {"12", 12, 0, "12.00"}, {"-3.25", -325, 2, "-3.25"}, {" 0.5 ", 5, 1, "0.50"},
-        {".5", 5, 1, "0.50"}, {"-0.005", -5, 3, "-0.01"}, {"0.005", 5, 3, "0.01"},
-        {"0.004", 4, 3, "0.00"}, {"9999999.99", 999999999, 2, "9999999.99"},
+        {"12", 12, 0, "12.00"},     {"-3.25", -325, 2, "-3.25"},
+        {" 0.5 ", 5, 1, "0.50"},    {".5", 5, 1, "0.50"},
+        {"-0.005", -5, 3, "-0.01"}, {"0.005", 5, 3, "0.01"},
+        {"0.004", 4, 3, "0.00"},    {"9999999.99", 999999999, 2, "9999999.99"},
     };
     for (const auto& c : cases) {
         const auto d = Decimal::parse(QByteArrayView(c.text));
@@ -39,7 +45,7 @@ TEST(Money, RoundsHalfAwayFromZeroOnce)
 {
     // price × quantity rounded once to the fen
     EXPECT_EQ(Money::times(Money::fromFen(150), Decimal(3, 0)).fen(), 450);
-    EXPECT_EQ(Money::times(Money::fromFen(333), Decimal(15, 1)).fen(), 500);   // 4.995 → 5.00
+    EXPECT_EQ(Money::times(Money::fromFen(333), Decimal(15, 1)).fen(), 500); // 4.995 → 5.00
     EXPECT_EQ(Money::times(Money::fromFen(-333), Decimal(15, 1)).fen(), -500);
     EXPECT_EQ(Money::times(Money::fromFen(1), Decimal(4, 1)).fen(), 0);
     EXPECT_EQ(Money::fromFen(3750).roundedYuan(), 38);

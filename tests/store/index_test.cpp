@@ -30,7 +30,8 @@ void expectAgrees(const Table& t, const Index& ix, const QStringList& fields, co
     for (const auto& key : keys) {
         const auto want = scanFor(t, fields, key);
         EXPECT_EQ(ix.find(key), want) << key.join('|').toStdString();
-        EXPECT_EQ(ix.first(key), want.empty() ? std::nullopt : std::optional(want.front())) << key.join('|').toStdString();
+        EXPECT_EQ(ix.first(key), want.empty() ? std::nullopt : std::optional(want.front()))
+            << key.join('|').toStdString();
     }
 }
 
@@ -42,7 +43,7 @@ TEST(Index, StaysCurrentAcrossAppendsUpdatesDeletionsAndPurges)
     d.make("zh", kFields, {row("A", "张三"), row("B", "李四"), row("A", "王五"), row("C", "张三")});
     Database db(d.path());
     Table& t = db.table("zh");
-    const Index& ix = t.index({u"房号"});   // held across every change below
+    const Index& ix = t.index({u"房号"}); // held across every change below
     const std::vector<QStringList> keys{{"A"}, {"B"}, {"C"}, {"D"}, {"E"}, {"A  "}, {""}};
     expectAgrees(t, ix, {"房号"}, keys);
     EXPECT_EQ(ix.find({"A"}), (std::vector<std::uint32_t>{0, 2}));
@@ -51,7 +52,7 @@ TEST(Index, StaysCurrentAcrossAppendsUpdatesDeletionsAndPurges)
         UnitOfWork u(db);
         u.append(t, row("A", "赵六"));
         u.append(t, row("D", "钱七"));
-        u.set(t, 1, 0, QStringLiteral("A"));   // an indexed field changes: B → A
+        u.set(t, 1, 0, QStringLiteral("A"));    // an indexed field changes: B → A
         u.set(t, 3, 1, QStringLiteral("孙八")); // a field outside the index changes
         u.markDeleted(t, 0);
         u.commit();
@@ -74,7 +75,7 @@ TEST(Index, StaysCurrentAcrossAppendsUpdatesDeletionsAndPurges)
     // first mapping left for appends.
     {
         UnitOfWork u(db);
-        for (int i = 0; i < 40000; ++i)   // 27-byte records: past 1 MiB
+        for (int i = 0; i < 40000; ++i) // 27-byte records: past 1 MiB
             u.append(t, row(QString::number(i % 401), QStringLiteral("住户%1").arg(i)));
         u.commit();
     }
@@ -108,6 +109,6 @@ TEST(Index, CompositeKeysMatchEveryPart)
         u.commit();
     }
     expectAgrees(t, ix, {"房号", "姓名"}, keys);
-    EXPECT_FALSE(ix.contains({"A", "😀"}));   // a key GBK cannot hold is in no table
+    EXPECT_FALSE(ix.contains({"A", "😀"})); // a key GBK cannot hold is in no table
     EXPECT_THROW(ix.find({"A"}), std::logic_error);
 }

@@ -99,10 +99,13 @@ QString json(const QJsonValue& v)
 QJsonArray asInput(const Row& r)
 {
     const QDate moved = std::get<QDate>(r[test::kMoved]);
-    return {std::get<QString>(r[test::kRoom]), std::get<QString>(r[test::kName]),
+    return {std::get<QString>(r[test::kRoom]),
+            std::get<QString>(r[test::kName]),
             QString::fromLatin1(std::get<Decimal>(r[test::kArea]).format(2)),
-            int(std::get<Decimal>(r[test::kPeople]).units()), std::get<bool>(r[test::kPaid]),
-            moved.isValid() ? QJsonValue(moved.toString(Qt::ISODate)) : QJsonValue(), std::get<QString>(r[test::kNote])};
+            int(std::get<Decimal>(r[test::kPeople]).units()),
+            std::get<bool>(r[test::kPaid]),
+            moved.isValid() ? QJsonValue(moved.toString(Qt::ISODate)) : QJsonValue(),
+            std::get<QString>(r[test::kNote])};
 }
 
 // Every record of the table (deleted ones too) as this engine reads it, in the script's terms.
@@ -115,14 +118,20 @@ QJsonArray ourRecords(const Table& t)
         for (int f = 0; f < int(t.fields().size()); ++f) {
             const FieldDef& def = t.fields()[f];
             switch (def.kind) {
-            case FieldKind::Numeric: values.append(QString::fromLatin1(r.number(f).format(def.decimals))); break;
-            case FieldKind::Logical: values.append(r.logical(f)); break;
+            case FieldKind::Numeric:
+                values.append(QString::fromLatin1(r.number(f).format(def.decimals)));
+                break;
+            case FieldKind::Logical:
+                values.append(r.logical(f));
+                break;
             case FieldKind::Date: {
                 const QDate d = r.date(f);
                 values.append(d.isValid() ? QJsonValue(d.toString(Qt::ISODate)) : QJsonValue());
                 break;
             }
-            default: values.append(r.text(f)); break;
+            default:
+                values.append(r.text(f));
+                break;
             }
         }
         out.append(QJsonObject{{"deleted", r.deleted()}, {"values", values}});
@@ -161,13 +170,13 @@ TEST(PythonDbf, ReadsWhatWeWrite)
     Table& t = db.table("fw");
     {
         UnitOfWork u(db);
-        u.remove(t, 0);   // purged: gone from the file
+        u.remove(t, 0); // purged: gone from the file
         u.commit();
     }
     {
         UnitOfWork u(db);
         u.set(t, 1, test::kNote, QStringLiteral("改过的备注"));
-        u.markDeleted(t, 2);   // deleted: still in the file, flagged
+        u.markDeleted(t, 2); // deleted: still in the file, flagged
         u.append(t, expectedAfterOurChanges().back());
         u.commit();
     }
@@ -178,8 +187,9 @@ TEST(PythonDbf, ReadsWhatWeWrite)
     EXPECT_EQ(py["count"].toInt(), 4);
     EXPECT_EQ(py["updated"].toString(), QDate::currentDate().toString(Qt::ISODate));
     const QJsonArray ours = ourRecords(t);
-    EXPECT_EQ(py["records"].toArray(), ours) << "python3-dbf:\n" << json(py["records"]).toStdString()
-                                             << "ours:\n" << json(ours).toStdString();
+    EXPECT_EQ(py["records"].toArray(), ours) << "python3-dbf:\n"
+                                             << json(py["records"]).toStdString() << "ours:\n"
+                                             << json(ours).toStdString();
     EXPECT_TRUE(ours[2].toObject()["deleted"].toBool());
 
     // Our own reading agrees with what was written (deleted row left out).
@@ -188,7 +198,8 @@ TEST(PythonDbf, ReadsWhatWeWrite)
     EXPECT_EQ(t.rows(), expected);
 
     // python3-dbf can add to our table, memo file included, and we read what it added.
-    const Row added = test::sampleRow("0301", "孙八", -50, 1, false, QDate(2025, 6, 30), QStringLiteral("由其它工具添加的备注"));
+    const Row added =
+        test::sampleRow("0301", "孙八", -50, 1, false, QDate(2025, 6, 30), QStringLiteral("由其它工具添加的备注"));
     python({"append", d.table("fw"), QString::fromUtf8(QJsonDocument(asInput(added)).toJson(QJsonDocument::Compact))});
     Database again(d.path());
     expected.push_back(added);
@@ -207,8 +218,9 @@ TEST_P(PythonWrites, WeReadItAndWriteBackIntoIt)
     QJsonArray input;
     for (const Row& r : sample)
         input.append(asInput(r));
-    input.append(QJsonArray());   // a blank row
-    python({"write", d.table("fw"), codepage, QString::fromUtf8(QJsonDocument(input).toJson(QJsonDocument::Compact)), "[1]"});
+    input.append(QJsonArray()); // a blank row
+    python({"write", d.table("fw"), codepage, QString::fromUtf8(QJsonDocument(input).toJson(QJsonDocument::Compact)),
+            "[1]"});
     const QByteArray file = test::TempData::bytes(d.table("fw"));
     ASSERT_GT(file.size(), 32);
     EXPECT_EQ(static_cast<unsigned char>(file[0]), 0x30);
@@ -237,9 +249,12 @@ TEST_P(PythonWrites, WeReadItAndWriteBackIntoIt)
     EXPECT_EQ(py["count"].toInt(), 6);
     EXPECT_EQ(py["records"].toArray(), ourRecords(t)) << json(py["records"]).toStdString();
     EXPECT_EQ(t.at(0).text(test::kNote), test::longNote());
-    EXPECT_EQ(t.at(2).text(test::kNote), test::longNote());   // its own long memo is untouched
+    EXPECT_EQ(t.at(2).text(test::kNote), test::longNote()); // its own long memo is untouched
 }
 
 INSTANTIATE_TEST_SUITE_P(CodePages, PythonWrites,
-                         testing::Values(std::pair<const char*, int>{"0x7a", 0x7A}, std::pair<const char*, int>{"cp936", 0x4D}),
-                         [](const auto& info) { return info.index == 0 ? std::string("Mark7A") : std::string("Cp936Mark4D"); });
+                         testing::Values(std::pair<const char*, int>{"0x7a", 0x7A},
+                                         std::pair<const char*, int>{"cp936", 0x4D}),
+                         [](const auto& info) {
+                             return info.index == 0 ? std::string("Mark7A") : std::string("Cp936Mark4D");
+                         });

@@ -7,25 +7,30 @@ using namespace tv;
 
 TEST(Keys, NextNumberIsGreatestPlusOneAndNeverCut)
 {
-    struct Case { QStringList existing; int width; std::optional<QString> next; };
+    struct Case {
+        QStringList existing;
+        int width;
+        std::optional<QString> next;
+    };
     const Case cases[] = {
         {{}, 2, "01"},
         {{}, 4, "0001"},
         {{}, 3, "001"},
         {{"01", "09"}, 2, "10"},
-        {{"01", "02", "05"}, 2, "06"},             // a gap is not filled
-        {{"05", "01"}, 2, "06"},                   // order of the rows does not matter
+        {{"01", "02", "05"}, 2, "06"}, // a gap is not filled
+        {{"05", "01"}, 2, "06"},       // order of the rows does not matter
         {{"0099", "0100"}, 4, "0101"},
         {{" 07 "}, 2, "08"},
         {{"98", "99"}, 2, std::nullopt},
         {{"9999"}, 4, std::nullopt},
         {{"999"}, 3, std::nullopt},
-        {{"9", "10"}, 2, "11"},                    // a number typed without its zero
-        {{"03", "AB"}, 2, "04"},                   // text that is no number is not counted
+        {{"9", "10"}, 2, "11"},  // a number typed without its zero
+        {{"03", "AB"}, 2, "04"}, // text that is no number is not counted
         {{"03", ""}, 2, "04"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(keys::nextNumber(c.existing, c.width), c.next) << c.existing.join(',').toStdString() << " w" << c.width;
+        EXPECT_EQ(keys::nextNumber(c.existing, c.width), c.next)
+            << c.existing.join(',').toStdString() << " w" << c.width;
 }
 
 TEST(Keys, BillNumberHasFixedPartsAndThreeDigitCounter)

@@ -10,9 +10,12 @@
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(const QByteArray& b, std::ostream* os) { *os << "0x" << b.toHex().toStdString(); }
-inline void PrintTo(const QDate& d, std::ostream* os) { *os << (d.isValid() ? d.toString(Qt::ISODate).toStdString() : "(blank date)"); }
+inline void PrintTo(const QDate& d, std::ostream* os)
+{
+    *os << (d.isValid() ? d.toString(Qt::ISODate).toStdString() : "(blank date)");
+}
 
 namespace tv {
 inline void PrintTo(const Decimal& d, std::ostream* os) { *os << d.toString().toStdString(); }
 inline void PrintTo(const Money& m, std::ostream* os) { *os << m.toString().toStdString(); }
-}
+} // namespace tv

@@ -1,9 +1,9 @@
 // The lookups and writes on the yearly tables that the billing, payment and query screens use.
-#include "store/unitofwork.h"
 #include "store/io.h"
 #include "store/queries.h"
 #include "store/schema.h"
 #include "store/storeerror.h"
+#include "store/unitofwork.h"
 #include "support/programdir.h"
 
 #include <QDir>
@@ -20,8 +20,18 @@ const QDate kDay(2026, 3, 9);
 
 Row bill(const QString& number, const QString& charge, qint64 fen, bool paid = false)
 {
-    return {number, number.left(9), QStringLiteral("张三"), charge, kDay, Decimal(350, 2), Decimal(1000, 2),
-            Decimal(0, 2), Decimal(fen, 2), paid, QStringLiteral("2026年三月份") + charge, true};
+    return {number,
+            number.left(9),
+            QStringLiteral("张三"),
+            charge,
+            kDay,
+            Decimal(350, 2),
+            Decimal(1000, 2),
+            Decimal(0, 2),
+            Decimal(fen, 2),
+            paid,
+            QStringLiteral("2026年三月份") + charge,
+            true};
 }
 
 // A bill number of resident `r` on 2026-03-09 for item `item`.
@@ -86,13 +96,13 @@ const char* const kB = "010101102";
 TEST(OpenBills, OneResidentsOpenBillsByChargeNameThenTableOrder)
 {
     Year y({
-        bill(no(kA, "0001", 100), QStringLiteral("水费"), 1000),          // 0
-        bill(no(kA, "0002", 100), QStringLiteral("电费"), 2000, true),    // 1 paid
-        bill(no(kA, "0003", 100), QStringLiteral("物业管理费"), 3000),    // 2
-        bill(no(kB, "0001", 100), QStringLiteral("水费"), 4000),          // 3 another resident
-        bill(no(kA, "0004", 100), QStringLiteral("卫生费"), 5000),        // 4
-        bill(no(kA, "0001", 101), QStringLiteral("水费"), 6000),          // 5
-        bill(no(kA, "0002", 101), QStringLiteral("电费"), 7000),          // 6
+        bill(no(kA, "0001", 100), QStringLiteral("水费"), 1000),       // 0
+        bill(no(kA, "0002", 100), QStringLiteral("电费"), 2000, true), // 1 paid
+        bill(no(kA, "0003", 100), QStringLiteral("物业管理费"), 3000), // 2
+        bill(no(kB, "0001", 100), QStringLiteral("水费"), 4000),       // 3 another resident
+        bill(no(kA, "0004", 100), QStringLiteral("卫生费"), 5000),     // 4
+        bill(no(kA, "0001", 101), QStringLiteral("水费"), 6000),       // 5
+        bill(no(kA, "0002", 101), QStringLiteral("电费"), 7000),       // 6
     });
     EXPECT_EQ(queries::openBillsOf(*y.db, QString::fromLatin1(kA)), (std::vector<std::uint32_t>{6, 0, 5, 4, 2}));
     EXPECT_EQ(queries::openBillsOf(*y.db, QStringLiteral(" 010101102 ")), (std::vector<std::uint32_t>{3}));
@@ -123,8 +133,9 @@ TEST(Readings, BaseReadingIsTheFlaggedRowOfThatMeterAndFollowsANewReading)
 TEST(MonthRows, TheRowOfAResidentAndItem)
 {
     const QString a = QString::fromLatin1(kA);
-    Year y({}, {}, {}, {monthRow(a, QStringLiteral("0003")), monthRow(a, QStringLiteral("0004")),
-                        monthRow(QString::fromLatin1(kB), QStringLiteral("0003"))});
+    Year y({}, {}, {},
+           {monthRow(a, QStringLiteral("0003")), monthRow(a, QStringLiteral("0004")),
+            monthRow(QString::fromLatin1(kB), QStringLiteral("0003"))});
     EXPECT_EQ(queries::monthRow(*y.db, a, QStringLiteral("0004")), 1u);
     EXPECT_EQ(queries::monthRow(*y.db, QString::fromLatin1(kB), QStringLiteral("0003")), 2u);
     EXPECT_EQ(queries::monthRow(*y.db, QString::fromLatin1(kB), QStringLiteral("0004")), std::nullopt);
@@ -134,7 +145,7 @@ TEST(BillNumbers, FirstFreeCounterFromTheStart)
 {
     struct Case {
         const char* what;
-        std::vector<int> used;   // counters of resident A, 2026-03-09, item 0003
+        std::vector<int> used; // counters of resident A, 2026-03-09, item 0003
         int start;
         int expected;
     };
@@ -149,13 +160,15 @@ TEST(BillNumbers, FirstFreeCounterFromTheStart)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // Bills of another resident, day and item with the same counters never count.
-        std::vector<Row> bills{bill(no(kB, "0003", 100), QStringLiteral("物业管理费"), 1),
-                               bill(QString::fromLatin1(kA) + QStringLiteral("202603100003100"), QStringLiteral("物业管理费"), 1),
-                               bill(no(kA, "0004", 100), QStringLiteral("卫生费"), 1)};
+        std::vector<Row> bills{
+            bill(no(kB, "0003", 100), QStringLiteral("物业管理费"), 1),
+            bill(QString::fromLatin1(kA) + QStringLiteral("202603100003100"), QStringLiteral("物业管理费"), 1),
+            bill(no(kA, "0004", 100), QStringLiteral("卫生费"), 1)};
         for (int used : c.used)
             bills.push_back(bill(no(kA, "0003", used), QStringLiteral("物业管理费"), 1));
         Year y(bills);
-        EXPECT_EQ(queries::nextBillNumber(*y.db, QString::fromLatin1(kA), QStringLiteral("20260309"), QStringLiteral("0003"), c.start),
+        EXPECT_EQ(queries::nextBillNumber(*y.db, QString::fromLatin1(kA), QStringLiteral("20260309"),
+                                          QStringLiteral("0003"), c.start),
                   no(kA, "0003", c.expected));
     }
 }
@@ -167,10 +180,13 @@ TEST(BillNumbers, NoNumberPast999IsMade)
         bills.push_back(bill(no(kA, "0003", counter), QStringLiteral("物业管理费"), 1));
     Year y(bills);
     for (int start : {100, 1000})
-        EXPECT_THROW(queries::nextBillNumber(*y.db, QString::fromLatin1(kA), QStringLiteral("20260309"), QStringLiteral("0003"), start),
-                     StoreError) << start;
-    EXPECT_EQ(queries::nextBillNumber(*y.db, QString::fromLatin1(kA), QStringLiteral("20260310"), QStringLiteral("0003")),
-              QString::fromLatin1(kA) + QStringLiteral("202603100003100"));
+        EXPECT_THROW(queries::nextBillNumber(*y.db, QString::fromLatin1(kA), QStringLiteral("20260309"),
+                                             QStringLiteral("0003"), start),
+                     StoreError)
+            << start;
+    EXPECT_EQ(
+        queries::nextBillNumber(*y.db, QString::fromLatin1(kA), QStringLiteral("20260310"), QStringLiteral("0003")),
+        QString::fromLatin1(kA) + QStringLiteral("202603100003100"));
 }
 
 namespace {
@@ -192,8 +208,9 @@ TEST(AppendBill, TheBillIsSyncedFoundAtOnceAndThereAfterARestart)
     EXPECT_GT(io::syncsDone(), syncs);
     EXPECT_EQ(recno, 1u);
     EXPECT_EQ(queries::openBillsOf(*y.db, QString::fromLatin1(kA)), (std::vector<std::uint32_t>{0, 1}));
-    EXPECT_EQ(queries::nextBillNumber(*y.db, QString::fromLatin1(kA), QStringLiteral("20260309"), QStringLiteral("0003")),
-              no(kA, "0003", 102));
+    EXPECT_EQ(
+        queries::nextBillNumber(*y.db, QString::fromLatin1(kA), QStringLiteral("20260309"), QStringLiteral("0003")),
+        no(kA, "0003", 102));
 
     // The process dies here: what the journal holds is replayed at the next start.
     io::failAfter(0);
@@ -258,7 +275,7 @@ TEST(MarkPaid, TenBillsArePaidTogetherOrNotAtAll)
         } catch (const StoreError&) {
             done = false;
         }
-        y.db.reset();   // dies with the fault still in force
+        y.db.reset(); // dies with the fault still in force
         io::failAfter(-1);
         y.db = y.open();
         const int paid = y.paidCount();

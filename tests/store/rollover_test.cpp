@@ -12,19 +12,30 @@ using namespace tv;
 
 namespace {
 
-Row reading(const QString& resident, const QString& meter, const QDate& day, qint64 units, bool base, const QString& number)
+Row reading(const QString& resident, const QString& meter, const QDate& day, qint64 units, bool base,
+            const QString& number)
 {
     return {resident, meter, day, Decimal(units, 2), base, number, QStringLiteral("未处理")};
 }
 
 Row bill(const QString& number, const QDate& day, qint64 fen, bool paid)
 {
-    return {number, number.left(9), QStringLiteral("张三"), QStringLiteral("水费"), day,
-            Decimal(150, 2), Decimal(1000, 2), Decimal(0, 2), Decimal(fen, 2), paid,
-            QStringLiteral("2025年一月份水费"), true};
+    return {number,
+            number.left(9),
+            QStringLiteral("张三"),
+            QStringLiteral("水费"),
+            day,
+            Decimal(150, 2),
+            Decimal(1000, 2),
+            Decimal(0, 2),
+            Decimal(fen, 2),
+            paid,
+            QStringLiteral("2025年一月份水费"),
+            true};
 }
 
-void makeYear(const test::ProgramDir& p, const QString& year, const std::vector<Row>& readings, const std::vector<Row>& bills)
+void makeYear(const test::ProgramDir& p, const QString& year, const std::vector<Row>& readings,
+              const std::vector<Row>& bills)
 {
     QDir().mkpath(p.data(year));
     Database::createTableFile(p.data(year + "/new.dbf"), schema::newReadings(), readings);
@@ -44,8 +55,10 @@ QStringList column(const std::vector<Row>& rows, int field)
     QStringList out;
     for (const Row& r : rows) {
         const Value& v = r[field];
-        if (auto s = std::get_if<QString>(&v)) out << *s;
-        else if (auto d = std::get_if<QDate>(&v)) out << d->toString(Qt::ISODate);
+        if (auto s = std::get_if<QString>(&v))
+            out << *s;
+        else if (auto d = std::get_if<QDate>(&v))
+            out << d->toString(Qt::ISODate);
     }
     return out;
 }
@@ -97,7 +110,8 @@ TEST(Rollover, JanuaryCarriesBaseReadingsAndOpenBillsOldestFirst)
     EXPECT_TRUE(std::get<bool>(carried[0][4]));
 
     const auto open = rowsOf(p.data("2026/sfd.dbf"));
-    EXPECT_EQ(column(open, 0), (QStringList{"010101101202503050001102", "010101101202511050001110", "010101102202512310002101"}));
+    EXPECT_EQ(column(open, 0),
+              (QStringList{"010101101202503050001102", "010101101202511050001110", "010101102202512310002101"}));
     EXPECT_EQ(std::get<Decimal>(open[1][8]), Decimal(1234, 2));
     EXPECT_EQ(rowsOf(p.data("2026/gdl.dbf")).size(), 0u);
     // The previous year stays as it was.
@@ -108,9 +122,12 @@ TEST(Rollover, RecordsOfPaymentsAndCertificatesStayInTheirYear)
 {
     test::ProgramDir p;
     makeYear(p, "2025", {}, {bill("010101101202511050001110", QDate(2025, 11, 5), 1234, false)});
-    Database::createTableFile(p.data("2025/jfjl.dbf"), schema::jfjl(), {Row{QStringLiteral("2025000001"), QDate(2025, 12, 1)}});
-    Database::createTableFile(p.data("2025/jfmx.dbf"), schema::jfmx(), {Row{QStringLiteral("2025000001"), QStringLiteral("010101101202511050001109")}});
-    Database::createTableFile(p.data("2025/zmjl.dbf"), schema::zmjl(), {Row{QStringLiteral("2025000001"), QDate(2025, 12, 2)}});
+    Database::createTableFile(p.data("2025/jfjl.dbf"), schema::jfjl(),
+                              {Row{QStringLiteral("2025000001"), QDate(2025, 12, 1)}});
+    Database::createTableFile(p.data("2025/jfmx.dbf"), schema::jfmx(),
+                              {Row{QStringLiteral("2025000001"), QStringLiteral("010101101202511050001109")}});
+    Database::createTableFile(p.data("2025/zmjl.dbf"), schema::zmjl(),
+                              {Row{QStringLiteral("2025000001"), QDate(2025, 12, 2)}});
     Database db(p.path());
     yearly::rollover(db, kJan2);
     for (const char* t : {"jfjl", "jfmx", "zmjl"}) {

@@ -1,7 +1,7 @@
-#include "store/unitofwork.h"
 #include "store/io.h"
 #include "store/scramble.h"
 #include "store/storeerror.h"
+#include "store/unitofwork.h"
 #include "support/programdir.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +49,7 @@ TEST(Scramble, RoundTripIsByteForByteAndIdempotent)
     for (qsizetype i = 0; i < plain.size(); ++i)
         ASSERT_EQ(static_cast<unsigned char>(scrambled[i]), scramble::mapByte(static_cast<unsigned char>(plain[i])));
 
-    scramble::bringTo(db, scramble::Form::Scrambled);   // already scrambled: unchanged
+    scramble::bringTo(db, scramble::Form::Scrambled); // already scrambled: unchanged
     EXPECT_EQ(p.bytes("data/gly.dbf"), scrambled);
     scramble::bringTo(db, scramble::Form::Plain);
     EXPECT_EQ(p.bytes("data/gly.dbf"), plain);
@@ -60,9 +60,13 @@ TEST(Scramble, RoundTripIsByteForByteAndIdempotent)
 
 TEST(Scramble, UnreadableFilesAreRefusedAndLeftUntouched)
 {
-    struct Case { const char* what; QByteArray content; bool remove; };
+    struct Case {
+        const char* what;
+        QByteArray content;
+        bool remove;
+    };
     QByteArray foreign(64, '\x11');
-    foreign[0] = char(scramble::mapByte(48));   // right first byte, another mapping for the rest
+    foreign[0] = char(scramble::mapByte(48)); // right first byte, another mapping for the rest
     const Case cases[] = {
         {"missing", {}, true},
         {"empty", QByteArray(), false},

@@ -1,10 +1,10 @@
 // Receipt and certificate numbers: year1 + six digits, above the last one issued and above
 // every number of the year in its table, and never issued twice whatever happens to the tables.
-#include "store/unitofwork.h"
 #include "store/io.h"
 #include "store/schema.h"
 #include "store/serials.h"
 #include "store/storeerror.h"
+#include "store/unitofwork.h"
 #include "support/tempdata.h"
 
 #include <QDirIterator>
@@ -18,7 +18,8 @@ namespace {
 
 Row receipt(const QString& number) { return {number, QDate(2026, 3, 1)}; }
 
-void makeTables(const test::TempData& d, const std::vector<Row>& receipts = {}, const std::vector<Row>& certificates = {})
+void makeTables(const test::TempData& d, const std::vector<Row>& receipts = {},
+                const std::vector<Row>& certificates = {})
 {
     d.make("jfjl", schema::jfjl(), receipts);
     d.make("zmjl", schema::zmjl(), certificates);
@@ -45,8 +46,12 @@ TEST(Serials, NextIsAboveTheFileAndEveryNumberOfTheYearInTheTable)
         QString expected;
     } cases[] = {
         {"none yet", {}, "2026000001"},
-        {"the table's greatest, wherever it lies", {receipt("2026000007"), receipt("2026000042"), receipt("2026000003")}, "2026000043"},
-        {"numbers of other years and foreign text do not count", {receipt("2025999999"), receipt("20260000x9"), receipt("2027000100")}, "2026000001"},
+        {"the table's greatest, wherever it lies",
+         {receipt("2026000007"), receipt("2026000042"), receipt("2026000003")},
+         "2026000043"},
+        {"numbers of other years and foreign text do not count",
+         {receipt("2025999999"), receipt("20260000x9"), receipt("2027000100")},
+         "2026000001"},
     };
     for (const auto& c : cases) {
         test::TempData d;
@@ -97,7 +102,7 @@ TEST(Serials, FailureAtAnyWriteLeavesFileAndTableInStep)
         makeTables(d, {receipt("2026000005")});
         {
             Database prepare(d.path());
-            serials::next(prepare, Kind::Receipt, "2026");   // the file exists from here on
+            serials::next(prepare, Kind::Receipt, "2026"); // the file exists from here on
         }
         bool finished = false;
         {
@@ -146,7 +151,7 @@ TEST(Serials, AnOfficeApartFromItsProgramWritesOnlyInTheOffice)
         QDir().mkpath(QFileInfo(program.filePath(f)).path());
         QFile(program.filePath(f)).open(QIODevice::WriteOnly);
     }
-    QDir(program.path()).mkpath("data");   // an older program directory's data/ is not this office's
+    QDir(program.path()).mkpath("data"); // an older program directory's data/ is not this office's
     test::TempData::write(program.filePath("data/jfjl.dbf"), "not this office's");
     const auto programFiles = [&] {
         QStringList out;

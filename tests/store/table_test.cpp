@@ -1,9 +1,9 @@
 #include "printers.h"
 #include "sampletable.h"
-#include "store/unitofwork.h"
 #include "store/schema.h"
 #include "store/storeerror.h"
 #include "store/textcodec.h"
+#include "store/unitofwork.h"
 #include "support/tempdata.h"
 
 #include <gtest/gtest.h>
@@ -84,7 +84,8 @@ TEST(TableRoundTrip, EveryShippedTableKeepsItsFields)
         ASSERT_EQ(t.fields().size(), def.fields.size()) << def.name.toStdString();
         for (size_t i = 0; i < def.fields.size(); ++i) {
             EXPECT_EQ(t.fields()[i].name, def.fields[i].name) << def.name.toStdString();
-            EXPECT_EQ(t.fieldOrMinus1(def.fields[i].name), int(i)) << "name not unique: " << def.fields[i].name.toStdString();
+            EXPECT_EQ(t.fieldOrMinus1(def.fields[i].name), int(i))
+                << "name not unique: " << def.fields[i].name.toStdString();
         }
     }
 }
@@ -92,8 +93,9 @@ TEST(TableRoundTrip, EveryShippedTableKeepsItsFields)
 TEST(TableRoundTrip, FieldThatCannotBeStoredIsRefused)
 {
     test::TempData d;
-    const FieldDef bad[] = {charField(u"管理员编号码", 4), charField(u"ABCDEFGHIJK", 4), charField(u"备注😀", 4),
-                            charField(u"", 4), charField(u"地址", 300), charField(u"地址", 0)};
+    const FieldDef bad[] = {charField(u"管理员编号码", 4), charField(u"ABCDEFGHIJK", 4),
+                            charField(u"备注😀", 4),        charField(u"", 4),
+                            charField(u"地址", 300),       charField(u"地址", 0)};
     for (const FieldDef& f : bad) {
         EXPECT_THROW(d.make("bad", {charField(u"房号", 4), f}), StoreError) << f.name.toStdString() << " " << f.width;
         EXPECT_FALSE(io::exists(d.table("bad")));
@@ -115,9 +117,9 @@ TEST(TableRoundTrip, UnitOfWorkChangesSurviveRestart)
         EXPECT_EQ(u.append(t, sample[3]), 3u);
         u.set(t, 0, test::kName, QStringLiteral("张三丰"));
         u.set(t, 0, test::kNote, QStringLiteral("换了新的备注,比原来的长得多。").repeated(9));
-        u.set(t, 2, test::kNote, QString());   // a row appended in this same unit
+        u.set(t, 2, test::kNote, QString()); // a row appended in this same unit
         u.set(t, 3, test::kMoved, QDate());
-        Row change(t.fields().size());          // blank entries leave fields as they are
+        Row change(t.fields().size()); // blank entries leave fields as they are
         change[test::kArea] = Decimal(-5, 2);
         change[test::kPaid] = true;
         u.update(t, 1, change);
@@ -129,9 +131,9 @@ TEST(TableRoundTrip, UnitOfWorkChangesSurviveRestart)
         expected[1][test::kArea] = Decimal(-5, 2);
         expected[1][test::kPaid] = true;
         expected[2][test::kNote] = QString();
-        expected.pop_back();   // row 3 is deleted
+        expected.pop_back(); // row 3 is deleted
 
-        EXPECT_EQ(t.rows(), expected);   // this run's view
+        EXPECT_EQ(t.rows(), expected); // this run's view
         EXPECT_EQ(t.rowCount(), 4u);
         EXPECT_EQ(t.liveCount(), 3u);
         EXPECT_TRUE(t.at(3).deleted());
@@ -161,7 +163,7 @@ TEST(TableRoundTrip, PurgeDropsRowsAndLeavesMemoFileAlone)
     }
     EXPECT_EQ(test::TempData::bytes(d.memo("fw")), memoBefore);
     EXPECT_TRUE(test::TempData::isWhole(d.table("fw")));
-    EXPECT_EQ(t.rowCount(), 2u);   // the row marked deleted went with the purge
+    EXPECT_EQ(t.rowCount(), 2u); // the row marked deleted went with the purge
     EXPECT_EQ(t.rows(), pick(sample, {1, 3}));
     EXPECT_EQ(rowsAfterRestart(d, "fw"), pick(sample, {1, 3}));
 
@@ -222,5 +224,5 @@ TEST(TableRoundTrip, MixingAPurgeWithOtherChangesOfTheTableIsRefused)
         EXPECT_THROW(u.remove(t, 0), std::logic_error);
         EXPECT_THROW(u.replaceRows(t, {}), std::logic_error);
     }
-    EXPECT_EQ(t.rows(), test::sampleRows());   // nothing was committed
+    EXPECT_EQ(t.rows(), test::sampleRows()); // nothing was committed
 }

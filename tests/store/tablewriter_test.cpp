@@ -37,14 +37,16 @@ TEST(TableWriter, RowsReadBackAndARefusedRowLeavesNothing)
         TableWriter w(d.table(QStringLiteral("zh")), kFields);
         // More than one chunk of the writer's buffer.
         for (int i = 0; i < 40000; ++i) {
-            expected.push_back(row(QString::number(i % 10000).rightJustified(4, QLatin1Char('0')), QStringLiteral("张三"), i));
+            expected.push_back(
+                row(QString::number(i % 10000).rightJustified(4, QLatin1Char('0')), QStringLiteral("张三"), i));
             w.append(expected.back());
             if (i == 7) {
                 EXPECT_THROW(w.append(row(QStringLiteral("0008"), QStringLiteral("名字太长放不下"), 1)), StoreError);
-                EXPECT_THROW(w.append({QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("不是数")}), StoreError);
+                EXPECT_THROW(w.append({QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("不是数")}),
+                             StoreError);
             }
         }
-        w.append({QStringLiteral("9999")});   // missing values are written blank
+        w.append({QStringLiteral("9999")}); // missing values are written blank
         expected.push_back({QStringLiteral("9999"), QString(), Decimal(0, 2), false, QDate()});
         EXPECT_EQ(w.count(), 40001u);
         w.finish();

@@ -7,17 +7,20 @@ using namespace tv;
 
 namespace {
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
-}
+} // namespace
 
 TEST(Gbk, EncodesWhatGbkHoldsByteForByte)
 {
-    struct Case { const char* text; const char* hex; };
+    struct Case {
+        const char* text;
+        const char* hex;
+    };
     const Case cases[] = {
-        {"abc 123", "61626320313233"},      // ASCII goes through unchanged
+        {"abc 123", "61626320313233"}, // ASCII goes through unchanged
         {"", ""},
         {"住户", "d7a1bba7"},
         {"张三·ü", "d5c5c8fda1a4a8b9"},
-        {"囍", "87d6"},                      // GBK's extension area
+        {"囍", "87d6"}, // GBK's extension area
     };
     for (const auto& c : cases) {
         const auto b = gbk::encode(u(c.text));
@@ -44,13 +47,16 @@ TEST(Gbk, RefusesWhatGbkCannotHoldAndNamesIt)
 
 TEST(Gbk, DecodesGb18030AndKeepsACutCharacterVisible)
 {
-    struct Case { QByteArray bytes; const char* text; };
+    struct Case {
+        QByteArray bytes;
+        const char* text;
+    };
     const Case cases[] = {
         {QByteArray("\xd7\xa1\xbb\xa7"), "住户"},
-        {QByteArray("\x95\x32\x82\x36"), "𠀀"},                 // four-byte GB18030
-        {QByteArray("\xd7\xa1\xd7"), "住\uFFFD"},              // lone lead byte at the end
-        {QByteArray("\xd7\xa1\x95\x32"), "住\uFFFD"},          // four-byte sequence cut after two
-        {QByteArray("\xd7\xa1\x95\x32\x82"), "住\uFFFD"},      // … and after three
+        {QByteArray("\x95\x32\x82\x36"), "𠀀"},           // four-byte GB18030
+        {QByteArray("\xd7\xa1\xd7"), "住\uFFFD"},         // lone lead byte at the end
+        {QByteArray("\xd7\xa1\x95\x32"), "住\uFFFD"},     // four-byte sequence cut after two
+        {QByteArray("\xd7\xa1\x95\x32\x82"), "住\uFFFD"}, // … and after three
         {QByteArray("\xd7"), "\uFFFD"},
         {QByteArray("a\x80"), "a\uFFFD"},
         {QByteArray("plain"), "plain"},

@@ -2,9 +2,9 @@
 // makes it so survives being torn, damaged or replayed twice.
 #include "printers.h"
 #include "sampletable.h"
-#include "store/unitofwork.h"
 #include "store/io.h"
 #include "store/storeerror.h"
+#include "store/unitofwork.h"
 #include "support/tempdata.h"
 
 #include <functional>
@@ -48,7 +48,8 @@ struct Unit {
 };
 
 const Unit kUnits[] = {
-    {"appends and changes across two tables", [](Database& db, UnitOfWork& u) {
+    {"appends and changes across two tables",
+     [](Database& db, UnitOfWork& u) {
          Table& fw = db.table("fw");
          Table& zh = db.table("zh");
          u.append(fw, test::sampleRows()[2]);
@@ -58,11 +59,13 @@ const Unit kUnits[] = {
          u.markDeleted(zh, 1);
          u.append(zh, person("0003", "王五", 1));
      }},
-    {"a purge beside a change of another table", [](Database& db, UnitOfWork& u) {
+    {"a purge beside a change of another table",
+     [](Database& db, UnitOfWork& u) {
          u.remove(db.table("fw"), 0);
          u.set(db.table("zh"), 1, 2, Decimal(0, 2));
      }},
-    {"a replacement with memos beside an append", [](Database& db, UnitOfWork& u) {
+    {"a replacement with memos beside an append",
+     [](Database& db, UnitOfWork& u) {
          u.replaceRows(db.table("fw"), {test::sampleRows()[3], test::sampleRows()[2]});
          u.append(db.table("zh"), person("0009", "赵六", 999));
      }},
@@ -173,7 +176,7 @@ TEST(UnitOfWork, AfterACommitFailedBeforeItsCommitPointTheRunGoesOn)
             }
             io::failAfter(-1);
             if (!failed || db.broken())
-                return;   // every write before the commit point has had its turn
+                return; // every write before the commit point has had its turn
             EXPECT_EQ(zh.rows().size(), 2u);
             EXPECT_FALSE(byNumber.contains({"0004"}));
             UnitOfWork next(db);
@@ -226,11 +229,11 @@ TEST(Journal, AFailedCommitIsRevokedOrSaysItsOutcomeIsUnknown)
                     message = e.message();
                 }
                 broken = db.broken();
-                io::failAfter(0);   // the process dies here
+                io::failAfter(0); // the process dies here
             }
             io::failAfter(-1);
             if (message.isEmpty())
-                break;   // past the commit point
+                break; // past the commit point
             const State seen = stateAfterRestart(d);
             if (message.contains(QStringLiteral("启动"))) {
                 EXPECT_TRUE(broken);
@@ -244,7 +247,7 @@ TEST(Journal, AFailedCommitIsRevokedOrSaysItsOutcomeIsUnknown)
         }
     }
     EXPECT_GT(revoked, 0);
-    EXPECT_GT(unknown, 0);   // the journal's sync, its cut-back and its blanking all failing
+    EXPECT_GT(unknown, 0); // the journal's sync, its cut-back and its blanking all failing
 }
 
 TEST(Journal, TornOrDamagedLastUnitIsIgnoredAndReplayIsRepeatable)
@@ -256,7 +259,7 @@ TEST(Journal, TornOrDamagedLastUnitIsIgnoredAndReplayIsRepeatable)
     const State before = stateAfterRestart(d);
     QByteArray journal;
     QString journalPath;
-    qsizetype firstEnd = 0;   // where the first unit ends
+    qsizetype firstEnd = 0; // where the first unit ends
     {
         auto db = std::make_unique<Database>(d.path());
         journalPath = db->journalPath();
@@ -278,7 +281,7 @@ TEST(Journal, TornOrDamagedLastUnitIsIgnoredAndReplayIsRepeatable)
         journal = test::TempData::bytes(journalPath);
         ASSERT_GT(firstEnd, 0);
         ASSERT_GT(journal.size(), firstEnd);
-        io::failAfter(0);   // dies without its checkpoint
+        io::failAfter(0); // dies without its checkpoint
         db.reset();
         io::failAfter(-1);
     }
@@ -302,7 +305,11 @@ TEST(Journal, TornOrDamagedLastUnitIsIgnoredAndReplayIsRepeatable)
     ASSERT_NE(first, both);
     EXPECT_EQ(test::TempData::bytes(journalPath).size(), 0) << "a replayed journal is emptied";
 
-    struct Case { const char* what; QByteArray journal; const State& expected; };
+    struct Case {
+        const char* what;
+        QByteArray journal;
+        const State& expected;
+    };
     const Case cases[] = {
         {"whole", journal, both},
         {"last unit cut short", journal.chopped(5), first},

@@ -2,9 +2,9 @@
 // all, and nothing committed earlier can be replayed over the new layout.
 #include "printers.h"
 #include "sampletable.h"
-#include "store/unitofwork.h"
 #include "store/io.h"
 #include "store/storeerror.h"
+#include "store/unitofwork.h"
 #include "store/widen.h"
 #include "support/tempdata.h"
 
@@ -14,7 +14,7 @@ using namespace tv;
 
 namespace {
 
-constexpr int kCode = 7;   // the narrow field, after the sample fields
+constexpr int kCode = 7; // the narrow field, after the sample fields
 
 FieldList narrowFields()
 {
@@ -113,7 +113,7 @@ TEST(Widen, EarlierWorkIsNotReplayedOverTheNewLayout)
         UnitOfWork u(db);
         u.set(t, 2, test::kName, QStringLiteral("王五改"));
         u.append(t, narrowRows()[0]);
-        u.commit();   // in the journal, not yet checkpointed
+        u.commit(); // in the journal, not yet checkpointed
         ASSERT_TRUE(widenField(db, t, u"密码", 128));
         for (std::uint32_t i = 0; i < t.rowCount(); ++i)
             expected.emplace_back(t.at(i).deleted(), t.at(i).row());

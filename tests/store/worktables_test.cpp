@@ -9,8 +9,8 @@
 
 #include <QFileInfo>
 #include <functional>
-#include <stdexcept>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using namespace tv;
 
@@ -70,23 +70,27 @@ TEST(WorkTables, ADamagedOneIsMadeAgainEmptyWhenTheDataIsOpened)
         std::function<void(const test::TempData&)> damage;
     };
     const Case cases[] = {
-        {"cut short in a row", [](const test::TempData& d) {
+        {"cut short in a row",
+         [](const test::TempData& d) {
              const QByteArray b = test::TempData::bytes(d.table("dy_sfd"));
              test::TempData::write(d.table("dy_sfd"), b.left(b.size() - 40));
          }},
-        {"cut short in its header", [](const test::TempData& d) {
+        {"cut short in its header",
+         [](const test::TempData& d) {
              test::TempData::write(d.table("dy_sfd"), test::TempData::bytes(d.table("dy_sfd")).left(40));
          }},
         {"empty", [](const test::TempData& d) { test::TempData::write(d.table("dy_sfd"), {}); }},
-        {"a field missing", [](const test::TempData& d) { d.make("dy_sfd", {charField(u"费用项目", 30)}, {{QStringLiteral("水费")}}); }},
+        {"a field missing",
+         [](const test::TempData& d) { d.make("dy_sfd", {charField(u"费用项目", 30)}, {{QStringLiteral("水费")}}); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         test::TempData d;
-        d.make("dy_sfd", schema::dySfd(), {{QStringLiteral("水费"), QStringLiteral("2026年3月"), QStringLiteral("12.00")}});
+        d.make("dy_sfd", schema::dySfd(),
+               {{QStringLiteral("水费"), QStringLiteral("2026年3月"), QStringLiteral("12.00")}});
         d.make("zh", kOrdinary, {{QStringLiteral("0001"), QStringLiteral("张三")}});
         const QByteArray ordinary = test::TempData::bytes(d.table("zh")).chopped(30);
-        test::TempData::write(d.table("zh"), ordinary);   // an ordinary table torn too
+        test::TempData::write(d.table("zh"), ordinary); // an ordinary table torn too
         c.damage(d);
 
         Database db(d.path());

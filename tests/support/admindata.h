@@ -9,10 +9,10 @@
 #include "platform/fakeplatform.h"
 #include "session/appcontext.h"
 #include "session/password.h"
-#include "store/unitofwork.h"
 #include "store/decimal.h"
 #include "store/rollover.h"
 #include "store/schema.h"
+#include "store/unitofwork.h"
 
 namespace tv::test {
 
@@ -22,12 +22,17 @@ public:
     {
         QDir(dir_.path()).mkpath(QStringLiteral("data/2026"));
         for (const auto& t : schema::yearlyTables())
-            Database::createTableFile(dir_.data(QStringLiteral("2026/") + t.name + QStringLiteral(".dbf")), t.fields, {});
+            Database::createTableFile(dir_.data(QStringLiteral("2026/") + t.name + QStringLiteral(".dbf")), t.fields,
+                                      {});
         db_.setSearchPath({QStringLiteral("data"), yearly::yearDirName(QStringLiteral("2026"))});
         UnitOfWork u(db_);
         Table& gly = db_.table(QStringLiteral("gly"));
-        const struct { const char* number; const char16_t* name; const char* password; bool super; } admins[] = {
-            {"001", u"张三", "s1", true}, {"002", u"李四", "o2", false}, {"003", u"王五", "o3", false}};
+        const struct {
+            const char* number;
+            const char16_t* name;
+            const char* password;
+            bool super;
+        } admins[] = {{"001", u"张三", "s1", true}, {"002", u"李四", "o2", false}, {"003", u"王五", "o3", false}};
         for (const auto& a : admins) {
             Row r = gly.blankRow();
             r[gly.field(u"管理员编号")] = QString::fromLatin1(a.number);
@@ -89,7 +94,10 @@ private:
 
 // A screen's context for an operator of AdminData.
 struct AdminContext {
-    AdminContext(AdminData& data, const QString& number) : ctx{platform, data.db(), QStringLiteral("2026"), data.as(number)} {}
+    AdminContext(AdminData& data, const QString& number)
+        : ctx{platform, data.db(), QStringLiteral("2026"), data.as(number)}
+    {
+    }
     FakePlatform platform;
     AppContext ctx;
 };

@@ -1,9 +1,9 @@
 #pragma once
 // The blinking captions of the screens: their timer ticked by hand.
-#include <QMetaObject>
-#include <QString>
 #include <QApplication>
 #include <QList>
+#include <QMetaObject>
+#include <QString>
 #include <QTimer>
 #include <QWidget>
 #include <QtTest>
@@ -41,11 +41,10 @@ inline QList<int> neighbourOnBlinkTicks(QWidget* screen, QWidget* caption, QWidg
             QMetaObject::invokeMethod(timer, "timeout");
         if (caption->isHidden() != hidden)
             return {};
-        QApplication::processEvents();   // the layout moves what it moves
+        QApplication::processEvents(); // the layout moves what it moves
         xs << neighbour->mapTo(screen, QPoint(0, 0)).x();
     }
     return xs;
 }
 
 } // namespace tv::test
-

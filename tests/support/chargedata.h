@@ -1,8 +1,8 @@
 #pragma once
 // The office data of the charge item and charge status tests: communities and residents, charge
 // items written straight into sfxm, and the month table gdl of the year 2026 on the search path.
-#include "support/officedata.h"
 #include "store/unitofwork.h"
+#include "support/officedata.h"
 
 #include "masterdata/chargeitems.h"
 #include "masterdata/monthrows.h"
@@ -19,7 +19,8 @@ public:
     ChargeData()
     {
         QDir().mkpath(dir().file(yearly::yearDirName(kYear)));
-        Database::createTableFile(dir().file(yearly::yearDirName(kYear) + QStringLiteral("/gdl.dbf")), schema::gdl(), {});
+        Database::createTableFile(dir().file(yearly::yearDirName(kYear) + QStringLiteral("/gdl.dbf")), schema::gdl(),
+                                  {});
         QStringList path = db().searchPath();
         path << yearly::yearDirName(kYear);
         db().setSearchPath(path);
@@ -74,7 +75,8 @@ public:
     // Every row of gdl as "编号 状态 情况 一月…十二月", in table order, read from the file.
     QStringList monthRowsOnDisk() const
     {
-        const Table t(dir().file(yearly::yearDirName(kYear) + QStringLiteral("/gdl.dbf")), QStringLiteral("gdl"), false);
+        const Table t(dir().file(yearly::yearDirName(kYear) + QStringLiteral("/gdl.dbf")), QStringLiteral("gdl"),
+                      false);
         QStringList out;
         t.scan([&](const RecordView& r) {
             QStringList cells{r.text(t.field(u"编号")), r.text(t.field(u"状态")), r.text(t.field(u"情况"))};

@@ -1,8 +1,8 @@
 #pragma once
 // Residents of two communities and the bills of this year's sfd, for the tests of the counter
 // logic and screens; the screen context with every permission and community 01 current.
-#include "support/officedata.h"
 #include "store/unitofwork.h"
+#include "support/officedata.h"
 
 #include "store/schema.h"
 
@@ -11,12 +11,12 @@
 namespace tv::test {
 
 struct Bill {
-    QString number;            // 单据号
-    QString resident;          // 住户编号
-    QString charge;            // 交费名称
-    const char* due = "0";     // 应交金额
-    bool paid = false;         // 处理情况
-    QDate raised{2026, 3, 1};  // 交费日期
+    QString number;           // 单据号
+    QString resident;         // 住户编号
+    QString charge;           // 交费名称
+    const char* due = "0";    // 应交金额
+    bool paid = false;        // 处理情况
+    QDate raised{2026, 3, 1}; // 交费日期
     QString remark = QStringLiteral("2026年3月");
 };
 
@@ -32,8 +32,10 @@ public:
     {
         QDir(office.dir().file(QStringLiteral("data"))).mkpath(QStringLiteral("2026"));
         for (const auto& t : schema::yearlyTables())
-            Database::createTableFile(office.dir().data(QStringLiteral("2026/") + t.name + QStringLiteral(".dbf")), t.fields, {});
-        db().setSearchPath({QStringLiteral("data"), QStringLiteral("form"), QStringLiteral("img"), QStringLiteral("data/2026")});
+            Database::createTableFile(office.dir().data(QStringLiteral("2026/") + t.name + QStringLiteral(".dbf")),
+                                      t.fields, {});
+        db().setSearchPath(
+            {QStringLiteral("data"), QStringLiteral("form"), QStringLiteral("img"), QStringLiteral("data/2026")});
         office.putCommunities({{"01", "阳光小区", {}, {}, {}, {}, {}, {}}, {"02", "河畔小区", {}, {}, {}, {}, {}, {}}});
         office.putResidents({OfficeData::resident("010101101", "张三", "0571-1234567"),
                              OfficeData::resident("020201102", "张三", "0571-7654321"),
@@ -71,18 +73,26 @@ public:
     {
         QDir(office.dir().data(QString())).mkpath(QStringLiteral("2025"));
         Database::createTableFile(office.dir().data(QStringLiteral("2025/jfjl.dbf")), schema::jfjl(),
-                                  {Table::rowOf(schema::jfjl(), {{u"收据号", QStringLiteral("2025000031")}, {u"交费日期", QDate(2025, 12, 31)},
-                                                                 {u"交费时间", QStringLiteral("16:00:00")}, {u"管理员编号", QStringLiteral("002")},
-                                                                 {u"管理员", QStringLiteral("李收款")}, {u"小区号", QStringLiteral("01")},
-                                                                 {u"住户编号", QStringLiteral("010101101")}, {u"姓名", QStringLiteral("张三")},
-                                                                 {u"应收金额", Decimal(5000, 2)}, {u"实收金额", Decimal(5000, 2)},
-                                                                 {u"减免金额", Decimal(0, 2)}, {u"收款方式", QStringLiteral("现金")},
-                                                                 {u"收到金额", Decimal(5000, 2)}, {u"找零", Decimal(0, 2)},
+                                  {Table::rowOf(schema::jfjl(), {{u"收据号", QStringLiteral("2025000031")},
+                                                                 {u"交费日期", QDate(2025, 12, 31)},
+                                                                 {u"交费时间", QStringLiteral("16:00:00")},
+                                                                 {u"管理员编号", QStringLiteral("002")},
+                                                                 {u"管理员", QStringLiteral("李收款")},
+                                                                 {u"小区号", QStringLiteral("01")},
+                                                                 {u"住户编号", QStringLiteral("010101101")},
+                                                                 {u"姓名", QStringLiteral("张三")},
+                                                                 {u"应收金额", Decimal(5000, 2)},
+                                                                 {u"实收金额", Decimal(5000, 2)},
+                                                                 {u"减免金额", Decimal(0, 2)},
+                                                                 {u"收款方式", QStringLiteral("现金")},
+                                                                 {u"收到金额", Decimal(5000, 2)},
+                                                                 {u"找零", Decimal(0, 2)},
                                                                  {u"状态", QStringLiteral("正常")}})});
         Database::createTableFile(office.dir().data(QStringLiteral("2025/jfmx.dbf")), schema::jfmx(),
                                   {Table::rowOf(schema::jfmx(), {{u"收据号", QStringLiteral("2025000031")},
                                                                  {u"单据号", billNo("010101101", "0004", 100)},
-                                                                 {u"交费名称", QStringLiteral("有线电视")}, {u"应交金额", Decimal(5000, 2)}})});
+                                                                 {u"交费名称", QStringLiteral("有线电视")},
+                                                                 {u"应交金额", Decimal(5000, 2)}})});
     }
 
     // 处理情况 of every bill, in table order, as the file on disk holds it.
@@ -113,7 +123,6 @@ public:
 
     OfficeData office;
 };
-
 
 // The counter screens' bills: 010101101 owes 水费 0.10 and 物业费 0.20 and has paid 电费 5.00;
 // 020201102 owes 水费 56.80.

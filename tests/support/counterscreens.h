@@ -3,8 +3,8 @@
 #include "support/counterdata.h"
 
 #include "payment/counterscreen.h"
-#include "support/pdftext.h"
 #include "support/modal.h"
+#include "support/pdftext.h"
 #include "support/probe.h"
 
 #include <QPushButton>
@@ -30,10 +30,7 @@ inline void toggleTick(QWidget* screen, int row)
     const bool ticked = i.data(Qt::CheckStateRole).toInt() == Qt::Checked;
     grid->model()->setData(i, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
 }
-inline int gridRows(QWidget* screen)
-{
-    return Probe(screen).get<QTableView>("billGrid")->model()->rowCount();
-}
+inline int gridRows(QWidget* screen) { return Probe(screen).get<QTableView>("billGrid")->model()->rowCount(); }
 // The real resident picker opened with the screen's picker button, 020201102 chosen in it, then
 // "确定" (ok) or "取消".
 inline void pickThroughThePicker(CounterScreen* screen, bool ok)

@@ -13,36 +13,42 @@ namespace tv::test {
 
 inline const QDate kToday(2026, 6, 15);
 
-inline Bill billOn(const char* resident, const char* item, int n, const char* charge, const char* due, const QDate& raised,
-                   bool paid = false)
+inline Bill billOn(const char* resident, const char* item, int n, const char* charge, const char* due,
+                   const QDate& raised, bool paid = false)
 {
     return {QString::fromLatin1(resident) + raised.toString(QStringLiteral("yyyyMMdd")) + QString::fromLatin1(item) +
                 QString::number(n),
-            QString::fromLatin1(resident), QString::fromUtf8(charge), due, paid, raised};
+            QString::fromLatin1(resident),
+            QString::fromUtf8(charge),
+            due,
+            paid,
+            raised};
 }
 
 struct DashboardData : Takings {
     DashboardData()
     {
         data.putBills({
-            billOn("010101101", "0001", 200, "物业费", "10.01", {2026, 5, 15}),   // one month old to the day
-            billOn("010101101", "0002", 200, "水费", "1.10", {2026, 5, 16}),      // a day short of one
-            billOn("010102201", "0002", 200, "水费", "2.22", {2026, 3, 15}),      // three
-            billOn("010102201", "0002", 201, "水费", "3.33", {2026, 3, 16}),      // two
-            billOn("020201102", "0001", 200, "物业费", "4.44", {2025, 12, 15}),   // six, of last year
-            billOn("020201102", "0001", 201, "物业费", "5.55", {2025, 12, 16}),   // five
-            billOn("020201102", "0003", 200, "电费", "6.66", {2025, 6, 15}),      // twelve
-            billOn("010101101", "0003", 200, "电费", "7.77", {2025, 6, 16}),      // eleven
-            billOn("020201102", "0002", 200, "水费", "8.88", {2025, 11, 1}, true),   // paid, of last year
+            billOn("010101101", "0001", 200, "物业费", "10.01", {2026, 5, 15}),    // one month old to the day
+            billOn("010101101", "0002", 200, "水费", "1.10", {2026, 5, 16}),       // a day short of one
+            billOn("010102201", "0002", 200, "水费", "2.22", {2026, 3, 15}),       // three
+            billOn("010102201", "0002", 201, "水费", "3.33", {2026, 3, 16}),       // two
+            billOn("020201102", "0001", 200, "物业费", "4.44", {2025, 12, 15}),    // six, of last year
+            billOn("020201102", "0001", 201, "物业费", "5.55", {2025, 12, 16}),    // five
+            billOn("020201102", "0003", 200, "电费", "6.66", {2025, 6, 15}),       // twelve
+            billOn("010101101", "0003", 200, "电费", "7.77", {2025, 6, 16}),       // eleven
+            billOn("020201102", "0002", 200, "水费", "8.88", {2025, 11, 1}, true), // paid, of last year
             billOn("020201102", "0002", 201, "水费", "0.05", {2026, 2, 1}, true),
-            billOn("990101101", "0001", 200, "物业费", "100.00", {2026, 4, 1}),     // nobody's
-            billOn("010102201", "0005", 200, "有线电视", "0.50", {2026, 7, 1}),     // dated after today
+            billOn("990101101", "0001", 200, "物业费", "100.00", {2026, 4, 1}), // nobody's
+            billOn("010102201", "0005", 200, "有线电视", "0.50", {2026, 7, 1}), // dated after today
         });
         // sfxm names item 0001 otherwise than its bills do.
         Table& sfxm = data.db().table(QStringLiteral("sfxm"));
         UnitOfWork u(data.db());
-        u.append(sfxm, sfxm.rowWith({{u"小区号", QStringLiteral("01")}, {u"项目编号", QStringLiteral("0001")},
-                                     {u"收费名称", QStringLiteral("物业管理费")}, {u"收费类别", QStringLiteral("固定类")}}));
+        u.append(sfxm, sfxm.rowWith({{u"小区号", QStringLiteral("01")},
+                                     {u"项目编号", QStringLiteral("0001")},
+                                     {u"收费名称", QStringLiteral("物业管理费")},
+                                     {u"收费类别", QStringLiteral("固定类")}}));
         u.commit();
     }
 };
@@ -59,11 +65,11 @@ struct ExpectedFigures {
         }
         bool operator==(const Sum&) const = default;
     };
-    std::map<QString, std::pair<Sum, Sum>> collection;   // 小区号 → billed, collected
-    std::map<QString, Sum> items;                        // item number → open
+    std::map<QString, std::pair<Sum, Sum>> collection; // 小区号 → billed, collected
+    std::map<QString, Sum> items;                      // item number → open
     std::array<Sum, dashboard::kAges> ages;
-    std::map<QString, Sum> debtors;                      // 住户编号 → open
-    std::map<QDate, std::pair<Money, std::pair<int, int>>> days;   // paid, receipts, voids
+    std::map<QString, Sum> debtors;                              // 住户编号 → open
+    std::map<QDate, std::pair<Money, std::pair<int, int>>> days; // paid, receipts, voids
 };
 
 // Whole months by counting them: the largest n for which the day n months on is not after today.
@@ -108,7 +114,8 @@ inline ExpectedFigures expectedFigures(const CounterData& data, const QString& c
         e.debtors[resident].add(due);
     });
     for (const char* year : {"2025", "2026"}) {
-        const Table jfjl(data.office.dir().data(QString::fromLatin1(year) + QStringLiteral("/jfjl.dbf")), QStringLiteral("jfjl"), false);
+        const Table jfjl(data.office.dir().data(QString::fromLatin1(year) + QStringLiteral("/jfjl.dbf")),
+                         QStringLiteral("jfjl"), false);
         jfjl.scan([&](const RecordView& r) {
             if (!ours(r.text(jfjl.field(u"小区号"))))
                 return;
@@ -117,7 +124,8 @@ inline ExpectedFigures expectedFigures(const CounterData& data, const QString& c
                 e.days[on].first += paid;
                 ++e.days[on].second.first;
             }
-            if (const QDate off = r.date(jfjl.field(u"作废日期")); r.text(jfjl.field(u"状态")) == QStringLiteral("作废") && off.year() == 2026) {
+            if (const QDate off = r.date(jfjl.field(u"作废日期"));
+                r.text(jfjl.field(u"状态")) == QStringLiteral("作废") && off.year() == 2026) {
                 e.days[off].first -= paid;
                 ++e.days[off].second.second;
             }

@@ -10,8 +10,7 @@ namespace tv::test {
 
 // What the test of an entry dialog `Screen` over the tables of `Data` holds, how it opens and
 // closes the dialog, and the probe of its widgets.
-template <class Screen, class Data>
-struct DialogFixture : Probe {
+template <class Screen, class Data> struct DialogFixture : Probe {
     std::unique_ptr<Data> tables;
     std::unique_ptr<ScreenContext> context;
     FakePlatform* platform = nullptr;

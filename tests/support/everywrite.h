@@ -11,13 +11,12 @@ namespace tv::test {
 
 // `Fixture` is made afresh for each run; `action(fixture)` is the action; `check(fixture,
 // failed)` looks at what each faulty run left (after the fault has been lifted).
-template <class Fixture, class Action, class Check>
-void failEachWriteInTurn(Action action, Check check)
+template <class Fixture, class Action, class Check> void failEachWriteInTurn(Action action, Check check)
 {
     int writes = 0;
     {
         Fixture f;
-        io::failAfter(std::numeric_limits<int>::max());   // counts the writes, fails none
+        io::failAfter(std::numeric_limits<int>::max()); // counts the writes, fails none
         action(f);
         writes = io::writesDone();
         io::failAfter(-1);

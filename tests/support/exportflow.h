@@ -54,8 +54,8 @@ inline QStringList workbookRows(const QJsonObject& book, int from = 3)
             cells << QString();
         const QString type = c[2].toString();
         cells[column - 1] = type == QLatin1String("str") ? c[3].toString()
-                          : c[3].isDouble()            ? QString::number(c[3].toDouble(), 'g', 15) + u':' + type
-                                                       : c[3].toString() + u':' + type;
+                            : c[3].isDouble()            ? QString::number(c[3].toDouble(), 'g', 15) + u':' + type
+                                                         : c[3].toString() + u':' + type;
         rows[row - from] = cells.join(u'|');
     }
     return rows;

@@ -4,8 +4,8 @@
 #include "support/officedata.h"
 
 #include "masterdata/monthrows.h"
-#include "store/unitofwork.h"
 #include "store/rollover.h"
+#include "store/unitofwork.h"
 
 #include <QDate>
 #include <QStringList>
@@ -104,7 +104,8 @@ public:
             const auto num = [&](const char16_t* f) { return r.number(t.field(f)).toString(); };
             out.push_back({text(u"单据号"), text(u"住户编号"), text(u"姓名"), text(u"交费名称"), text(u"摘要"),
                            num(u"单价"), num(u"应交金额"), num(u"数量"), num(u"分摊系数"),
-                           r.logical(t.field(u"处理情况")), r.logical(t.field(u"是否交费")), r.date(t.field(u"交费日期"))});
+                           r.logical(t.field(u"处理情况")), r.logical(t.field(u"是否交费")),
+                           r.date(t.field(u"交费日期"))});
         });
         return out;
     }
@@ -117,8 +118,7 @@ public:
     }
 
 private:
-    template <class Fill>
-    void put(const char16_t* table, std::size_t n, Fill fill)
+    template <class Fill> void put(const char16_t* table, std::size_t n, Fill fill)
     {
         Table& t = db().table(QString::fromUtf16(table));
         UnitOfWork u(db());

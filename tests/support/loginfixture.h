@@ -3,8 +3,8 @@
 // installation kept it), communities, and the settings row.
 #include "session/loginstate.h"
 #include "session/password.h"
-#include "store/unitofwork.h"
 #include "store/schema.h"
+#include "store/unitofwork.h"
 
 #include <QString>
 

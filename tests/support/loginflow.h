@@ -20,8 +20,8 @@ struct Registration {
 inline void seedFirstRun(const QString& programDir, const Registration& r = {})
 {
     Database db(programDir);
-    firstrun::write(db, {r.organization, r.administrator, r.password, r.password, r.community,
-                         firstrun::communityNumber(db)});
+    firstrun::write(
+        db, {r.organization, r.administrator, r.password, r.password, r.community, firstrun::communityNumber(db)});
 }
 
 inline void fillFirstRun(QWidget* zc, const Registration& r)
@@ -51,7 +51,7 @@ inline void passFirstRunAndLogin(const Registration& r = {})
     onNextModal([r](QWidget* w) {
         if (w->objectName() == QLatin1String("zc")) {
             fillFirstRun(w, r);
-            passFirstRunAndLogin(r);   // the login screen comes next
+            passFirstRunAndLogin(r); // the login screen comes next
             Probe(w).click("zc_confirm");
             return;
         }

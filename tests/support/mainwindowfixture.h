@@ -8,8 +8,8 @@
 #include "shell/mainwindow.h"
 
 #include "platform/fakeplatform.h"
-#include "store/unitofwork.h"
 #include "store/rollover.h"
+#include "store/unitofwork.h"
 #include "support/modal.h"
 #include "support/programdir.h"
 

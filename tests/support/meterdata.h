@@ -1,8 +1,8 @@
 #pragma once
 // Communities 01 and 02 with a few residents and charge items written straight into the
 // tables, the yearly directory of 2026 made, and helpers to read back readings and bills.
-#include "support/officedata.h"
 #include "store/unitofwork.h"
+#include "support/officedata.h"
 
 #include "store/rollover.h"
 
@@ -49,8 +49,8 @@ public:
         u.commit();
     }
     // A reading row as an earlier save would have left it.
-    void putReading(const QString& resident, const QString& meter, const QString& value, bool base, const QString& number,
-                    const QDate& date = {2026, 2, 1})
+    void putReading(const QString& resident, const QString& meter, const QString& value, bool base,
+                    const QString& number, const QDate& date = {2026, 2, 1})
     {
         Table& t = db().table(QStringLiteral("new"));
         Row r = t.blankRow();

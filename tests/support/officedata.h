@@ -52,7 +52,8 @@ public:
     static Resident resident(const QString& number, const QString& name, const QString& phone = {},
                              const QString& employer = {})
     {
-        return {number, name, {}, phone, {}, number.left(2), number.mid(2, 2), number.mid(4, 2), number.mid(6), employer};
+        return {number,           name,          {},      phone, {}, number.left(2), number.mid(2, 2),
+                number.mid(4, 2), number.mid(6), employer};
     }
 
     // One field of every row of a table as its file holds it, read apart from the open tables.
@@ -63,11 +64,13 @@ public:
         t.scan([&](const RecordView& r) { out << r.text(t.field(field)); });
         return out;
     }
-    QByteArray bytes(const QString& table) const { return dir_.bytes(QStringLiteral("data/") + table + QStringLiteral(".dbf")); }
+    QByteArray bytes(const QString& table) const
+    {
+        return dir_.bytes(QStringLiteral("data/") + table + QStringLiteral(".dbf"));
+    }
 
 private:
-    template <class Fill>
-    void put(Table& t, std::size_t n, Fill fill)
+    template <class Fill> void put(Table& t, std::size_t n, Fill fill)
     {
         UnitOfWork u(db_);
         for (std::size_t i = 0; i < n; ++i) {
@@ -77,7 +80,10 @@ private:
         }
         u.commit();
     }
-    static void set(const Table& t, Row& r, const char16_t* field, const QString& v) { r[std::size_t(t.field(field))] = v; }
+    static void set(const Table& t, Row& r, const char16_t* field, const QString& v)
+    {
+        r[std::size_t(t.field(field))] = v;
+    }
 
     ProgramDir dir_;
     Database db_{dir_.path()};

@@ -18,8 +18,7 @@ inline void editAndAddModes()
 }
 
 // A list screen `Screen` over the tables of `Data`, probed by its widgets' object names.
-template <class Screen, class Data = OfficeData>
-struct OpenedScreen : Probe {
+template <class Screen, class Data = OfficeData> struct OpenedScreen : Probe {
     Data data;
     ScreenContext s{data.db()};
     std::unique_ptr<Screen> screen;

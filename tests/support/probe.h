@@ -25,16 +25,14 @@ public:
     virtual ~Probe() = default;
 
     // The child of type T named `name` (any child of type T for an empty name); null when none.
-    template <class T = QWidget>
-    T* find(QAnyStringView name = {}) const
+    template <class T = QWidget> T* find(QAnyStringView name = {}) const
     {
         QWidget* w = probed();
         return w ? w->findChild<T*>(name.toString()) : nullptr;
     }
     // The same, for a widget the window must have: without it the test program stops, naming
     // what it looked for.
-    template <class T = QWidget>
-    T* get(QAnyStringView name = {}) const
+    template <class T = QWidget> T* get(QAnyStringView name = {}) const
     {
         T* w = find<T>(name);
         if (!w)

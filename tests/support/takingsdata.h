@@ -22,7 +22,7 @@ inline const QDate kDay1(2026, 3, 9), kDay2(2026, 3, 10);
 // and one receipt of the year before in data/2025.
 struct Takings {
     CounterData data;
-    QString first, second, third;   // the receipts
+    QString first, second, third; // the receipts
     Takings()
     {
         data.putBills({{billNo("010101101", "0001", 100), "010101101", "物业费", "80.00"},
@@ -34,20 +34,26 @@ struct Takings {
         first = pay(kLi, "010101101", "92.00", {}, QStringLiteral("100"), QDateTime(kDay1, QTime(9, 30)));
         second = pay(kWang, "020201102", "9.00", QStringLiteral("微信"), {}, QDateTime(kDay1, QTime(8, 15)));
         third = pay(kWang, "010102201", "77.20", {}, {}, QDateTime(kDay2, QTime(10, 0)), QStringLiteral("困难户"), 2);
-        std::get<payrecord::Voided>(payrecord::voidReceipt(data.db(), {kWang, first, QStringLiteral("收错住户")}, kDay2, QStringLiteral("2026")));
+        std::get<payrecord::Voided>(payrecord::voidReceipt(data.db(), {kWang, first, QStringLiteral("收错住户")}, kDay2,
+                                                           QStringLiteral("2026")));
 
         data.putReceiptOfTheYearBefore();
     }
 
     // Pays the resident's open bills (the first `count` of them by charge name; 0: all).
-    QString pay(const payrecord::Operator& op, const char* resident, const char* paid, const QString& method, const QString& received,
-                const QDateTime& at, const QString& reason = {}, std::size_t count = 0)
+    QString pay(const payrecord::Operator& op, const char* resident, const char* paid, const QString& method,
+                const QString& received, const QDateTime& at, const QString& reason = {}, std::size_t count = 0)
     {
         std::vector<BillRow> bills = openBills(data.db(), QString::fromLatin1(resident));
         if (count)
             bills.resize(count);
-        payrecord::Payment p{op, QString::fromLatin1(resident).left(2), QString::fromLatin1(resident), QStringLiteral("住户"),
-                             bills, *Money::parse(QString::fromLatin1(paid)), reason};
+        payrecord::Payment p{op,
+                             QString::fromLatin1(resident).left(2),
+                             QString::fromLatin1(resident),
+                             QStringLiteral("住户"),
+                             bills,
+                             *Money::parse(QString::fromLatin1(paid)),
+                             reason};
         if (!method.isEmpty())
             p.method = method;
         p.received = received;
@@ -86,7 +92,8 @@ inline Expected fromTheTables(const CounterData& data, const QDate& from, const 
                     e.byItem[takings::kReductionLine] -= Money::fromFen(sign * reduction.fen());
                 jfmx.scan([&](const RecordView& l) {
                     if (l.text(jfmx.field(u"收据号")) == r.text(jfjl.field(u"收据号")))
-                        e.byItem[l.text(jfmx.field(u"交费名称"))] += Money::fromFen(sign * l.money(jfmx.field(u"应交金额")).fen());
+                        e.byItem[l.text(jfmx.field(u"交费名称"))] +=
+                            Money::fromFen(sign * l.money(jfmx.field(u"应交金额")).fen());
                 });
             };
             const QDate paidOn = r.date(jfjl.field(u"交费日期")), voidedOn = r.date(jfjl.field(u"作废日期"));
@@ -103,6 +110,5 @@ inline Expected fromTheTables(const CounterData& data, const QDate& from, const 
     std::erase_if(e.byItem, [](const auto& kv) { return kv.second == Money(); });
     return e;
 }
-
 
 } // namespace tv::test

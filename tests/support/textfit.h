@@ -3,9 +3,9 @@
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
-#include <QImage>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QImage>
 #include <QLineEdit>
 #include <QStringList>
 #include <QStyle>
@@ -20,7 +20,7 @@ namespace tv::test {
 inline int caretX(QLineEdit* box, int position)
 {
     box->setCursorPosition(position);
-    box->grab();   // the box works out how far it scrolls when it paints
+    box->grab(); // the box works out how far it scrolls when it paints
     return box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
 }
 
@@ -75,9 +75,10 @@ inline bool columnShowsWhole(const QTableView* list, const QString& header, cons
     if (c < 0)
         return false;
     const QHeaderView* h = list->horizontalHeader();
-    const int headerNeeds = h->fontMetrics().horizontalAdvance(header) + 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
-    const int cellNeeds = list->fontMetrics().horizontalAdvance(value)
-                        + 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    const int headerNeeds =
+        h->fontMetrics().horizontalAdvance(header) + 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+    const int cellNeeds = list->fontMetrics().horizontalAdvance(value) +
+                          2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
     return list->columnWidth(c) >= std::max(headerNeeds, cellNeeds);
 }
 

@@ -75,7 +75,8 @@ inline void writeWithOpenpyxl(const QString& path, const BookRows& rows, const Q
             else if (cell.kind == BookCell::Number)
                 v = cell.value;
             else if (cell.kind == BookCell::Date)
-                v = QStringLiteral("datetime.date(%1)").arg(cell.value.split('-').join(','))
+                v = QStringLiteral("datetime.date(%1)")
+                        .arg(cell.value.split('-').join(','))
                         .replace(QStringLiteral(",0"), QStringLiteral(","));
             else
                 continue;

@@ -1,8 +1,8 @@
 // The way out of every list: the export dialog and the proposed file, the busy dialog's
 // "取消" that leaves no file, a failed write reported in Chinese, the success message.
-#include "support/officedata.h"
 #include "support/exportflow.h"
 #include "support/modal.h"
+#include "support/officedata.h"
 #include "support/probe.h"
 
 #include "ui/listexport.h"
@@ -85,13 +85,14 @@ private Q_SLOTS:
         });
         exportList(context->ctx, screen.get(), u"住户资料管理"_s, codes(3));
         QVERIFY(note.contains(u"CSV"_s) && note.contains(u"开头的 0"_s) && note.contains(u".xlsx 文件保留"_s));
-        QVERIFY(platform().fileDialogs().empty());   // closing the dialog ends the export
+        QVERIFY(platform().fileDialogs().empty()); // closing the dialog ends the export
 
         for (const bool csv : {false, true}) {
             exportTo(codes(3), csv, dir.filePath(u"out"_s));
             const FakePlatform::FileDialog& d = platform().fileDialogs().back();
             QVERIFY(d.save);
-            QCOMPARE(d.start, QDir::home().filePath(csv ? u"住户资料管理_20260309.csv"_s : u"住户资料管理_20260309.xlsx"_s));
+            QCOMPARE(d.start,
+                     QDir::home().filePath(csv ? u"住户资料管理_20260309.csv"_s : u"住户资料管理_20260309.xlsx"_s));
             QCOMPARE(d.filter, csv ? u"CSV 文件 (*.csv)"_s : u"Excel 工作簿 (*.xlsx)"_s);
         }
         // A name typed without the suffix gets it.
@@ -104,7 +105,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         bool offered = false;
-        test::onNextModal([&](QWidget* dialog) {   // the export dialog
+        test::onNextModal([&](QWidget* dialog) { // the export dialog
             test::Probe(dialog).get<QPushButton>(u"okButton"_s)->click();
             test::onNextModal([&](QWidget* busy) {
                 QCOMPARE(busy->objectName(), u"busyDialog"_s);

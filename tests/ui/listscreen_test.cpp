@@ -117,7 +117,7 @@ private Q_SLOTS:
         QCOMPARE(o.caption(), u"查找"_s);
         QCOMPARE(o.text(u"closeButton"_s), u"关闭"_s);
         QCOMPARE(o.rows(), 2);
-        QWidget other;   // the operator goes away and comes back: the matches stay
+        QWidget other; // the operator goes away and comes back: the matches stay
         other.show();
         QApplication::setActiveWindow(&other);
         QApplication::setActiveWindow(o.screen.get());

@@ -1,5 +1,5 @@
-#include "support/officedata.h"
 #include "support/comboentries.h"
+#include "support/officedata.h"
 #include "support/probe.h"
 
 #include "ui/rangechoice.h"

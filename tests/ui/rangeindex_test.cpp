@@ -2,8 +2,8 @@
 
 #include "ui/rangeindex.h"
 
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 
 using namespace tv;
 
@@ -102,10 +102,13 @@ TEST_F(RangeIndexTest, RangeMatchesEveryLevelThatIsNotAll)
         QStringList expected;
     };
     const Case cases[] = {
-        {"all", {}, {"010101101", "010101102", "010101201", "010102201", "010201101", "010201102", "011001101",
-                     "020101101", "030101101"}},
+        {"all",
+         {},
+         {"010101101", "010101102", "010101201", "010102201", "010201101", "010201102", "011001101", "020101101",
+          "030101101"}},
         {"one community", {"02"}, {"020101101"}},
-        {"a building in every community", {std::nullopt, "01"},
+        {"a building in every community",
+         {std::nullopt, "01"},
          {"010101101", "010101102", "010101201", "010102201", "020101101", "030101101"}},
         {"one unit", {"01", "01", "02"}, {"010102201"}},
         {"one room", {"01", "01", "01", "102"}, {"010101102"}},

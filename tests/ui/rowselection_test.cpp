@@ -1,8 +1,8 @@
 // The list screens' search conditions on stored bytes agree with the text rule of
 // shorterLengthMatch, and selections come out in key order.
+#include "support/programdir.h"
 #include "ui/rowselection.h"
 #include "ui/textmatch.h"
-#include "support/programdir.h"
 
 #include "store/unitofwork.h"
 
@@ -35,8 +35,8 @@ struct Names {
 TEST(TextCondition, AgreesWithTheShorterLengthRule)
 {
     const QStringList stored{u"阳光花园"_s, u"阳光"_s, u""_s, u"花园"_s, u"A中"_s, u"O'Neil \"x\""_s, u"12"_s, u"阳"_s};
-    const QStringList typed{u"阳光"_s, u"阳光花园小区"_s, u"花"_s, u"A"_s, u"A中国"_s, u"O'Neil"_s, u"O\""_s,
-                            u"1"_s, u"13"_s, u" 阳光 "_s, u"阳😀"_s, u"😀"_s};
+    const QStringList typed{u"阳光"_s, u"阳光花园小区"_s, u"花"_s,     u"A"_s,   u"A中国"_s, u"O'Neil"_s, u"O\""_s,
+                            u"1"_s,    u"13"_s,           u" 阳光 "_s, u"阳😀"_s, u"😀"_s};
     Names names(stored);
     const int field = names.t.field(u"小区名");
     for (const QString& ty : typed) {
@@ -60,17 +60,19 @@ TEST(TextCondition, DigitsCompareTelephonesWithOrWithoutTheHyphen)
 {
     Names names({u"0571-1234567"_s, u"05711234567"_s, u"0571-7654321"_s, u""_s});
     const int field = names.t.field(u"小区名");
-    const struct { const char16_t* typed; std::vector<bool> found; } cases[] = {
-        {u"0571-1234567", {true, true, false, true}},
-        {u"05711234567", {true, true, false, true}},
-        {u"0571-12", {true, true, false, true}},
-        {u"0571", {true, true, true, true}},
+    const struct {
+        const char16_t* typed;
+        std::vector<bool> found;
+    } cases[] = {
+        {u"0571-1234567", {true, true, false, true}}, {u"05711234567", {true, true, false, true}},
+        {u"0571-12", {true, true, false, true}},      {u"0571", {true, true, true, true}},
         {u"1234567", {false, false, false, true}},
     };
     for (const auto& c : cases) {
         const TextCondition cond(field, QString::fromUtf16(c.typed), TextCondition::Compare::Digits);
         for (std::uint32_t i = 0; i < 4; ++i)
-            EXPECT_EQ(cond.matches(names.t.at(i)), c.found[i]) << QString::fromUtf16(c.typed).toStdString() << " row " << i;
+            EXPECT_EQ(cond.matches(names.t.at(i)), c.found[i])
+                << QString::fromUtf16(c.typed).toStdString() << " row " << i;
     }
 }
 

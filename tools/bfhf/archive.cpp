@@ -142,8 +142,7 @@ archive_entry* nextEntry(archive* a, const fs::path& path)
 }
 
 // Reads the entry's data and hands every block to `sink`; returns the number of bytes.
-template <class Sink>
-std::uint64_t readData(archive* a, const fs::path& path, Sink&& sink)
+template <class Sink> std::uint64_t readData(archive* a, const fs::path& path, Sink&& sink)
 {
     std::uint64_t total = 0;
     for (;;) {
@@ -256,7 +255,8 @@ void pack(const fs::path& root, const std::string& dir, const fs::path& archiveP
         fail("找不到要备份的目录 " + source.string());
 
     std::vector<fs::path> items;
-    for (auto it = fs::recursive_directory_iterator(source, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+    for (auto it = fs::recursive_directory_iterator(source, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
         items.push_back(it->path());
     if (ec)
         fail("无法读取目录 " + source.string() + ": " + ec.message());
@@ -269,8 +269,8 @@ void pack(const fs::path& root, const std::string& dir, const fs::path& archiveP
     try {
         ArchivePtr a(archive_write_new(), archive_write_free);
         archive_write_set_format_zip(a.get());
-        if (archive_write_set_options(a.get(), "zip:hdrcharset=UTF-8,zip:compression-level=1") != ARCHIVE_OK
-            || archive_write_open_fd(a.get(), fd.fd) != ARCHIVE_OK)
+        if (archive_write_set_options(a.get(), "zip:hdrcharset=UTF-8,zip:compression-level=1") != ARCHIVE_OK ||
+            archive_write_open_fd(a.get(), fd.fd) != ARCHIVE_OK)
             fail("无法建立备份文件 " + tmp.string() + ": " + archiveError(a.get()));
 
         Counts written;
@@ -285,7 +285,7 @@ void pack(const fs::path& root, const std::string& dir, const fs::path& archiveP
             archive_entry_update_pathname_utf8(e.get(), isDir ? (name + "/").c_str() : name.c_str());
             archive_entry_set_filetype(e.get(), isDir ? AE_IFDIR : AE_IFREG);
             archive_entry_set_perm(e.get(), isDir ? 0755 : 0644);
-            struct stat sb{};
+            struct stat sb {};
             if (::stat(p.c_str(), &sb) == 0)
                 archive_entry_set_mtime(e.get(), sb.st_mtime, 0);
             Fd in(isDir ? -1 : ::open(p.c_str(), O_RDONLY | O_CLOEXEC));
@@ -303,7 +303,8 @@ void pack(const fs::path& root, const std::string& dir, const fs::path& archiveP
                 if (n < 0 && errno == EINTR)
                     continue;
                 if (n <= 0)
-                    fail("无法读取 " + p.string() + ": " + (n < 0 ? errnoText(errno) : std::string("文件在备份时变短了")));
+                    fail("无法读取 " + p.string() + ": " +
+                         (n < 0 ? errnoText(errno) : std::string("文件在备份时变短了")));
                 if (archive_write_data(a.get(), buf.data(), std::size_t(n)) != n)
                     fail("无法写入备份文件: " + archiveError(a.get()));
                 left -= std::uint64_t(n);

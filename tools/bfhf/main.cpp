@@ -22,7 +22,9 @@ constexpr const char* kData = "data";
 
 int usage()
 {
-    std::fputs("参数错误。用法: bfhf a -ibck -r -k -o+ -y <备份文件> data\\*.*  或  bfhf x -ibck -r -o+ -y <备份文件> *.*\n", stderr);
+    std::fputs(
+        "参数错误。用法: bfhf a -ibck -r -k -o+ -y <备份文件> data\\*.*  或  bfhf x -ibck -r -o+ -y <备份文件> *.*\n",
+        stderr);
     return 2;
 }
 

@@ -20,7 +20,10 @@ namespace tv::gendata {
 
 namespace {
 
-QString dbf(const QString& dir, const QString& table) { return dir + QLatin1Char('/') + table + QStringLiteral(".dbf"); }
+QString dbf(const QString& dir, const QString& table)
+{
+    return dir + QLatin1Char('/') + table + QStringLiteral(".dbf");
+}
 
 Row rowOf(const FieldList& fields, std::initializer_list<std::pair<const char16_t*, Value>> values)
 {
@@ -36,10 +39,14 @@ void writeCommunities(const Office& office, const QString& dir)
 {
     std::vector<Row> rows;
     for (const Community& c : office.communities)
-        rows.push_back(rowOf(schema::xq(), {{u"小区号", c.number}, {u"小区名", c.name}, {u"小区地址", c.address},
-                                            {u"楼宇数量", count(c.buildings)}, {u"房屋数量", count(c.dwellings)},
+        rows.push_back(rowOf(schema::xq(), {{u"小区号", c.number},
+                                            {u"小区名", c.name},
+                                            {u"小区地址", c.address},
+                                            {u"楼宇数量", count(c.buildings)},
+                                            {u"房屋数量", count(c.dwellings)},
                                             {u"住户数量", count(c.residents)},
-                                            {u"房屋空置数", count(c.dwellings - c.residents)}, {u"备注", c.remark}}));
+                                            {u"房屋空置数", count(c.dwellings - c.residents)},
+                                            {u"备注", c.remark}}));
     Database::createTableFile(dbf(dir, QStringLiteral("xq")), schema::xq(), rows);
 }
 
@@ -49,12 +56,18 @@ void writeItems(const Office& office, const QString& dir)
     for (const Community& c : office.communities)
         for (int i : c.items) {
             const ChargeItem& it = office.items[i];
-            rows.push_back(rowOf(schema::sfxm(),
-                                 {{u"项目编号", it.number}, {u"小区号", c.number}, {u"收费类别", it.kind},
-                                  {u"仪表名称", it.meter}, {u"收费名称", it.name}, {u"收费周期", it.cycle},
-                                  {u"金额单价", it.price.toDecimal()}, {u"收费范围", it.scope},
-                                  {u"分摊系数", it.share.toDecimal()}, {u"使用公式", formulaText(it.formula)},
-                                  {u"其它说明", it.notes}, {u"容量", count(it.capacity)}}));
+            rows.push_back(rowOf(schema::sfxm(), {{u"项目编号", it.number},
+                                                  {u"小区号", c.number},
+                                                  {u"收费类别", it.kind},
+                                                  {u"仪表名称", it.meter},
+                                                  {u"收费名称", it.name},
+                                                  {u"收费周期", it.cycle},
+                                                  {u"金额单价", it.price.toDecimal()},
+                                                  {u"收费范围", it.scope},
+                                                  {u"分摊系数", it.share.toDecimal()},
+                                                  {u"使用公式", formulaText(it.formula)},
+                                                  {u"其它说明", it.notes},
+                                                  {u"容量", count(it.capacity)}}));
         }
     Database::createTableFile(dbf(dir, QStringLiteral("sfxm")), schema::sfxm(), rows);
 }
@@ -64,10 +77,16 @@ void writeResidents(const Office& office, const QString& dir, const Progress& pr
     const FieldList& f = schema::zhzl();
     TableWriter w(dbf(dir, QStringLiteral("zhzl")), f);
     for (const Resident& r : office.residents) {
-        w.append(rowOf(f, {{u"住户编号", r.number}, {u"姓名", r.name}, {u"建筑面积", Decimal(r.areaHundredths, 2)},
-                           {u"联系电话", r.phone}, {u"手机", r.mobile},
-                           {u"小区号", office.communities[r.community].number}, {u"栋号", r.building},
-                           {u"单元", r.unit}, {u"房号", r.room}, {u"工作单位", r.employer}}));
+        w.append(rowOf(f, {{u"住户编号", r.number},
+                           {u"姓名", r.name},
+                           {u"建筑面积", Decimal(r.areaHundredths, 2)},
+                           {u"联系电话", r.phone},
+                           {u"手机", r.mobile},
+                           {u"小区号", office.communities[r.community].number},
+                           {u"栋号", r.building},
+                           {u"单元", r.unit},
+                           {u"房号", r.room},
+                           {u"工作单位", r.employer}}));
         if (progress && (w.count() % 65536 == 0 || w.count() == office.residents.size()))
             progress(QStringLiteral("zhzl"), w.count(), office.residents.size());
     }
@@ -80,15 +99,15 @@ std::vector<Cashier> writeAdministrators(const QString& dir, std::uint64_t seed)
 {
     struct Admin {
         const char16_t* type;
-        std::set<QString> rights;   // empty: every right
+        std::set<QString> rights; // empty: every right
     };
     const std::set<QString> cashier{QStringLiteral("抄表单据"), QStringLiteral("固定单据"), QStringLiteral("物业缴费"),
-                                     QStringLiteral("单据打印"), QStringLiteral("统计汇总")};
-    const std::set<QString> clerk{QStringLiteral("住户增"), QStringLiteral("住户改"), QStringLiteral("小区增"),
-                                  QStringLiteral("小区改"), QStringLiteral("收费项目增"), QStringLiteral("收费项目改"),
+                                    QStringLiteral("单据打印"), QStringLiteral("统计汇总")};
+    const std::set<QString> clerk{QStringLiteral("住户增"),  QStringLiteral("住户改"),     QStringLiteral("小区增"),
+                                  QStringLiteral("小区改"),  QStringLiteral("收费项目增"), QStringLiteral("收费项目改"),
                                   QStringLiteral("统计汇总")};
-    const Admin admins[] = {{u"超级用户", {}}, {u"普通用户", cashier}, {u"普通用户", clerk},
-                            {u"普通用户", {QStringLiteral("统计汇总")}}};
+    const Admin admins[] = {
+        {u"超级用户", {}}, {u"普通用户", cashier}, {u"普通用户", clerk}, {u"普通用户", {QStringLiteral("统计汇总")}}};
     const FieldList& f = schema::gly();
     std::vector<Row> rows;
     std::set<QString> names;
@@ -96,9 +115,11 @@ std::vector<Cashier> writeAdministrators(const QString& dir, std::uint64_t seed)
     for (const Admin& a : admins) {
         const QString number = QString::number(rows.size() + 1).rightJustified(3, QLatin1Char('0'));
         QString name = personName(rng);
-        while (!names.insert(name).second)   // the login name must tell them apart
+        while (!names.insert(name).second) // the login name must tell them apart
             name = personName(rng);
-        Row row = rowOf(f, {{u"管理员编号", number}, {u"管理员", name}, {u"密码", password::protect(number)},
+        Row row = rowOf(f, {{u"管理员编号", number},
+                            {u"管理员", name},
+                            {u"密码", password::protect(number)},
                             {u"用户类型", QString::fromUtf16(a.type)}});
         for (const QString& right : schema::permissionFields())
             for (int i = 0; i < int(f.size()); ++i)
@@ -118,9 +139,14 @@ void writeSettings(const QString& dir)
 {
     const QString blank = QStringLiteral(" ");
     Database::createTableFile(dbf(dir, QStringLiteral("config")), schema::config(),
-                              {rowOf(schema::config(), {{u"自动登陆", false}, {u"检测分辩率", true}, {u"用户名", blank},
-                                                        {u"密码", blank}, {u"小区名", blank}, {u"背景", QStringLiteral("01")},
-                                                        {u"自动背景", false}, {u"打印条数", count(7)},
+                              {rowOf(schema::config(), {{u"自动登陆", false},
+                                                        {u"检测分辩率", true},
+                                                        {u"用户名", blank},
+                                                        {u"密码", blank},
+                                                        {u"小区名", blank},
+                                                        {u"背景", QStringLiteral("01")},
+                                                        {u"自动背景", false},
+                                                        {u"打印条数", count(7)},
                                                         {u"收费单标题", QStringLiteral(".")},
                                                         {u"收费单纸型", QStringLiteral("B5")}})});
 }
@@ -131,8 +157,10 @@ void checkTarget(const QString& target)
     if (!info.exists())
         return;
     if (!info.isDir() || !QDir(target).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-        throw Refused(QStringLiteral("目标目录 %1 已存在且不是空目录:为免覆盖已有数据,没有写入任何内容。请指定一个新的或空的目录。")
-                          .arg(QDir::toNativeSeparators(target)));
+        throw Refused(
+            QStringLiteral(
+                "目标目录 %1 已存在且不是空目录:为免覆盖已有数据,没有写入任何内容。请指定一个新的或空的目录。")
+                .arg(QDir::toNativeSeparators(target)));
 }
 
 } // namespace
@@ -175,13 +203,13 @@ Summary generate(const Options& options)
     Database::createTableFile(dbf(data, QStringLiteral("dw")), schema::dw(),
                               {rowOf(schema::dw(), {{u"单位名称", office.organization}})});
     for (const schema::TableDef& t : schema::dataTables())
-        if (!io::exists(dbf(data, t.name)))   // the templates and the work tables, empty
+        if (!io::exists(dbf(data, t.name))) // the templates and the work tables, empty
             Database::createTableFile(dbf(data, t.name), t.fields, {});
     s.yearly = writeYear(office, options.seed, options.today, data + QLatin1Char('/') + year, admins, options.progress);
 
-    QFile::setPermissions(made.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                           | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-    checkTarget(target);   // made meanwhile by someone else: leave theirs alone
+    QFile::setPermissions(made.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                           QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    checkTarget(target); // made meanwhile by someone else: leave theirs alone
     io::renameOver(made.path(), target);
     made.setAutoRemove(false);
     return s;

@@ -13,16 +13,16 @@ namespace tv::gendata {
 constexpr int kDataVersion = 2;
 
 struct Options {
-    QString scale;        // small, office or stress
-    QString target;       // the program directory to make; it must not exist or be empty
+    QString scale;  // small, office or stress
+    QString target; // the program directory to make; it must not exist or be empty
     std::uint64_t seed = 1;
-    QDate today;          // the day the data is as of; its year names the yearly directory
-    Progress progress;    // may be empty
+    QDate today;       // the day the data is as of; its year names the yearly directory
+    Progress progress; // may be empty
 };
 
 struct Summary {
     Scale scale;
-    QString year;         // "2026": the tables of the year lie in data/2026
+    QString year; // "2026": the tables of the year lie in data/2026
     std::uint64_t communities = 0;
     std::uint64_t items = 0;
     std::uint64_t residents = 0;

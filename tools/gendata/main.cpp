@@ -11,10 +11,7 @@
 
 namespace {
 
-void say(FILE* to, const QString& text)
-{
-    std::fprintf(to, "%s\n", text.toLocal8Bit().constData());
-}
+void say(FILE* to, const QString& text) { std::fprintf(to, "%s\n", text.toLocal8Bit().constData()); }
 
 // One line on the terminal, rewritten as the tables fill; one line per table elsewhere.
 tv::gendata::Progress progressLine()
@@ -22,8 +19,8 @@ tv::gendata::Progress progressLine()
     const bool terminal = ::isatty(STDERR_FILENO);
     return [terminal](const QString& table, std::uint64_t done, std::uint64_t total) {
         if (terminal)
-            std::fprintf(stderr, "\r正在写入 %-5s %9llu / %llu 行", qPrintable(table), static_cast<unsigned long long>(done),
-                         static_cast<unsigned long long>(total));
+            std::fprintf(stderr, "\r正在写入 %-5s %9llu / %llu 行", qPrintable(table),
+                         static_cast<unsigned long long>(done), static_cast<unsigned long long>(total));
         if (done == total && terminal)
             std::fputs("\n", stderr);
         else if (done == total)
@@ -81,10 +78,20 @@ int main(int argc, char** argv)
         say(stdout, QStringLiteral("已生成 %1 规模的数据:%2 个小区,%3 个收费项目,%4 户,%5 个管理员;"
                                    "data/%6 中 %7 条抄表记录,%8 行月份表,%9 张单据(未交 %10 张,共 %11 元),"
                                    "%12 张收据(%13 行明细,实收 %14 元)。用时 %15 秒。")
-                        .arg(s.scale.name).arg(s.communities).arg(s.items).arg(s.residents).arg(s.administrators)
-                        .arg(s.year).arg(s.yearly.readings).arg(s.yearly.monthRows).arg(s.yearly.bills)
-                        .arg(s.yearly.openBills).arg(s.yearly.openDue.toString())
-                        .arg(s.yearly.receipts).arg(s.yearly.receiptLines).arg(s.yearly.taken.toString())
+                        .arg(s.scale.name)
+                        .arg(s.communities)
+                        .arg(s.items)
+                        .arg(s.residents)
+                        .arg(s.administrators)
+                        .arg(s.year)
+                        .arg(s.yearly.readings)
+                        .arg(s.yearly.monthRows)
+                        .arg(s.yearly.bills)
+                        .arg(s.yearly.openBills)
+                        .arg(s.yearly.openDue.toString())
+                        .arg(s.yearly.receipts)
+                        .arg(s.yearly.receiptLines)
+                        .arg(s.yearly.taken.toString())
                         .arg(clock.elapsed() / 1000.0, 0, 'f', 1));
     } catch (const tv::gendata::Refused& e) {
         say(stderr, e.message());

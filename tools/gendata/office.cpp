@@ -19,7 +19,7 @@ struct ItemTemplate {
     const char16_t* meter;
     const char16_t* name;
     const char16_t* cycle;
-    std::int64_t priceLo, priceHi, priceStep;   // fen
+    std::int64_t priceLo, priceHi, priceStep; // fen
     const char16_t* scope;
     Formula formula;
     const char16_t* notes;
@@ -30,8 +30,7 @@ struct ItemTemplate {
 const ItemTemplate kMeteredItems[] = {
     {u"非固定类", u"水表", u"水费", u"按双月收取", 280, 420, 10, u"全部住户", Formula::Metered,
      u"每两个月抄表一次,按实际用水量收费", 10000},
-    {u"非固定类", u"电表", u"电费", u"按双月收取", 53, 68, 1, u"全部住户", Formula::Metered,
-     u"按户表读数收费", 100000},
+    {u"非固定类", u"电表", u"电费", u"按双月收取", 53, 68, 1, u"全部住户", Formula::Metered, u"按户表读数收费", 100000},
 };
 const ItemTemplate kFixedItems[] = {
     {u"固定类", u"", u"物业管理费", u"按月收取", 80, 280, 10, u"全部住户", Formula::AreaMonths,
@@ -43,8 +42,9 @@ const ItemTemplate kFixedItems[] = {
      u"楼道及小区公共照明,每半年收取一次", 10000},
 };
 // Some communities also keep a deposit, which no billing screen raises.
-const ItemTemplate kOtherItem = {u"其它类", u"", u"装修押金", u"按年收取", 200000, 200000, 1, u"部分住户",
-                                 Formula::Metered, u"装修完毕验收合格后退还", 10000};
+const ItemTemplate kOtherItem = {u"其它类", u"", u"装修押金", u"按年收取",      200000,
+                                 200000,    1,   u"部分住户", Formula::Metered, u"装修完毕验收合格后退还",
+                                 10000};
 
 ChargeItem makeItem(const ItemTemplate& t, int number, Rng& rng)
 {
@@ -95,12 +95,13 @@ void telephones(Resident& r, Rng& rng)
     const bool landline = rng.percent(60);
     const bool mobile = !landline || rng.percent(75);
     if (landline) {
-        const QString number = QStringLiteral("8") + QString::number(rng.between(0, 999999)).rightJustified(6, QLatin1Char('0'));
+        const QString number =
+            QStringLiteral("8") + QString::number(rng.between(0, 999999)).rightJustified(6, QLatin1Char('0'));
         r.phone = QStringLiteral("0571") + (rng.percent(50) ? QStringLiteral("-") : QString()) + number;
     }
     if (mobile)
-        r.mobile = QString::fromLatin1(kMobilePrefixes[rng.below(std::size(kMobilePrefixes))])
-                 + QString::number(rng.between(0, 99999999)).rightJustified(8, QLatin1Char('0'));
+        r.mobile = QString::fromLatin1(kMobilePrefixes[rng.below(std::size(kMobilePrefixes))]) +
+                   QString::number(rng.between(0, 99999999)).rightJustified(8, QLatin1Char('0'));
 }
 
 struct Layout {
@@ -114,7 +115,9 @@ Layout layoutFor(int residents, Rng& rng)
 {
     static const int kFloors[] = {6, 7, 9};
     Layout l{int(rng.between(1, 4)), kFloors[rng.below(3)], int(rng.between(2, 4)), 0};
-    const auto buildingsFor = [&](const Layout& x) { return (residents * 12 / 11 + x.perBuilding() - 1) / x.perBuilding(); };
+    const auto buildingsFor = [&](const Layout& x) {
+        return (residents * 12 / 11 + x.perBuilding() - 1) / x.perBuilding();
+    };
     if (buildingsFor(l) > 99)
         l = {4, 9, 4, 0};
     l.buildings = std::max(1, buildingsFor(l));
@@ -128,11 +131,16 @@ Layout layoutFor(int residents, Rng& rng)
 QString formulaText(Formula f)
 {
     switch (f) {
-    case Formula::Flat: return QStringLiteral("A.不使用公式");
-    case Formula::PerMonth: return QStringLiteral("B.单价*月数");
-    case Formula::PerYear: return QStringLiteral("C.单价*年");
-    case Formula::AreaMonths: return QStringLiteral("D.单价*面积*月数");
-    case Formula::Metered: break;
+    case Formula::Flat:
+        return QStringLiteral("A.不使用公式");
+    case Formula::PerMonth:
+        return QStringLiteral("B.单价*月数");
+    case Formula::PerYear:
+        return QStringLiteral("C.单价*年");
+    case Formula::AreaMonths:
+        return QStringLiteral("D.单价*面积*月数");
+    case Formula::Metered:
+        break;
     }
     return QStringLiteral("E.单价*(数量+分摊系数)");
 }
@@ -153,7 +161,8 @@ Office makeOffice(const Scale& scale, std::uint64_t seed)
         community.name = communityNamesInOrder[c];
         Rng rng(seed, {kCommunityStream, std::uint64_t(c)});
         community.address = streetAddress(rng);
-        community.remark = rng.percent(50) ? QStringLiteral("物业服务中心设在%1栋底层").arg(rng.between(1, 3)) : QString();
+        community.remark =
+            rng.percent(50) ? QStringLiteral("物业服务中心设在%1栋底层").arg(rng.between(1, 3)) : QString();
 
         Rng itemRng(seed, {kItemStream, std::uint64_t(c)});
         for (const ItemTemplate& t : kMeteredItems) {

@@ -23,7 +23,10 @@ public:
     // 0 .. n-1 (n > 0)
     std::uint32_t below(std::uint32_t n) { return std::uint32_t((next() >> 32) * n >> 32); }
     // lo .. hi, both included
-    std::int64_t between(std::int64_t lo, std::int64_t hi) { return lo + std::int64_t(below(std::uint32_t(hi - lo + 1))); }
+    std::int64_t between(std::int64_t lo, std::int64_t hi)
+    {
+        return lo + std::int64_t(below(std::uint32_t(hi - lo + 1)));
+    }
     // true in `percent` out of a hundred cases
     bool percent(std::uint32_t percent) { return below(100) < percent; }
 

@@ -10,19 +10,30 @@
 #include "store/tablewriter.h"
 
 #include <QHash>
+#include <QTime>
 #include <array>
 #include <stdexcept>
 #include <tuple>
-#include <QTime>
 
 namespace tv::gendata {
 
 namespace {
 
-enum Stream : std::uint64_t { kMeterStream = 100, kPlanStream, kPayStream, kRoundStream, kStatusStream, kVisitStream, kTillStream };
+enum Stream : std::uint64_t {
+    kMeterStream = 100,
+    kPlanStream,
+    kPayStream,
+    kRoundStream,
+    kStatusStream,
+    kVisitStream,
+    kTillStream
+};
 
 constexpr std::uint16_t kAllMonths = 0xFFF;
-constexpr std::uint16_t monthsFrom(int first, int last) { return std::uint16_t(((1u << (last + 1)) - 1) & ~((1u << first) - 1)); }
+constexpr std::uint16_t monthsFrom(int first, int last)
+{
+    return std::uint16_t(((1u << (last + 1)) - 1) & ~((1u << first) - 1));
+}
 constexpr std::uint16_t kQ1 = monthsFrom(0, 2), kQ2 = monthsFrom(3, 5), kQ3 = monthsFrom(6, 8), kQ4 = monthsFrom(9, 11);
 constexpr std::uint16_t kH1 = monthsFrom(0, 5), kH2 = monthsFrom(6, 11);
 
@@ -39,7 +50,7 @@ int monthCount(std::uint16_t months) { return __builtin_popcount(months); }
 // How a resident's four fixed items are billed this year: the periods of each item, one bill
 // each. Every plan raises six bills, so the tables grow exactly with the residents.
 struct Plan {
-    int weight;   // in a hundred residents
+    int weight; // in a hundred residents
     std::array<std::vector<std::uint16_t>, kFixedItemsPerResident> periods;
 };
 const std::vector<Plan>& plans()
@@ -70,23 +81,23 @@ int planOf(std::uint64_t seed, int resident)
 // A meter reading: the base carried from last December, or one of this year.
 struct ReadingEvent {
     std::uint32_t resident;
-    std::int32_t value;      // whole units
-    std::uint16_t day;       // day of this year from 0; for a carried base, the day of December
+    std::int32_t value; // whole units
+    std::uint16_t day;  // day of this year from 0; for a carried base, the day of December
     std::uint16_t counter;
-    std::uint8_t meter;      // 0, 1
+    std::uint8_t meter; // 0, 1
     bool base;
     bool carried;
 };
 
 struct BillEvent {
     std::uint32_t resident;
-    std::int32_t quantity;   // usage of a metered bill, whole units; 0 for a fixed one
+    std::int32_t quantity; // usage of a metered bill, whole units; 0 for a fixed one
     std::uint16_t day;
     std::uint16_t counter;
-    std::uint16_t months;    // months covered
-    std::uint8_t slot;       // 0, 1: the meters; 2 … 5: the fixed items
+    std::uint16_t months; // months covered
+    std::uint8_t slot;    // 0, 1: the meters; 2 … 5: the fixed items
     bool paid;
-    std::uint16_t paidDay = 0;   // the day it was paid, when paid
+    std::uint16_t paidDay = 0; // the day it was paid, when paid
 };
 
 // Values that repeat over many rows, checked and encoded once by the store and then handed to
@@ -94,7 +105,9 @@ struct BillEvent {
 class Stored {
 public:
     Stored(const FieldList& fields, const char16_t* field, const QString& table)
-        : def_(fields[fieldOf(fields, field)]), table_(table) {}
+        : def_(fields[fieldOf(fields, field)]), table_(table)
+    {
+    }
     const Value& operator()(const Value& v, const QString& key)
     {
         auto it = cache_.find(key);
@@ -192,7 +205,8 @@ private:
                     const std::uint16_t day = dayAt(firstMonth(months) * 1000 / 12, int(round.below(12)));
                     counter = day == lastDay ? counter + 1 : 100;
                     lastDay = day;
-                    bills_.push_back({r, 0, day, counter, months, std::uint8_t(kMetersPerResident + k), paid(r, day, pay)});
+                    bills_.push_back(
+                        {r, 0, day, counter, months, std::uint8_t(kMetersPerResident + k), paid(r, day, pay)});
                 }
             }
         }
@@ -223,7 +237,8 @@ private:
         readings_.push_back({r, std::int32_t(value), december, counter, std::uint8_t(m), false, true});
         int coveredFrom = 0;
         for (int k = 0; k < kReadingsPerMeter - 1; ++k) {
-            const std::uint16_t day = dayAt(k == 0 ? 450 + int(round.below(40)) : 900 + int(round.below(60)), building / 3);
+            const std::uint16_t day =
+                dayAt(k == 0 ? 450 + int(round.below(40)) : 900 + int(round.below(60)), building / 3);
             const int month = dateOf(day).month() - 1;
             const int from = std::min(coveredFrom, month);
             const std::uint16_t months = monthsFrom(from, month);
@@ -313,7 +328,8 @@ private:
         for (int m = 0; m < 12; ++m)
             if (months & (1u << m))
                 names << QString::fromUtf16(schema::kMonthFields[m]);
-        return QString::number(year_) + QStringLiteral("年") + names.join(QStringLiteral("、")) + QStringLiteral("份") + charge;
+        return QString::number(year_) + QStringLiteral("年") + names.join(QStringLiteral("、")) + QStringLiteral("份") +
+               charge;
     }
 
     // The remark of a fixed bill made by range generation: the period in words and the amount
@@ -321,8 +337,8 @@ private:
     QString fixedRemark(std::uint16_t months, const ChargeItem& item, Money perResident) const
     {
         static const std::pair<std::uint16_t, const char16_t*> kNamed[] = {
-            {kAllMonths, u"全年"}, {kH1, u"上半年"}, {kH2, u"下半年"},
-            {kQ1, u"一季度"}, {kQ2, u"二季度"}, {kQ3, u"三季度"}, {kQ4, u"四季度"},
+            {kAllMonths, u"全年"}, {kH1, u"上半年"}, {kH2, u"下半年"}, {kQ1, u"一季度"},
+            {kQ2, u"二季度"},      {kQ3, u"三季度"}, {kQ4, u"四季度"},
         };
         QString text = QString::number(year_) + QStringLiteral("年");
         bool named = false;
@@ -344,9 +360,12 @@ private:
     Money fixedAmount(const ChargeItem& item, std::uint16_t months, const Resident& who) const
     {
         switch (item.formula) {
-        case Formula::AreaMonths: return Money::times(item.price, Decimal(monthCount(months) * who.areaHundredths, 2));
-        case Formula::PerMonth: return Money::times(item.price, Decimal::integer(monthCount(months)));
-        default: return item.price;
+        case Formula::AreaMonths:
+            return Money::times(item.price, Decimal(monthCount(months) * who.areaHundredths, 2));
+        case Formula::PerMonth:
+            return Money::times(item.price, Decimal::integer(monthCount(months)));
+        default:
+            return item.price;
         }
     }
 
@@ -476,7 +495,7 @@ private:
     {
         struct Receipt {
             std::uint16_t day;
-            std::int32_t second;   // of the day
+            std::int32_t second; // of the day
             std::uint32_t resident;
             std::vector<std::uint32_t> bills;
         };
@@ -507,10 +526,11 @@ private:
         const FieldList& rf = schema::jfjl();
         const FieldList& lf = schema::jfmx();
         const QString rt = QStringLiteral("jfjl"), lt = QStringLiteral("jfmx");
-        Stored operators(rf, u"管理员", rt), methods(rf, u"收款方式", rt), states(rf, u"状态", rt), names(rf, u"姓名", rt),
-            charges(lf, u"交费名称", lt), remarks(lf, u"摘要", lt);
+        Stored operators(rf, u"管理员", rt), methods(rf, u"收款方式", rt), states(rf, u"状态", rt),
+            names(rf, u"姓名", rt), charges(lf, u"交费名称", lt), remarks(lf, u"摘要", lt);
         const Value normal = states(QStringLiteral("正常"));
-        const QString kMethods[] = {QStringLiteral("现金"), QStringLiteral("微信"), QStringLiteral("支付宝"), QStringLiteral("银行卡")};
+        const QString kMethods[] = {QStringLiteral("现金"), QStringLiteral("微信"), QStringLiteral("支付宝"),
+                                    QStringLiteral("银行卡")};
         TableWriter records(recordsPath, rf), lines(linesPath, lf);
         for (std::size_t k = 0; k < receipts.size(); ++k) {
             const Receipt& rc = receipts[k];
@@ -520,8 +540,11 @@ private:
             for (std::uint32_t i : rc.bills) {
                 const BillText bill = textOf(bills_[i]);
                 const ChargeItem& item = itemOf(bills_[i].resident, bills_[i].slot);
-                lines.append(Table::rowOf(lf, {{u"收据号", number}, {u"单据号", bill.number}, {u"交费名称", charges(item.name)},
-                                               {u"摘要", remarks(bill.remark)}, {u"应交金额", bill.amount.toDecimal()}}));
+                lines.append(Table::rowOf(lf, {{u"收据号", number},
+                                               {u"单据号", bill.number},
+                                               {u"交费名称", charges(item.name)},
+                                               {u"摘要", remarks(bill.remark)},
+                                               {u"应交金额", bill.amount.toDecimal()}}));
                 due += bill.amount;
             }
             Rng till(seed_, {kTillStream, rc.resident, rc.day, 1});
@@ -537,15 +560,26 @@ private:
                 for (int d = 0; d < 28; ++d)
                     reference += QChar(u'0' + int(till.below(10)));
             const QTime time = QTime(0, 0).addSecs(rc.second);
-            records.append(Table::rowOf(rf, {
-                {u"收据号", number}, {u"交费日期", dateOf(rc.day)}, {u"交费时间", time.toString(QStringLiteral("hh:mm:ss"))},
-                {u"管理员编号", cashier.number}, {u"管理员", operators(cashier.name)},
-                {u"小区号", office_.communities[who.community].number}, {u"住户编号", who.number}, {u"姓名", names(who.name)},
-                {u"应收金额", due.toDecimal()}, {u"实收金额", taken.toDecimal()}, {u"减免金额", reduction.toDecimal()},
-                {u"减免原因", reduction == Money() ? QString() : QStringLiteral("抹零")}, {u"收款方式", methods(kMethods[method])},
-                {u"交易单号", reference}, {u"收到金额", received.toDecimal()}, {u"找零", (received - taken).toDecimal()},
-                {u"状态", normal},
-            }));
+            records.append(
+                Table::rowOf(rf, {
+                                     {u"收据号", number},
+                                     {u"交费日期", dateOf(rc.day)},
+                                     {u"交费时间", time.toString(QStringLiteral("hh:mm:ss"))},
+                                     {u"管理员编号", cashier.number},
+                                     {u"管理员", operators(cashier.name)},
+                                     {u"小区号", office_.communities[who.community].number},
+                                     {u"住户编号", who.number},
+                                     {u"姓名", names(who.name)},
+                                     {u"应收金额", due.toDecimal()},
+                                     {u"实收金额", taken.toDecimal()},
+                                     {u"减免金额", reduction.toDecimal()},
+                                     {u"减免原因", reduction == Money() ? QString() : QStringLiteral("抹零")},
+                                     {u"收款方式", methods(kMethods[method])},
+                                     {u"交易单号", reference},
+                                     {u"收到金额", received.toDecimal()},
+                                     {u"找零", (received - taken).toDecimal()},
+                                     {u"状态", normal},
+                                 }));
             counts_.taken += taken;
             counts_.reduced += reduction;
             report(rt, records.count(), receipts.size());

@@ -19,13 +19,13 @@ struct YearCounts {
     std::uint64_t openBills = 0;
     Money openDue;
     std::uint64_t monthRows = 0;
-    std::uint64_t monthRowsUnpaid = 0;    // 情况 "未交"
-    std::uint64_t monthRowsPartly = 0;    // "部分"
-    std::uint64_t monthRowsPaid = 0;      // "已交"
-    std::uint64_t receipts = 0;           // jfjl rows, all "正常"
-    std::uint64_t receiptLines = 0;       // jfmx rows: one per paid bill
-    Money taken;                          // 实收金额 of every receipt
-    Money reduced;                        // 减免金额 (rounding-off) of every receipt
+    std::uint64_t monthRowsUnpaid = 0; // 情况 "未交"
+    std::uint64_t monthRowsPartly = 0; // "部分"
+    std::uint64_t monthRowsPaid = 0;   // "已交"
+    std::uint64_t receipts = 0;        // jfjl rows, all "正常"
+    std::uint64_t receiptLines = 0;    // jfmx rows: one per paid bill
+    Money taken;                       // 实收金额 of every receipt
+    Money reduced;                     // 减免金额 (rounding-off) of every receipt
 };
 
 // An operator who takes payments: 管理员编号 and 管理员.

@@ -38,7 +38,8 @@ void collectTitles(const std::vector<TocEntry>& entries, std::map<QString, QStri
 int addHtmlFile(chmFile*, chmUnitInfo* ui, void* context)
 {
     const QString path = HelpBook::normalPath(QString::fromUtf8(ui->path));
-    if (path.endsWith(QLatin1String(".html"), Qt::CaseInsensitive) || path.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive)) {
+    if (path.endsWith(QLatin1String(".html"), Qt::CaseInsensitive) ||
+        path.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive)) {
         auto& pages = *static_cast<std::vector<QString>*>(context);
         if (std::find(pages.begin(), pages.end(), path) == pages.end())
             pages.push_back(path);
@@ -72,17 +73,11 @@ QString HelpBook::normalPath(const QString& path)
     return p == QLatin1String(".") ? QString() : p;
 }
 
-QString HelpBook::pageOf(const QString& link)
-{
-    return normalPath(QUrl(link).path());
-}
+QString HelpBook::pageOf(const QString& link) { return normalPath(QUrl(link).path()); }
 
 HelpBook::HelpBook(chmFile* handle) : handle_(handle) {}
 
-HelpBook::~HelpBook()
-{
-    chm_close(handle_);
-}
+HelpBook::~HelpBook() { chm_close(handle_); }
 
 std::unique_ptr<HelpBook> HelpBook::open(const QString& fileName, QString* error)
 {
@@ -134,13 +129,12 @@ std::optional<QByteArray> HelpBook::file(const QString& path) const
 {
     const QByteArray name = '/' + normalPath(path).toUtf8();
     chmUnitInfo ui;
-    constexpr LONGUINT64 kLargest = 64 << 20;   // no page or picture of a help file comes near
+    constexpr LONGUINT64 kLargest = 64 << 20; // no page or picture of a help file comes near
     if (chm_resolve_object(handle_, name.constData(), &ui) != CHM_RESOLVE_SUCCESS || ui.length > kLargest)
         return std::nullopt;
     QByteArray bytes(qsizetype(ui.length), Qt::Uninitialized);
-    if (ui.length > 0
-        && chm_retrieve_object(handle_, &ui, reinterpret_cast<unsigned char*>(bytes.data()), 0, LONGINT64(ui.length))
-               != LONGINT64(ui.length))
+    if (ui.length > 0 && chm_retrieve_object(handle_, &ui, reinterpret_cast<unsigned char*>(bytes.data()), 0,
+                                             LONGINT64(ui.length)) != LONGINT64(ui.length))
         return std::nullopt;
     return bytes;
 }
@@ -158,7 +152,8 @@ QString HelpBook::pageTitle(const QString& path) const
     if (const auto it = titles_.find(p); it != titles_.end() && !it->second.isEmpty())
         return it->second;
     static const QRegularExpression title(QStringLiteral("<title[^>]*>(.*?)</title>"),
-                                          QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+                                          QRegularExpression::CaseInsensitiveOption |
+                                              QRegularExpression::DotMatchesEverythingOption);
     if (const auto html = page(p))
         if (const auto m = title.match(*html); m.hasMatch())
             return QTextDocumentFragment::fromHtml(m.captured(1)).toPlainText().trimmed();
@@ -196,7 +191,8 @@ std::vector<SearchHit> HelpBook::search(const QString& query) const
         if (all)
             hits.push_back({path, title, score});
     }
-    std::stable_sort(hits.begin(), hits.end(), [](const SearchHit& a, const SearchHit& b) { return a.score > b.score; });
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const SearchHit& a, const SearchHit& b) { return a.score > b.score; });
     return hits;
 }
 

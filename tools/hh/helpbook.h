@@ -60,7 +60,7 @@ private:
     std::vector<TocEntry> contents_;
     std::vector<QString> pages_;
     std::map<QString, QString> titles_;
-    mutable std::map<QString, QString> text_;   // plain text of the pages, made on first search
+    mutable std::map<QString, QString> text_; // plain text of the pages, made on first search
 };
 
 // Text of a help file's page or contents: UTF-8 when it is valid UTF-8, else GB18030.

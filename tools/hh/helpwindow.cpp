@@ -108,11 +108,13 @@ HelpWindow::HelpWindow(std::unique_ptr<HelpBook> book) : book_(std::move(book))
     bar->setObjectName(QStringLiteral("navigation"));
     bar->setMovable(false);
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    QAction* back = bar->addAction(style()->standardIcon(QStyle::SP_ArrowBack), QStringLiteral("后退"), view_, &QTextBrowser::backward);
+    QAction* back = bar->addAction(style()->standardIcon(QStyle::SP_ArrowBack), QStringLiteral("后退"), view_,
+                                   &QTextBrowser::backward);
     back->setObjectName(QStringLiteral("back"));
     back->setShortcut(QKeySequence::Back);
     back->setEnabled(false);
-    QAction* forward = bar->addAction(style()->standardIcon(QStyle::SP_ArrowForward), QStringLiteral("前进"), view_, &QTextBrowser::forward);
+    QAction* forward = bar->addAction(style()->standardIcon(QStyle::SP_ArrowForward), QStringLiteral("前进"), view_,
+                                      &QTextBrowser::forward);
     forward->setObjectName(QStringLiteral("forward"));
     forward->setShortcut(QKeySequence::Forward);
     forward->setEnabled(false);
@@ -122,7 +124,8 @@ HelpWindow::HelpWindow(std::unique_ptr<HelpBook> book) : book_(std::move(book))
 
     connect(view_, &QTextBrowser::backwardAvailable, back, &QAction::setEnabled);
     connect(view_, &QTextBrowser::forwardAvailable, forward, &QAction::setEnabled);
-    connect(view_, &QTextBrowser::sourceChanged, this, [this](const QUrl& url) { selectInContents(HelpBook::normalPath(url.path())); });
+    connect(view_, &QTextBrowser::sourceChanged, this,
+            [this](const QUrl& url) { selectInContents(HelpBook::normalPath(url.path())); });
     connect(contents_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
         if (const QString path = item->data(0, PathRole).toString(); !path.isEmpty())
             showPage(path);
@@ -147,10 +150,7 @@ void HelpWindow::showPage(const QString& path)
     view_->setSource(QUrl(HelpBook::normalPath(path)), QTextDocument::HtmlResource);
 }
 
-QString HelpWindow::currentPage() const
-{
-    return HelpBook::normalPath(view_->source().path());
-}
+QString HelpWindow::currentPage() const { return HelpBook::normalPath(view_->source().path()); }
 
 void HelpWindow::runSearch()
 {

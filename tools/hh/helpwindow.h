@@ -35,7 +35,7 @@ private:
     QLineEdit* query_;
     QListWidget* hits_;
     QTextBrowser* view_;
-    QString highlight_;   // the word to mark on the page opened from the search
+    QString highlight_; // the word to mark on the page opened from the search
 };
 
 } // namespace hh

@@ -33,7 +33,7 @@ std::vector<TocEntry> parseSitemap(const QString& hhc)
     for (auto it = token.globalMatch(hhc); it.hasNext();) {
         const auto m = it.next();
         std::vector<TocEntry>* current = open.empty() ? &root : open.back();
-        if (m.capturedStart(2) < 0) {   // <UL> or </UL>
+        if (m.capturedStart(2) < 0) { // <UL> or </UL>
             if (m.capturedView(1).isEmpty())
                 open.push_back(open.empty() || current->empty() ? current : &current->back().children);
             else if (!open.empty())

@@ -8,7 +8,7 @@ namespace hh {
 
 struct TocEntry {
     QString title;
-    QString path;   // page inside the help file, as "zhzllr.html"; empty for a heading without page
+    QString path; // page inside the help file, as "zhzllr.html"; empty for a heading without page
     std::vector<TocEntry> children;
 };
 

@@ -24,11 +24,11 @@ int paintPictures(const QDir& img)
         std::fprintf(stderr, "mkart: cannot make %s/bg\n", qPrintable(img.path()));
         return 1;
     }
-    bool ok = save(mkart::splashPicture(), img.filePath(QStringLiteral("fm.jpg")), "JPG", 92)
-              && save(mkart::aboutPicture(), img.filePath(QStringLiteral("gybrj.jpg")), "JPG", 92);
+    bool ok = save(mkart::splashPicture(), img.filePath(QStringLiteral("fm.jpg")), "JPG", 92) &&
+              save(mkart::aboutPicture(), img.filePath(QStringLiteral("gybrj.jpg")), "JPG", 92);
     for (int n = 1; ok && n <= mkart::backgroundCount; ++n)
-        ok = save(mkart::backgroundPicture(n), img.filePath(QStringLiteral("bg/bg%1.jpg").arg(n, 2, 10, QLatin1Char('0'))),
-                  "JPG", 92);
+        ok = save(mkart::backgroundPicture(n),
+                  img.filePath(QStringLiteral("bg/bg%1.jpg").arg(n, 2, 10, QLatin1Char('0'))), "JPG", 92);
     return ok ? 0 : 1;
 }
 

@@ -9,10 +9,7 @@ namespace mkart {
 
 namespace {
 
-qreal between(QRandomGenerator& rng, qreal low, qreal high)
-{
-    return low + rng.generateDouble() * (high - low);
-}
+qreal between(QRandomGenerator& rng, qreal low, qreal high) { return low + rng.generateDouble() * (high - low); }
 
 void drawWindows(QPainter& p, const QRectF& face, const BlockStyle& style, QRandomGenerator& rng)
 {
@@ -96,8 +93,8 @@ void drawBlockRow(QPainter& p, qreal left, qreal right, qreal baseline, qreal mi
         // A flat roof with a parapet and, now and then, a stair house.
         p.fillRect(QRectF(front.left() - 1, front.top() - 2, front.width() + 2, 3), style.side);
         if (rng.bounded(3) == 0)
-            p.fillRect(QRectF(front.left() + front.width() * 0.3, front.top() - height * 0.06,
-                              front.width() * 0.25, height * 0.06),
+            p.fillRect(QRectF(front.left() + front.width() * 0.3, front.top() - height * 0.06, front.width() * 0.25,
+                              height * 0.06),
                        style.side);
         if (style.windows)
             drawWindows(p, front, style, rng);
@@ -127,8 +124,8 @@ void drawHill(QPainter& p, const QRectF& r, qreal level, qreal amplitude, qreal 
     const int steps = 96;
     for (int i = 0; i <= steps; ++i) {
         const qreal t = qreal(i) / steps;
-        const qreal y = level + amplitude * (qSin(t * waves * 2 * M_PI + phase) * 0.7
-                                             + qSin(t * waves * 5.3 * M_PI + phase * 1.7) * 0.3);
+        const qreal y = level + amplitude * (qSin(t * waves * 2 * M_PI + phase) * 0.7 +
+                                             qSin(t * waves * 5.3 * M_PI + phase * 1.7) * 0.3);
         path.lineTo(r.left() + t * r.width(), y);
     }
     path.lineTo(r.bottomRight());
@@ -152,8 +149,7 @@ void drawBokeh(QPainter& p, const QRectF& r, int count, qreal minRadius, qreal m
     }
 }
 
-void drawTriangleMesh(QPainter& p, const QRectF& r, qreal cell, const QColor& base, int spread,
-                      QRandomGenerator& rng)
+void drawTriangleMesh(QPainter& p, const QRectF& r, qreal cell, const QColor& base, int spread, QRandomGenerator& rng)
 {
     const int columns = int(r.width() / cell) + 2;
     const int rows = int(r.height() / cell) + 2;
@@ -191,8 +187,8 @@ void drawDiagonalBands(QPainter& p, const QRectF& r, qreal width, const QColor& 
     const qreal span = r.width() + r.height();
     int i = 0;
     for (qreal x = r.left() - r.height(); x < r.left() + span; x += width, ++i) {
-        const QPointF band[4] = {{x, r.bottom()}, {x + width, r.bottom()}, {x + width + r.height(), r.top()},
-                                 {x + r.height(), r.top()}};
+        const QPointF band[4] = {
+            {x, r.bottom()}, {x + width, r.bottom()}, {x + width + r.height(), r.top()}, {x + r.height(), r.top()}};
         p.setBrush(i % 2 ? a : b);
         p.drawPolygon(band, 4);
     }

@@ -20,10 +20,10 @@ void drawCloud(QPainter& p, QPointF base, qreal width, const QColor& colour);
 void addGrain(QImage& image, int amplitude, quint32 seed);
 
 struct BlockStyle {
-    QColor front;      // the lit face
-    QColor side;       // the face in shade
-    QColor window;     // window panes
-    QColor litWindow;  // a few panes with the light on
+    QColor front;     // the lit face
+    QColor side;      // the face in shade
+    QColor window;    // window panes
+    QColor litWindow; // a few panes with the light on
     bool windows = true;
 };
 // A row of residential blocks standing on `baseline`, filling [left, right]; heights between
@@ -40,8 +40,7 @@ void drawHill(QPainter& p, const QRectF& r, qreal level, qreal amplitude, qreal 
 void drawBokeh(QPainter& p, const QRectF& r, int count, qreal minRadius, qreal maxRadius, const QColor& colour,
                QRandomGenerator& rng);
 // A mesh of triangles whose shades wander around `base` by at most `spread` (HSV value, 0..255).
-void drawTriangleMesh(QPainter& p, const QRectF& r, qreal cell, const QColor& base, int spread,
-                      QRandomGenerator& rng);
+void drawTriangleMesh(QPainter& p, const QRectF& r, qreal cell, const QColor& base, int spread, QRandomGenerator& rng);
 // Broad diagonal bands, alternating between two colours.
 void drawDiagonalBands(QPainter& p, const QRectF& r, qreal width, const QColor& a, const QColor& b);
 // A faint isometric drawing grid.

@@ -23,10 +23,7 @@ void tile(QPainter& p, const QColor& colour)
     p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
 }
 
-QPen ink(qreal width)
-{
-    return QPen(kInk, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
+QPen ink(qreal width) { return QPen(kInk, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
 
 // A bust: head and shoulders, centred on x, standing on `bottom`.
 void person(QPainter& p, qreal x, qreal bottom, qreal scale)
@@ -147,7 +144,8 @@ void calendar(QPainter& p, const QRectF& r, const QColor& header, const QColor& 
     const qreal cell = (r.width() - 3) / 3.0;
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col)
-            p.drawRect(QRectF(r.left() + 1.5 + col * cell + 0.5, r.top() + 6.5 + row * cell * 0.95, cell - 1.4, cell * 0.95 - 1.4));
+            p.drawRect(QRectF(r.left() + 1.5 + col * cell + 0.5, r.top() + 6.5 + row * cell * 0.95, cell - 1.4,
+                              cell * 0.95 - 1.4));
 }
 
 void fixedBills(QPainter& p) // 固定类收费: bills raised month by month
@@ -199,9 +197,9 @@ void communities(QPainter& p) // 小区设置: blocks of flats
     for (int row = 0; row < 4; ++row)
         for (int col = 0; col < 2; ++col)
             p.drawRect(QRectF(18.8 + col * 4.4, 8.5 + row * 4.2, 2.4, 2.4));
-    p.drawRect(QRectF(20.6, 24, 2.8, 3));   // the door
+    p.drawRect(QRectF(20.6, 24, 2.8, 3)); // the door
     p.setBrush(kInk);
-    p.drawRect(QRectF(4, 26.2, 24, 1.6));   // the ground
+    p.drawRect(QRectF(4, 26.2, 24, 1.6)); // the ground
 }
 
 void gear(QPainter& p, QPointF c, qreal outer, qreal inner, int teeth, const QColor& hole)
