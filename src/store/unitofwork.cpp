@@ -244,9 +244,7 @@ std::vector<std::unique_ptr<UnitOfWork::TableOps>> UnitOfWork::takeWorkTables()
     std::vector<std::unique_ptr<TableOps>> work;
     for (auto it = ops_.begin(); it != ops_.end();) {
         const Table& t = *(*it)->table;
-        const bool memo = std::any_of(t.fields().begin(), t.fields().end(),
-                                      [](const FieldDef& f) { return f.kind == FieldKind::Memo; });
-        if ((*it)->replace && !memo && schema::isWorkTable(t.name())) {
+        if ((*it)->replace && !t.header().hasMemoFields() && schema::isWorkTable(t.name())) {
             work.push_back(std::move(*it));
             it = ops_.erase(it);
         } else {
