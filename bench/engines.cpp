@@ -14,6 +14,7 @@ Engines::Engines(const QString& programDir, const QStringList& searchPath, const
     // As the start-up leaves the store: every index and summary built before the first action.
     queries::warmUp(db);
     warmUpSummaries(db);
+    db.settle();
 }
 
 Engines& readingEngines()

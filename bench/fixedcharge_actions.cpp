@@ -418,8 +418,10 @@ std::vector<Generation> generationChecks(const QString& community, const QString
 Digest generatedBy(Database& db, const Generation& in)
 {
     static std::set<const Database*> warmed;
-    if (warmed.insert(&db).second)
+    if (warmed.insert(&db).second) {
         queries::warmUp(db);
+        db.settle();
+    }
     const auto out = fixedcharge::generate(db, rangeOn(db), in.run, in.today, benchData().year);
     if (const auto* refusal = std::get_if<QString>(&out))
         throw std::runtime_error("the generation was refused: " + refusal->toStdString());

@@ -203,9 +203,9 @@ void IndexBothTables(benchmark::State& state)
 }
 BENCHMARK(IndexBothTables)->Unit(benchmark::kMillisecond);
 
-// The summaries the start-up builds behind the splash (warmUpSummaries), on tables just opened:
-// the communities and residents by range and by number, the month rows counted with the index of
-// their 编号, the open bills by resident.
+// The summaries the start-up builds on worker threads (warmUpSummaries), on tables just opened,
+// until they are all in place: the communities and residents by range and by number, the month
+// rows counted with the index of their 编号, the open bills by resident.
 void BuildSummaries(benchmark::State& state)
 {
     const BenchData& d = data();
@@ -218,6 +218,7 @@ void BuildSummaries(benchmark::State& state)
         Database db(d.programDir);
         db.setSearchPath(d.searchPath());
         warmUpSummaries(db);
+        db.settle();
         state.PauseTiming();
         grown = double(residentBytes() - before);
         db.closeAll();
@@ -267,7 +268,8 @@ BENCHMARK(RollOverYear)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The store's steps of the start-up up to the login window, as the program takes them: the
 // journal and the work tables checked, the year rolled over when it is new, gly.dbf made plain,
-// every table closed and the indexes of the lookups built.
+// every table closed, and the indexes of the lookups and the summaries set to be built on
+// worker threads.
 void startUp(Database& db, const QDate& today)
 {
     db.recover();
@@ -276,6 +278,7 @@ void startUp(Database& db, const QDate& today)
     db.table(QStringLiteral("gly"));
     db.closeAll();
     queries::warmUp(db);
+    warmUpSummaries(db);
 }
 
 // The exit: the checkpoint and every table closed, gly.dbf scrambled, the store's memory freed.
@@ -318,6 +321,22 @@ void StartUpToLogin(benchmark::State& state)
 }
 BENCHMARK(StartUpToLogin)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// From the launch until every index and summary built ahead is in place: the soonest a screen
+// opens without waiting (the login window has been up meanwhile).
+void StartUpUntilReady(benchmark::State& state)
+{
+    const QString& copy = startUpCopy();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto db = std::make_unique<Database>(copy);
+        startUp(*db, workDay());
+        db->settle();
+        state.SetIterationTime(seconds(start));
+        exitStore(db);
+    }
+}
+BENCHMARK(StartUpUntilReady)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 // The start-up on the first day of a new year: the roll-over runs (on a fresh copy each time).
 void StartUpWithRollOver(benchmark::State& state)
 {
@@ -339,8 +358,23 @@ void StartUpWithRollOver(benchmark::State& state)
 }
 BENCHMARK(StartUpWithRollOver)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The exit after a start-up.
+// The exit after a start-up, once its builds are done.
 void ExitProgram(benchmark::State& state)
+{
+    const QString& copy = startUpCopy();
+    for (auto _ : state) {
+        auto db = std::make_unique<Database>(copy);
+        startUp(*db, workDay());
+        db->settle();
+        const auto start = std::chrono::steady_clock::now();
+        exitStore(db);
+        state.SetIterationTime(seconds(start));
+    }
+}
+BENCHMARK(ExitProgram)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The exit at the login window, the builds ahead still underway: they are stopped.
+void ExitDuringBuilds(benchmark::State& state)
 {
     const QString& copy = startUpCopy();
     for (auto _ : state) {
@@ -351,6 +385,6 @@ void ExitProgram(benchmark::State& state)
         state.SetIterationTime(seconds(start));
     }
 }
-BENCHMARK(ExitProgram)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ExitDuringBuilds)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -17,16 +17,18 @@ void warmUpSummaries(Database& db)
         if (db.has(bare))
             build(db.table(bare));
     };
-    ifThere("xq", [](const Table& t) { t.kept<CommunityList>(); });
-    ifThere("zhzl", [](const Table& t) {
-        t.kept<ResidentRanges>();
-        t.kept<ResidentNumbers>();
-    });
+    // The largest first: the workers take them in this order. The communities are few (and
+    // xq has memo fields, which a worker does not read): built here.
+    ifThere("sfd", [](const Table& t) { t.keepAhead<OpenBillGroups>(); });
     ifThere("gdl", [](const Table& t) {
-        t.kept<MonthRowCounts>();
-        t.index({u"编号"});
+        t.keepAhead<MonthRowCounts>();
+        t.indexAhead({u"编号"});
     });
-    ifThere("sfd", [](const Table& t) { t.kept<OpenBillGroups>(); });
+    ifThere("zhzl", [](const Table& t) {
+        t.keepAhead<ResidentRanges>();
+        t.keepAhead<ResidentNumbers>();
+    });
+    ifThere("xq", [](const Table& t) { t.kept<CommunityList>(); });
 }
 
 } // namespace tv

@@ -7,6 +7,7 @@
 #include "session/displaysettings.h"
 #include "splashscreen.h"
 
+#include "platform/busydialog.h"
 #include "platform/platform.h"
 #include "query/summaries.h"
 #include "store/database.h"
@@ -138,6 +139,16 @@ std::optional<int> Startup::run()
     // The login (or, without administrators, the first-run setup) takes over here.
     if (!logIn(*context_, [this] { splash_.reset(); }))
         return 0; // left without a login (cancelled, closed, "非法用户"): the program ends as asked
+
+    // What the start-up set to be built ahead has had the login's time: a clerk quicker than
+    // that waits for it here, before any screen can open.
+    try {
+        runBusy(nullptr, QStringLiteral("正在准备数据,请稍候..."), db_->aheadWait());
+        db_->settle();
+    } catch (const StoreError& e) {
+        fail(e.message());
+        return 1;
+    }
 
     main_->setWindowTitle(MainWindow::titleFor(platform_.today()));
     buildMainWindow(*main_, *context_);

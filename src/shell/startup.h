@@ -16,7 +16,8 @@ class Platform;
 // Takes the program from launch to the main window, in this order: the single-instance lock,
 // the data/ of a new office, the journal of an interrupted run, the settings row and
 // background, the resolution warning, the splash screen, the yearly roll-over, the plain form
-// of gly.dbf, the administrators check, then the titled, maximised main window.
+// of gly.dbf, the indexes and summaries set to be built on worker threads, the administrators
+// check and the login, the wait for those builds, then the titled, maximised main window.
 class Startup {
 public:
     // The office directory (data/, journal, lock) and the program directory (img/, form/,

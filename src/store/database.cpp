@@ -31,6 +31,7 @@ Database::~Database()
     } catch (const StoreError&) {
         // The journal still holds every committed unit; the next start replays it.
     }
+    stopBuildsAhead();
 }
 
 QString Database::dataDir() const { return officeDir_ + QStringLiteral("/data"); }
@@ -135,7 +136,32 @@ void Database::close(const QString& bareName)
 void Database::closeAll()
 {
     checkpoint();
+    stopBuildsAhead();
     open_.clear();
+}
+
+void Database::stopBuildsAhead()
+{
+    // All before any table waits for its own: a build not yet started waits for a free worker.
+    for (const auto& [path, t] : open_)
+        t->stopAhead_ = true;
+}
+
+void Database::settle()
+{
+    for (const auto& [path, t] : open_)
+        t->settle();
+}
+
+std::function<void()> Database::aheadWait() const
+{
+    std::vector<std::function<void()>> waits;
+    for (const auto& [path, t] : open_)
+        waits.push_back(t->aheadWait());
+    return [waits] {
+        for (const auto& w : waits)
+            w();
+    };
 }
 
 void Database::checkpoint()

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -50,8 +51,14 @@ public:
     Table& table(const QString& bareName);
     Table& tableAt(const QString& absPath);
     void close(const QString& bareName);
-    // Checkpoints and closes every table (before a file is handled outside the store).
+    // Checkpoints and closes every table (before a file is handled outside the store); what is
+    // still being built ahead for them is stopped.
     void closeAll();
+    // Waits for the indexes and kept views that the open tables are building ahead and puts
+    // them in place (Table::settle).
+    void settle();
+    // A wait for those builds, callable on any thread: it only waits.
+    std::function<void()> aheadWait() const;
     // Syncs every table written since the last checkpoint and empties the journal.
     void checkpoint();
     bool broken() const { return broken_; }
@@ -68,6 +75,7 @@ private:
     void markDirty(const QString& path) { dirty_.insert(path); }
     void markBroken() { broken_ = true; }
     Table& openAt(const QString& absPath, const QString& name);
+    void stopBuildsAhead();
 
     QString searchDir(const QString& entry) const;
 

@@ -78,8 +78,10 @@ void Index::build()
     slots_.assign(16, Slot{});
     used_ = 0;
     next_.assign(n, 0);
-    for (std::uint32_t i = 0; i < n; ++i)
+    for (std::uint32_t i = 0; i < n; ++i) {
+        t_->stopPoint(i);
         insert(i);
+    }
 }
 
 void Index::grow()

@@ -94,14 +94,15 @@ void markPaid(UnitOfWork& unit, Table& sfd, const std::vector<std::uint32_t>& bi
 
 void warmUp(Database& db)
 {
-    db.table(kResidents).index({u"住户编号"});
+    // The largest first: the workers take them in this order.
     const Table& sfd = db.table(kBills);
-    sfd.index({u"住户编号"});
-    sfd.index({u"单据号"});
+    sfd.indexAhead({u"住户编号"});
+    sfd.indexAhead({u"单据号"});
     const Table& readings = db.table(kReadings);
-    readings.index({u"住户编号", u"项目"});
-    readings.index({u"抄表编号"});
-    db.table(kMonthRows).index({u"住户编号", u"项目编号"});
+    readings.indexAhead({u"住户编号", u"项目"});
+    readings.indexAhead({u"抄表编号"});
+    db.table(kMonthRows).indexAhead({u"住户编号", u"项目编号"});
+    db.table(kResidents).indexAhead({u"住户编号"});
 }
 
 } // namespace tv::queries

@@ -46,8 +46,9 @@ void markPaid(Database& db, const std::vector<std::uint32_t>& bills);
 // The same as part of a larger unit of work (a payment with its record).
 void markPaid(UnitOfWork& unit, Table& sfd, const std::vector<std::uint32_t>& bills);
 
-// Builds the indexes of the lookups above on the large tables, so that no screen pays for
-// them when it first opens. Called once by the start-up, behind the splash screen.
+// Starts building the indexes of the lookups above on the large tables, on worker threads
+// (Table::indexAhead), so that no screen pays for them when it first opens. Called once by the
+// start-up; the login window is up while they are built.
 void warmUp(Database& db);
 
 } // namespace queries

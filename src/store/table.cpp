@@ -4,9 +4,15 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <sched.h>
 #include <stdexcept>
 #include <sys/mman.h>
+#include <thread>
 
 namespace tv {
 
@@ -85,10 +91,17 @@ Table::Table(const QString& path, const QString& name, bool writable)
     readHeader();
 }
 
-Table::~Table() { unmap(); }
+Table::~Table()
+{
+    stopAhead_ = true;
+    for (const Ahead& a : ahead_)
+        a.done.wait();
+    unmap();
+}
 
 void Table::reload()
 {
+    settle();
     // The file may have been replaced by a rename: open the path anew.
     file_ = io::File(path_, file_.writable() ? io::File::Mode::ReadWrite : io::File::Mode::ReadOnly);
     readHeader();
@@ -217,6 +230,7 @@ const Index& Table::index(std::initializer_list<QStringView> fieldNames) const
 
 const Index& Table::index(const std::vector<int>& fields) const
 {
+    settle();
     for (auto& ix : indexes_)
         if (ix->fields_ == fields)
             return *ix;
@@ -224,6 +238,149 @@ const Index& Table::index(const std::vector<int>& fields) const
     indexes_.push_back(std::make_unique<Index>(*this, fields));
     indexes_.back()->build();
     return *indexes_.back();
+}
+
+// ---- built ahead ------------------------------------------------------------------------------
+
+namespace {
+
+// The workers of every build ahead, as many as the cores the program may use, started on first
+// use; they take the builds in the order they were asked for.
+class AheadWorkers {
+public:
+    static AheadWorkers& get()
+    {
+        static AheadWorkers workers;
+        return workers;
+    }
+    void start(std::function<void()> job)
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            jobs_.push_back(std::move(job));
+            if (threads_.empty())
+                for (int i = 0; i < usableCores(); ++i)
+                    threads_.emplace_back([this] { work(); });
+        }
+        wake_.notify_one();
+    }
+    ~AheadWorkers()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            ending_ = true;
+        }
+        wake_.notify_all();
+        for (auto& t : threads_)
+            t.join();
+    }
+
+private:
+    static int usableCores()
+    {
+        cpu_set_t set;
+        return sched_getaffinity(0, sizeof set, &set) == 0 ? std::max(1, CPU_COUNT(&set)) : 2;
+    }
+    void work()
+    {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [this] { return ending_ || !jobs_.empty(); });
+                if (jobs_.empty())
+                    return;
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            job();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> jobs_;
+    std::vector<std::thread> threads_;
+    bool ending_ = false;
+};
+
+} // namespace
+
+void Table::indexAhead(std::initializer_list<QStringView> fieldNames) const
+{
+    std::vector<int> fields;
+    for (QStringView n : fieldNames)
+        fields.push_back(field(n));
+    for (const auto& ix : indexes_)
+        if (ix->fields_ == fields)
+            return;
+    for (const Ahead& a : ahead_)
+        if (a.index && a.index->fields_ == fields)
+            return;
+    Ahead a;
+    a.index = std::make_unique<Index>(*this, std::move(fields));
+    Index* ix = a.index.get();
+    startAhead(std::move(a), [ix] { ix->build(); });
+}
+
+void Table::viewAhead(std::unique_ptr<KeptView> view) const
+{
+    Ahead a;
+    a.view = std::move(view);
+    KeptView* v = a.view.get();
+    startAhead(std::move(a), [v, this] { v->build(*this); });
+}
+
+void Table::startAhead(Ahead a, std::function<void()> build) const
+{
+    ensureMapped(); // here, so that the worker finds the records mapped and maps nothing itself
+    auto promise = std::make_shared<std::promise<void>>();
+    a.done = promise->get_future().share();
+    ahead_.push_back(std::move(a));
+    AheadWorkers::get().start([build = std::move(build), promise] {
+        try {
+            build();
+            promise->set_value();
+        } catch (...) {
+            promise->set_exception(std::current_exception());
+        }
+    });
+}
+
+void Table::settle() const
+{
+    if (ahead_.empty())
+        return;
+    std::vector<Ahead> ahead;
+    ahead.swap(ahead_);
+    // Every build has ended before a failure is passed on: none may run on under a change.
+    std::exception_ptr failure;
+    for (Ahead& a : ahead) {
+        try {
+            a.done.get();
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+            continue;
+        }
+        if (a.index)
+            indexes_.push_back(std::move(a.index));
+        else
+            kept_.push_back(std::move(a.view));
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+std::function<void()> Table::aheadWait() const
+{
+    std::vector<std::shared_future<void>> underway;
+    for (const Ahead& a : ahead_)
+        underway.push_back(a.done);
+    return [underway] {
+        for (const auto& f : underway)
+            f.wait();
+    };
 }
 
 std::size_t Table::indexMemoryBytes() const
@@ -236,6 +393,7 @@ std::size_t Table::indexMemoryBytes() const
 
 void Table::beforeChange(const std::vector<std::uint32_t>& recnos)
 {
+    settle();
     if (recnos.empty())
         return;
     if (indexes_.empty() && kept_.empty())
@@ -257,6 +415,7 @@ void Table::beforeChange(const std::vector<std::uint32_t>& recnos)
 
 void Table::afterChange(const std::vector<std::uint32_t>& recnos, std::uint32_t newCount)
 {
+    settle();
     header_.recordCount = newCount;
     if (memo_)
         memo_->reload();

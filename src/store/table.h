@@ -7,7 +7,10 @@
 
 #include <QString>
 #include <QStringView>
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <future>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -107,9 +110,11 @@ public:
         const char* p = base_ + header_.headerLength;
         const std::uint32_t n = header_.recordCount;
         const std::size_t len = header_.recordLength;
-        for (std::uint32_t i = 0; i < n; ++i, p += len)
+        for (std::uint32_t i = 0; i < n; ++i, p += len) {
+            stopPoint(i);
             if (*p != '*')
                 f(RecordView(*this, p, i));
+        }
     }
     std::vector<Row> rows() const;
 
@@ -121,6 +126,7 @@ public:
     // run has not built it yet.
     template <class V> const V& kept() const
     {
+        settle();
         for (const auto& v : kept_)
             if (const V* found = dynamic_cast<const V*>(v.get()))
                 return *found;
@@ -131,6 +137,28 @@ public:
         kept_.push_back(std::move(v));
         return out;
     }
+
+    // The index over these fields, or the kept view V, built on a worker thread from now on:
+    // for what the program will want soon but need not wait for (the start-up's indexes and
+    // summaries, built while the login window is up). The worker only reads the mapped records
+    // (a view built so reads no memo field). Every use of the table's indexes and views, every
+    // change of the table and its closing first wait for it (settle), so no one sees one half
+    // built or built from rows that have changed since; a closing stops it instead.
+    void indexAhead(std::initializer_list<QStringView> fieldNames) const;
+    template <class V> void keepAhead() const
+    {
+        for (const auto& v : kept_)
+            if (dynamic_cast<const V*>(v.get()))
+                return;
+        for (const auto& a : ahead_)
+            if (dynamic_cast<const V*>(a.view.get()))
+                return;
+        viewAhead(std::make_unique<V>());
+    }
+    // Waits for what is built ahead and puts it in place; rethrows what a build threw.
+    void settle() const;
+    // A wait for the builds underway now, callable on any thread: it only waits.
+    std::function<void()> aheadWait() const;
 
     QString memoText(std::uint32_t block) const;
     MemoFile* memo() const;
@@ -149,6 +177,22 @@ private:
     friend class UnitOfWork;
     friend class Database;
 
+    // An index or a kept view being built on a worker thread.
+    struct Ahead {
+        std::unique_ptr<Index> index;
+        std::unique_ptr<KeptView> view;
+        std::shared_future<void> done;
+    };
+    // Thrown by a build ahead when its table closes under it.
+    struct Stopped {};
+    void stopPoint(std::uint32_t recno) const
+    {
+        if ((recno & 0xFFFF) == 0 && stopAhead_.load(std::memory_order_relaxed))
+            throw Stopped{};
+    }
+    void viewAhead(std::unique_ptr<KeptView> view) const;
+    void startAhead(Ahead a, std::function<void()> build) const;
+
     void readHeader();
     void ensureMapped() const;
     void unmap() const;
@@ -165,6 +209,8 @@ private:
     mutable std::unique_ptr<MemoFile> memo_;
     mutable std::vector<std::unique_ptr<Index>> indexes_;
     mutable std::vector<std::unique_ptr<KeptView>> kept_;
+    mutable std::vector<Ahead> ahead_;
+    mutable std::atomic<bool> stopAhead_ = false;
     std::uint64_t generation_ = 0;
 };
 
