@@ -374,8 +374,8 @@ QByteArray encodeField(const FieldDef& f, const Value& v, const QString& tableNa
             refuse(
                 tableName, f,
                 QStringLiteral("的内容“%1”太长(最多 %2 个字节,即 %3 个汉字)").arg(text).arg(f.width).arg(f.width / 2));
-        QByteArray out = *bytes;
-        out.append(QByteArray(f.width - out.size(), ' '));
+        QByteArray out(f.width, ' ');
+        std::memcpy(out.data(), bytes->constData(), std::size_t(bytes->size()));
         return out;
     }
     case FieldKind::Numeric:
@@ -389,7 +389,9 @@ QByteArray encodeField(const FieldDef& f, const Value& v, const QString& tableNa
         const QByteArray text = exact->format(f.decimals);
         if (text.size() > f.width)
             refuse(tableName, f, QStringLiteral("的数值 %1 太大(宽度 %2)").arg(d->toString()).arg(f.width));
-        return QByteArray(f.width - text.size(), ' ') + text;
+        QByteArray out(f.width, ' ');
+        std::memcpy(out.data() + (f.width - text.size()), text.constData(), std::size_t(text.size()));
+        return out;
     }
     case FieldKind::Logical: {
         const bool* b = std::get_if<bool>(&v);
@@ -405,7 +407,14 @@ QByteArray encodeField(const FieldDef& f, const Value& v, const QString& tableNa
             return QByteArray(8, ' ');
         if (d->year() < 1 || d->year() > 9999)
             refuse(tableName, f, QStringLiteral("的日期超出范围"));
-        return d->toString(QStringLiteral("yyyyMMdd")).toLatin1();
+        QByteArray out(8, '0');
+        for (int v = d->year(), i = 3; i >= 0; --i, v /= 10)
+            out[i] = char('0' + v % 10);
+        out[4] = char('0' + d->month() / 10);
+        out[5] = char('0' + d->month() % 10);
+        out[6] = char('0' + d->day() / 10);
+        out[7] = char('0' + d->day() % 10);
+        return out;
     }
     case FieldKind::Integer: {
         const Decimal* d = std::get_if<Decimal>(&v);

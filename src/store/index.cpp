@@ -187,22 +187,25 @@ void Index::erase(std::uint32_t recno)
     --used_;
 }
 
-std::vector<std::uint32_t> Index::findBytes(const std::vector<QByteArrayView>& key) const
+std::uint32_t Index::headOf(std::span<const QByteArrayView> key) const
 {
     if (key.size() != fields_.size())
         throw std::logic_error("index lookup with a key of another number of fields");
-    std::vector<std::uint32_t> out;
     if (slots_.empty())
-        return out;
+        return 0;
     const std::uint32_t hash = std::uint32_t(hashKey(key) >> 32);
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = hash & mask; slots_[i].head; i = (i + 1) & mask) {
-        if (slots_[i].hash != hash || !matches(record(slots_[i].head - 1), key))
-            continue;
-        for (std::uint32_t at = slots_[i].head; at; at = next_[at - 1])
-            out.push_back(at - 1);
-        break;
-    }
+    for (std::size_t i = hash & mask; slots_[i].head; i = (i + 1) & mask)
+        if (slots_[i].hash == hash && matches(record(slots_[i].head - 1), key))
+            return slots_[i].head;
+    return 0;
+}
+
+std::vector<std::uint32_t> Index::findBytes(const std::vector<QByteArrayView>& key) const
+{
+    std::vector<std::uint32_t> out;
+    for (std::uint32_t at = headOf(key); at; at = next_[at - 1])
+        out.push_back(at - 1);
     return out;
 }
 
@@ -210,15 +213,7 @@ std::uint32_t Index::chainOf(QByteArrayView key) const
 {
     if (fields_.size() != 1)
         throw std::logic_error("one-key lookup on an index of several fields");
-    if (slots_.empty())
-        return 0;
-    const std::span<const QByteArrayView> k(&key, 1);
-    const std::uint32_t hash = std::uint32_t(hashKey(k) >> 32);
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = hash & mask; slots_[i].head; i = (i + 1) & mask)
-        if (slots_[i].hash == hash && matches(record(slots_[i].head - 1), k))
-            return slots_[i].head;
-    return 0;
+    return headOf(std::span<const QByteArrayView>(&key, 1));
 }
 
 void Index::prefetch(QByteArrayView key) const
@@ -229,28 +224,36 @@ void Index::prefetch(QByteArrayView key) const
     __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
 }
 
-std::vector<std::uint32_t> Index::find(const QStringList& values) const
+std::optional<std::vector<QByteArray>> Index::encoded(const QStringList& values)
 {
-    std::vector<QByteArray> encoded;
-    std::vector<QByteArrayView> key;
-    encoded.reserve(values.size());
+    std::vector<QByteArray> out;
+    out.reserve(std::size_t(values.size()));
     for (const QString& v : values) {
         auto b = gbk::encode(v.trimmed());
         if (!b)
-            return {}; // a value GBK cannot hold is in no table
-        encoded.push_back(*b);
+            return std::nullopt; // a value GBK cannot hold is in no table
+        out.push_back(*b);
     }
-    for (const auto& e : encoded)
-        key.emplace_back(e);
-    return findBytes(key);
+    return out;
+}
+
+std::vector<std::uint32_t> Index::find(const QStringList& values) const
+{
+    const auto bytes = encoded(values);
+    if (!bytes)
+        return {};
+    return findBytes(std::vector<QByteArrayView>(bytes->begin(), bytes->end()));
 }
 
 std::optional<std::uint32_t> Index::first(const QStringList& values) const
 {
-    const auto all = find(values);
-    if (all.empty())
+    const auto bytes = encoded(values);
+    if (!bytes)
         return std::nullopt;
-    return all.front();
+    const std::vector<QByteArrayView> key(bytes->begin(), bytes->end());
+    if (const std::uint32_t head = headOf(key))
+        return head - 1;
+    return std::nullopt;
 }
 
 } // namespace tv

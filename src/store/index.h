@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QStringList>
 #include <cstddef>
@@ -47,7 +48,9 @@ private:
         std::uint32_t tail = 0;
     };
     std::uint64_t hashOf(const char* rec) const;
-    std::uint32_t chainOf(QByteArrayView key) const; // the key's first recno + 1, or 0
+    std::uint32_t chainOf(QByteArrayView key) const;                 // the key's first recno + 1, or 0
+    std::uint32_t headOf(std::span<const QByteArrayView> key) const; // the same for any fields
+    static std::optional<std::vector<QByteArray>> encoded(const QStringList& values);
     static std::uint64_t hashKey(std::span<const QByteArrayView> key);
     bool matches(const char* rec, std::span<const QByteArrayView> key) const;
     bool sameKey(const char* a, const char* b) const;

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <map>
 #include <set>
@@ -15,15 +16,21 @@ namespace {
 
 constexpr std::uint32_t kMagic = 0x554A5654; // "TVJU"
 
-std::array<std::uint32_t, 256> makeCrcTable()
+// The CRC-32 (IEEE) tables for eight bytes at a time: tables[0] is the classic byte table,
+// tables[k][i] the CRC of byte i followed by k zero bytes.
+using CrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
+CrcTables makeCrcTables()
 {
-    std::array<std::uint32_t, 256> t{};
+    CrcTables t{};
     for (std::uint32_t i = 0; i < 256; ++i) {
         std::uint32_t c = i;
         for (int k = 0; k < 8; ++k)
             c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        t[i] = c;
+        t[0][i] = c;
     }
+    for (std::uint32_t i = 0; i < 256; ++i)
+        for (std::size_t k = 1; k < 8; ++k)
+            t[k][i] = t[0][t[k - 1][i] & 0xFF] ^ (t[k - 1][i] >> 8);
     return t;
 }
 
@@ -83,10 +90,21 @@ struct Reader {
 
 std::uint32_t crc32(QByteArrayView data)
 {
-    static const auto table = makeCrcTable();
+    static_assert(std::endian::native == std::endian::little, "the eight bytes are read as two little-endian words");
+    static const CrcTables t = makeCrcTables();
     std::uint32_t c = 0xFFFFFFFFu;
-    for (char ch : data)
-        c = table[(c ^ static_cast<unsigned char>(ch)) & 0xFF] ^ (c >> 8);
+    const auto* p = reinterpret_cast<const unsigned char*>(data.data());
+    qsizetype n = data.size();
+    for (; n >= 8; n -= 8, p += 8) {
+        std::uint32_t lo, hi;
+        std::memcpy(&lo, p, 4);
+        std::memcpy(&hi, p + 4, 4);
+        lo ^= c;
+        c = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^ t[3][hi & 0xFF] ^
+            t[2][(hi >> 8) & 0xFF] ^ t[1][(hi >> 16) & 0xFF] ^ t[0][hi >> 24];
+    }
+    for (; n > 0; --n, ++p)
+        c = t[0][(c ^ *p) & 0xFF] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
 }
 

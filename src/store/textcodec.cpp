@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <array>
 
 namespace tv::gbk {
 
@@ -29,6 +30,17 @@ std::optional<QByteArray> encode(const QString& text)
 {
     if (asciiOnly(QStringView(text)))
         return text.toLatin1();
+    // A run of writes stores the same texts again and again (an item's name, a remark on every
+    // bill): the last few encoded are kept per thread.
+    struct Recent {
+        QString text;
+        QByteArray bytes;
+    };
+    thread_local std::array<Recent, 8> recent;
+    thread_local std::size_t nextRecent = 0;
+    for (const Recent& r : recent)
+        if (r.text == text)
+            return r.bytes;
     // Opening an ICU converter costs more than converting a field: keep one per thread, and a
     // fresh one after an error (the error stays flagged on a converter).
     thread_local QStringEncoder enc("GBK");
@@ -41,6 +53,8 @@ std::optional<QByteArray> encode(const QString& text)
     // decode what we made and compare, so nothing is ever stored as a stand-in.
     if (decode(out) != text)
         return std::nullopt;
+    recent[nextRecent] = Recent{text, out};
+    nextRecent = (nextRecent + 1) % recent.size();
     return out;
 }
 

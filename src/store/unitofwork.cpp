@@ -84,9 +84,9 @@ QByteArray UnitOfWork::encodeRecord(TableOps& o, const Row& row)
 {
     const FieldList& fields = o.table->fields();
     QByteArray rec(o.table->header().recordLength, ' ');
+    static const Value blank;
     for (int i = 0; i < int(fields.size()); ++i) {
-        const Value v = i < int(row.size()) ? row[i] : Value();
-        const QByteArray b = encodeValue(o, i, v);
+        const QByteArray b = encodeValue(o, i, i < int(row.size()) ? row[i] : blank);
         std::memcpy(rec.data() + fields[i].offset, b.constData(), b.size());
     }
     return rec;

@@ -3,6 +3,7 @@
 #include "printers.h"
 #include "sampletable.h"
 #include "store/io.h"
+#include "store/journal.h"
 #include "store/storeerror.h"
 #include "store/unitofwork.h"
 #include "support/tempdata.h"
@@ -333,4 +334,29 @@ TEST(Journal, TornOrDamagedLastUnitIsIgnoredAndReplayIsRepeatable)
     test::TempData::write(journalPath, journal);
     EXPECT_EQ(stateAfterRestart(d), both);
     EXPECT_EQ(d.snapshot(), once);
+}
+
+TEST(Journal, ItsChecksumIsTheStandardCrc32)
+{
+    // A journal written by any earlier run must still check out: the same CRC-32 (IEEE) as
+    // the plain byte-at-a-time loop, at every length and alignment.
+    const auto byteAtATime = [](QByteArrayView data) {
+        std::uint32_t c = 0xFFFFFFFFu;
+        for (char ch : data) {
+            c ^= static_cast<unsigned char>(ch);
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        }
+        return c ^ 0xFFFFFFFFu;
+    };
+    EXPECT_EQ(crc32("123456789"), 0xCBF43926u);
+    EXPECT_EQ(crc32({}), 0u);
+    QByteArray data;
+    std::uint32_t x = 12345;
+    for (int i = 0; i < 300; ++i)
+        data.append(char((x = x * 1103515245u + 12345u) >> 24));
+    for (qsizetype from = 0; from < 8; ++from)
+        for (qsizetype n = 0; from + n <= data.size(); n += 7)
+            ASSERT_EQ(crc32(QByteArrayView(data).sliced(from, n)), byteAtATime(QByteArrayView(data).sliced(from, n)))
+                << from << " " << n;
 }
