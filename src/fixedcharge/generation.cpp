@@ -79,7 +79,11 @@ std::variant<QString, GenerationResult> generate(Database& db, const RangeIndex&
     std::vector<const PendingRow*> order;
     std::vector<int> ticked;
     forEachMonth(run.months, [&](int m) { ticked.push_back(m); });
-    std::vector<Row> bills;
+    pending.reserve(inRange.size());
+    order.reserve(inRange.size());
+    // The bills go into the unit as they are made; the month rows at the end, when each is
+    // final. A refusal returns before the commit: nothing is written.
+    UnitOfWork unit(db);
     GenerationResult result;
     const int total = int(inRange.size());
     int done = 0;
@@ -109,7 +113,8 @@ std::variant<QString, GenerationResult> generate(Database& db, const RangeIndex&
         } catch (const StoreError& e) {
             return e.message();
         }
-        bills.push_back(billRow(sfd, {number, resident, name, run.charge, run.remark, run.price, amount, today}));
+        queries::appendBill(unit, sfd,
+                            billRow(sfd, {number, resident, name, run.charge, run.remark, run.price, amount, today}));
         if (byArea)
             result.areaAmount = amount;
         ++result.count;
@@ -118,7 +123,6 @@ std::variant<QString, GenerationResult> generate(Database& db, const RangeIndex&
     if (result.count != 1)
         result.onlyResident.clear();
 
-    UnitOfWork unit(db);
     for (const PendingRow* p : order) {
         if (!p->marked)
             continue;
@@ -127,8 +131,6 @@ std::variant<QString, GenerationResult> generate(Database& db, const RangeIndex&
         else
             unit.append(rows.table(), p->row);
     }
-    for (const Row& bill : bills)
-        queries::appendBill(unit, sfd, bill);
     if (step)
         step(total, total);
     unit.commit();
