@@ -140,22 +140,22 @@ std::optional<int> Startup::run()
     if (!logIn(*context_, [this] { splash_.reset(); }))
         return 0; // left without a login (cancelled, closed, "非法用户"): the program ends as asked
 
-    // What the start-up set to be built ahead has had the login's time: a clerk quicker than
-    // that waits for it here, before any screen can open.
-    try {
-        runBusy(nullptr, QStringLiteral("正在准备数据,请稍候..."), db_->aheadWait());
-        db_->settle();
-    } catch (const StoreError& e) {
-        fail(e.message());
-        return 1;
-    }
-
     main_->setWindowTitle(MainWindow::titleFor(platform_.today()));
     buildMainWindow(*main_, *context_);
     splash_.reset();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         main_->setGeometry(screen->availableGeometry()); // also where no window manager maximises
     main_->showMaximized();
+
+    // What the start-up set to be built ahead has had the login's time: a clerk quicker than
+    // that waits for it here, over the main window, before any screen can open.
+    try {
+        runBusy(main_.get(), QStringLiteral("正在准备数据,请稍候..."), db_->aheadWait());
+        db_->settle();
+    } catch (const StoreError& e) {
+        fail(e.message());
+        return 1;
+    }
     return std::nullopt;
 }
 

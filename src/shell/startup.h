@@ -17,7 +17,8 @@ class Platform;
 // the data/ of a new office, the journal of an interrupted run, the settings row and
 // background, the resolution warning, the splash screen, the yearly roll-over, the plain form
 // of gly.dbf, the indexes and summaries set to be built on worker threads, the administrators
-// check and the login, the wait for those builds, then the titled, maximised main window.
+// check and the login, the titled, maximised main window, and over it the wait for those
+// builds.
 class Startup {
 public:
     // The office directory (data/, journal, lock) and the program directory (img/, form/,
