@@ -1,18 +1,13 @@
 #include "table.h"
 #include "storeerror.h"
 #include "textcodec.h"
+#include "workers.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <algorithm>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
-#include <mutex>
-#include <sched.h>
 #include <stdexcept>
 #include <sys/mman.h>
-#include <thread>
 
 namespace tv {
 
@@ -242,70 +237,6 @@ const Index& Table::index(const std::vector<int>& fields) const
 
 // ---- built ahead ------------------------------------------------------------------------------
 
-namespace {
-
-// The workers of every build ahead, as many as the cores the program may use, started on first
-// use; they take the builds in the order they were asked for.
-class AheadWorkers {
-public:
-    static AheadWorkers& get()
-    {
-        static AheadWorkers workers;
-        return workers;
-    }
-    void start(std::function<void()> job)
-    {
-        {
-            const std::lock_guard lock(mutex_);
-            jobs_.push_back(std::move(job));
-            if (threads_.empty())
-                for (int i = 0; i < usableCores(); ++i)
-                    threads_.emplace_back([this] { work(); });
-        }
-        wake_.notify_one();
-    }
-    ~AheadWorkers()
-    {
-        {
-            const std::lock_guard lock(mutex_);
-            ending_ = true;
-        }
-        wake_.notify_all();
-        for (auto& t : threads_)
-            t.join();
-    }
-
-private:
-    static int usableCores()
-    {
-        cpu_set_t set;
-        return sched_getaffinity(0, sizeof set, &set) == 0 ? std::max(1, CPU_COUNT(&set)) : 2;
-    }
-    void work()
-    {
-        for (;;) {
-            std::function<void()> job;
-            {
-                std::unique_lock lock(mutex_);
-                wake_.wait(lock, [this] { return ending_ || !jobs_.empty(); });
-                if (jobs_.empty())
-                    return;
-                job = std::move(jobs_.front());
-                jobs_.pop_front();
-            }
-            job();
-        }
-    }
-
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<std::function<void()>> jobs_;
-    std::vector<std::thread> threads_;
-    bool ending_ = false;
-};
-
-} // namespace
-
 void Table::indexAhead(std::initializer_list<QStringView> fieldNames) const
 {
     std::vector<int> fields;
@@ -337,7 +268,7 @@ void Table::startAhead(Ahead a, std::function<void()> build) const
     auto promise = std::make_shared<std::promise<void>>();
     a.done = promise->get_future().share();
     ahead_.push_back(std::move(a));
-    AheadWorkers::get().start([build = std::move(build), promise] {
+    workers::start([build = std::move(build), promise] {
         try {
             build();
             promise->set_value();
