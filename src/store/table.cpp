@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <sys/mman.h>
@@ -322,18 +323,59 @@ std::size_t Table::indexMemoryBytes() const
     return n;
 }
 
-void Table::beforeChange(const std::vector<std::uint32_t>& recnos)
+namespace {
+
+// The byte ranges a unit writes into one file, for the question whether it writes into a range.
+class WrittenRanges {
+public:
+    explicit WrittenRanges(const std::vector<FilePatch>& patches)
+    {
+        for (const FilePatch& p : patches)
+            ranges_.emplace_back(p.offset, p.offset + p.bytes.size());
+        std::sort(ranges_.begin(), ranges_.end());
+        std::int64_t furthest = 0;
+        for (auto& [from, to] : ranges_)
+            to = furthest = std::max(furthest, to); // from here on: the furthest end so far
+    }
+    bool touch(std::int64_t from, std::int64_t to) const
+    {
+        // Of the writes that begin before `to`, one reaches past `from`.
+        const auto after = std::lower_bound(ranges_.begin(), ranges_.end(), std::pair(to, std::int64_t(0)));
+        return after != ranges_.begin() && std::prev(after)->second > from;
+    }
+
+private:
+    std::vector<std::pair<std::int64_t, std::int64_t>> ranges_;
+};
+
+} // namespace
+
+void Table::beforeChange(const std::vector<std::uint32_t>& recnos, const std::vector<FilePatch>& patches)
 {
     settle();
+    keysKept_.clear();
     if (recnos.empty())
         return;
     if (indexes_.empty() && kept_.empty())
         return;
     ensureMapped();
-    for (auto& ix : indexes_)
-        for (std::uint32_t r : recnos)
-            if (r < header_.recordCount)
-                ix->erase(r);
+    const WrittenRanges written(patches);
+    keysKept_.assign(indexes_.size(), std::vector<char>(recnos.size(), 0));
+    for (std::size_t i = 0; i < indexes_.size(); ++i)
+        for (std::size_t k = 0; k < recnos.size(); ++k) {
+            const std::uint32_t r = recnos[k];
+            if (r >= header_.recordCount)
+                continue;
+            const std::int64_t start = std::int64_t(header_.headerLength) + std::int64_t(r) * header_.recordLength;
+            bool touched = written.touch(start, start + 1);
+            for (int f : indexes_[i]->fields())
+                touched = touched || written.touch(start + header_.fields[f].offset,
+                                                   start + header_.fields[f].offset + header_.fields[f].width);
+            if (touched)
+                indexes_[i]->erase(r);
+            else
+                keysKept_[i][k] = 1;
+        }
     for (std::uint32_t r : recnos) {
         if (r >= header_.recordCount)
             continue;
@@ -353,9 +395,11 @@ void Table::afterChange(const std::vector<std::uint32_t>& recnos, std::uint32_t 
     if (indexes_.empty() && kept_.empty())
         return;
     ensureMapped();
-    for (auto& ix : indexes_)
-        for (std::uint32_t r : recnos)
-            ix->insert(r);
+    for (std::size_t i = 0; i < indexes_.size(); ++i)
+        for (std::size_t k = 0; k < recnos.size(); ++k)
+            if (i >= keysKept_.size() || !keysKept_[i][k])
+                indexes_[i]->insert(recnos[k]);
+    keysKept_.clear();
     for (std::uint32_t r : recnos) {
         const RecordView row = at(r);
         if (!row.deleted())

@@ -196,8 +196,10 @@ private:
     void readHeader();
     void ensureMapped() const;
     void unmap() const;
-    // After committed writes: fix the cached header and the indexes.
-    void beforeChange(const std::vector<std::uint32_t>& recnos);
+    // After committed writes: fix the cached header, the indexes and the kept views. `patches`
+    // are the unit's writes into this file: an index keeps a row where it is when none of them
+    // touches the row's deletion flag or a field of the index.
+    void beforeChange(const std::vector<std::uint32_t>& recnos, const std::vector<FilePatch>& patches);
     void afterChange(const std::vector<std::uint32_t>& recnos, std::uint32_t newCount);
 
     QString path_;
@@ -210,6 +212,9 @@ private:
     mutable std::vector<std::unique_ptr<Index>> indexes_;
     mutable std::vector<std::unique_ptr<KeptView>> kept_;
     mutable std::vector<Ahead> ahead_;
+    // Between beforeChange and afterChange: per index, per row of the change, whether the index
+    // keeps the row as it is.
+    std::vector<std::vector<char>> keysKept_;
     mutable std::atomic<bool> stopAhead_ = false;
     std::uint64_t generation_ = 0;
 };

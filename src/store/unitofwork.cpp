@@ -343,7 +343,7 @@ void UnitOfWork::applyToFiles(const std::vector<FileRename>& renames, bool repla
             Table& t = *o->table;
             if (o->purge || o->replace)
                 continue;
-            t.beforeChange(o->touched);
+            t.beforeChange(o->touched, o->patches);
             for (const auto& p : o->patches)
                 t.file_.writeAt(p.offset, p.bytes);
             if (o->count != t.rowCount()) {
