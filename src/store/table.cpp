@@ -216,13 +216,15 @@ void Table::unmap() const
     mappedLen_ = 0;
 }
 
-const Index& Table::index(std::initializer_list<QStringView> fieldNames) const
+std::vector<int> Table::fieldsOf(std::initializer_list<QStringView> names) const
 {
     std::vector<int> f;
-    for (QStringView n : fieldNames)
+    for (QStringView n : names)
         f.push_back(field(n));
-    return index(f);
+    return f;
 }
+
+const Index& Table::index(std::initializer_list<QStringView> fieldNames) const { return index(fieldsOf(fieldNames)); }
 
 const Index& Table::index(const std::vector<int>& fields) const
 {
@@ -240,9 +242,7 @@ const Index& Table::index(const std::vector<int>& fields) const
 
 void Table::indexAhead(std::initializer_list<QStringView> fieldNames) const
 {
-    std::vector<int> fields;
-    for (QStringView n : fieldNames)
-        fields.push_back(field(n));
+    std::vector<int> fields = fieldsOf(fieldNames);
     for (const auto& ix : indexes_)
         if (ix->fields_ == fields)
             return;

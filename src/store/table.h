@@ -190,6 +190,7 @@ private:
         if ((recno & 0xFFFF) == 0 && stopAhead_.load(std::memory_order_relaxed))
             throw Stopped{};
     }
+    std::vector<int> fieldsOf(std::initializer_list<QStringView> names) const;
     void viewAhead(std::unique_ptr<KeptView> view) const;
     void startAhead(Ahead a, std::function<void()> build) const;
 
